@@ -1,0 +1,15 @@
+// The generic receive policy, which other routines vary.
+#ifndef QUORLIN_LINK_RECEIVE_H_
+#define QUORLIN_LINK_RECEIVE_H_
+
+#include "link/gather.h"
+
+namespace quorlin {
+
+// Serial reads of 100 bytes, TCP receives of 20000, one exact frame, and
+// 1000 ms of silence or the stretched limit at most.
+extern const ReceivePolicy kGenericReceive;
+
+}  // namespace quorlin
+
+#endif  // QUORLIN_LINK_RECEIVE_H_

@@ -1,0 +1,45 @@
+// ReadUsbData's two steps: query the count, then read that many bytes.
+#include "link/usb_read.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/port_table.h"
+#include "link/usb_link.h"
+
+namespace quorlin {
+namespace {
+
+std::uint8_t read_area[kUsbReadMax];
+
+}  // namespace
+
+int usb_result(platform::UsbOutcome outcome) {
+  switch (outcome) {
+    case platform::UsbOutcome::kDone: return 0;
+    case platform::UsbOutcome::kTimedOut: return kUsbTimedOut;
+    case platform::UsbOutcome::kWaitFailed: return kUsbWaitFailed;
+    case platform::UsbOutcome::kRefused: return kUsbRefused;
+  }
+  return kUsbRefused;
+}
+
+int ReadUsbData(std::uint8_t* buffer, std::uint32_t* count, int PortIndex) {
+  const platform::Handle device = PortTable.handle[static_cast<std::size_t>(PortIndex)];
+  std::uint32_t waiting = 0;
+  std::uint32_t transferred = 0;
+  auto outcome = platform::usb_control(device, kUsbIoctlQueryCount, nullptr, 0, &waiting,
+                                       sizeof waiting, &transferred, kUsbReadStepWaitMs);
+  if (outcome != platform::UsbOutcome::kDone) return usb_result(outcome);
+  const std::uint32_t wanted = std::min(waiting, kUsbReadMax);
+  outcome = platform::usb_control(device, kUsbIoctlRead, nullptr, 0, read_area, wanted,
+                                  &transferred, kUsbReadStepWaitMs);
+  if (outcome != platform::UsbOutcome::kDone) return usb_result(outcome);
+  // A driver may claim more than it was asked for; never copy past that.
+  const std::uint32_t got = std::min(transferred, wanted);
+  std::memcpy(buffer, read_area, got);
+  *count = got;
+  return 0;
+}
+
+}  // namespace quorlin

@@ -1,0 +1,193 @@
+// Serial ports on POSIX ttys: exclusive, raw 8N1, with reads that follow the
+// Windows time-out rules on the monotonic clock.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <map>
+
+#include "platform/platform.h"
+#include "platform/posix/com_devices.h"
+#include "platform/posix/monotonic.h"
+
+namespace quorlin::platform {
+namespace {
+
+// The time-outs last set on each open port.
+std::map<int, SerialTimeouts>& port_timeouts() {
+  static std::map<int, SerialTimeouts> timeouts;
+  return timeouts;
+}
+
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+bool to_speed(std::uint32_t baud, speed_t* speed) {
+  switch (baud) {
+    case 9600: *speed = B9600; return true;
+    case 19200: *speed = B19200; return true;
+    case 38400: *speed = B38400; return true;
+    case 57600: *speed = B57600; return true;
+    case 115200: *speed = B115200; return true;
+    default: return false;
+  }
+}
+
+int poll_for(int fd, short events, std::uint64_t deadline) {
+  const std::uint64_t now = monotonic_ms();
+  const int timeout =
+      deadline == kNever ? -1
+                         : static_cast<int>(std::min<std::uint64_t>(
+                               deadline > now ? deadline - now : 0, 60'000));
+  pollfd entry{fd, events, 0};
+  const int ready = poll(&entry, 1, timeout);
+  if (ready <= 0) return 0;
+  return entry.revents;
+}
+
+// A port whose other end is gone fails at once; the read still takes the
+// time its time-outs allow, so a receive loop does not spin on it.
+bool fail_after(std::uint64_t deadline) {
+  const std::uint64_t now = monotonic_ms();
+  const std::uint64_t until = deadline == kNever ? now + 1000 : deadline;
+  if (until > now) pause_ms(static_cast<std::uint32_t>(until - now));
+  return false;
+}
+
+}  // namespace
+
+Handle serial_open(int com_number) {
+  const std::string path = com_device_path(com_number);
+  if (path.empty()) return kInvalidHandle;
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return kInvalidHandle;
+  // No sharing: refuse a tty that another process holds exclusively, then
+  // hold it exclusively ourselves.
+  if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+    close(fd);
+    return kInvalidHandle;
+  }
+  port_timeouts()[fd] = SerialTimeouts{};
+  return fd;
+}
+
+// Raw mode, 8N1, receiver on, modem lines ignored. Hardware flow control is
+// kept as the driver had it. Software flow control is turned off: frames are
+// binary and carry XON and XOFF bytes as data.
+bool serial_set_line(Handle port, std::uint32_t baud) {
+  const int fd = static_cast<int>(port);
+  termios tty{};
+  if (tcgetattr(fd, &tty) != 0) return false;
+  const tcflag_t hardware_flow = tty.c_cflag & CRTSCTS;
+  cfmakeraw(&tty);
+  tty.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  tty.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  tty.c_cflag |= CS8 | CREAD | CLOCAL | hardware_flow;
+  tty.c_cc[VMIN] = 0;
+  tty.c_cc[VTIME] = 0;
+  speed_t speed{};
+  if (baud != 0 && to_speed(baud, &speed)) {
+    cfsetispeed(&tty, speed);
+    cfsetospeed(&tty, speed);
+  }
+  return tcsetattr(fd, TCSANOW, &tty) == 0;
+}
+
+bool serial_set_timeouts(Handle port, const SerialTimeouts& timeouts) {
+  auto it = port_timeouts().find(static_cast<int>(port));
+  if (it == port_timeouts().end()) return false;
+  it->second = timeouts;
+  return true;
+}
+
+// The event mask and driver queue sizes have no POSIX counterpart.
+void serial_setup(Handle, std::uint32_t, std::uint32_t) {}
+
+void serial_purge(Handle port, unsigned actions) {
+  const bool rx = (actions & kPurgeRxClear) != 0;
+  const bool tx = (actions & kPurgeTxClear) != 0;
+  if (rx || tx) tcflush(static_cast<int>(port), rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH);
+}
+
+bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
+                  std::uint32_t* written) {
+  const int fd = static_cast<int>(port);
+  *written = 0;
+  auto it = port_timeouts().find(fd);
+  if (it == port_timeouts().end()) return false;
+  const SerialTimeouts& t = it->second;
+  const bool limited = t.write_total_multiplier_ms != 0 || t.write_total_constant_ms != 0;
+  const std::uint64_t deadline =
+      limited ? monotonic_ms() + std::uint64_t{t.write_total_multiplier_ms} * length +
+                    t.write_total_constant_ms
+              : kNever;
+  while (*written < length) {
+    const ssize_t n = write(fd, data + *written, length - *written);
+    if (n > 0) {
+      *written += static_cast<std::uint32_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (monotonic_ms() >= deadline) break;
+    poll_for(fd, POLLOUT, deadline);
+  }
+  return true;
+}
+
+bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32_t* got) {
+  const int fd = static_cast<int>(port);
+  *got = 0;
+  auto it = port_timeouts().find(fd);
+  if (it == port_timeouts().end()) return false;
+  const SerialTimeouts& t = it->second;
+  const std::uint64_t start = monotonic_ms();
+  const bool limited = t.read_total_multiplier_ms != 0 || t.read_total_constant_ms != 0;
+  const std::uint64_t total =
+      limited ? start + std::uint64_t{t.read_total_multiplier_ms} * max + t.read_total_constant_ms
+              : kNever;
+  std::uint64_t last_byte = start;
+  while (*got < max) {
+    const ssize_t n = read(fd, data + *got, max - *got);
+    if (n > 0) {
+      *got += static_cast<std::uint32_t>(n);
+      last_byte = monotonic_ms();
+      continue;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      return *got > 0 ? true : fail_after(total);
+    }
+    std::uint64_t deadline = total;
+    if (*got > 0 && t.read_interval_ms != 0) {
+      deadline = std::min(deadline, last_byte + t.read_interval_ms);
+    }
+    if (monotonic_ms() >= deadline) break;
+    const int events = poll_for(fd, POLLIN, deadline);
+    if ((events & (POLLHUP | POLLERR)) != 0 && (events & POLLIN) == 0) {
+      return *got > 0 ? true : fail_after(total);
+    }
+  }
+  return true;
+}
+
+bool serial_bytes_waiting(Handle port, std::uint32_t* count) {
+  int waiting = 0;
+  *count = 0;
+  if (ioctl(static_cast<int>(port), FIONREAD, &waiting) != 0) return false;
+  *count = static_cast<std::uint32_t>(std::max(waiting, 0));
+  return true;
+}
+
+bool serial_close(Handle port) {
+  const int fd = static_cast<int>(port);
+  // Give up exclusive use first, so that the port can be opened again.
+  ioctl(fd, TIOCNXCL);
+  if (close(fd) != 0) return false;
+  port_timeouts().erase(fd);
+  return true;
+}
+
+}  // namespace quorlin::platform

@@ -1,0 +1,57 @@
+// quorlin demo: a simulated reader in this process, reached through the
+// library over a pty and over loopback TCP.
+#include <string>
+
+#include "api/quorlin.h"
+#include "tools/cli/commands.h"
+#include "tools/sim/sim_server.h"
+
+namespace quorlin::cli {
+namespace {
+
+// The COM number that the demo maps to the simulator's pty.
+constexpr int kDemoCom = 1;
+
+int demo_link(const char* title, const ConnectionOptions& options) {
+  std::printf("== %s\n", title);
+  Connection connection;
+  const int opened = connection.open(options);
+  if (opened != ResultOk) return fail("open", opened);
+  std::printf("opened     PortIndex %d\n", connection.port_index());
+  const int result = print_information(connection, stdout);
+  if (result != ResultOk) return fail("info", result);
+  connection.close();
+  std::printf("closed\n");
+  return 0;
+}
+
+}  // namespace
+
+int run_demo() {
+  sim::ReaderModel model;
+  sim::SimServer server(model, {.pty = true, .link = {}, .tcp = 0});
+  std::string error;
+  if (!server.open(&error)) {
+    std::fprintf(stderr, "quorlin: demo: simulator: %s\n", error.c_str());
+    return 1;
+  }
+  server.start();
+  std::printf("simulated reader on %s and 127.0.0.1:%u\n", server.pty_path().c_str(),
+              server.tcp_port());
+
+  ConnectionOptions serial;
+  serial.com = kDemoCom;
+  serial.device = server.pty_path();
+  ConnectionOptions tcp;
+  tcp.tcp = "127.0.0.1:" + std::to_string(server.tcp_port());
+
+  int status = demo_link("serial (pty as COM1)", serial);
+  if (status == 0) status = demo_link("TCP", tcp);
+  (void)SetComPortDevice(kDemoCom, nullptr);
+  server.stop();
+  server.join();
+  if (status == 0) std::printf("demo passed\n");
+  return status;
+}
+
+}  // namespace quorlin::cli

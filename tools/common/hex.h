@@ -1,0 +1,21 @@
+// Hex strings for byte data on command lines and in scenario files.
+#ifndef QUORLIN_TOOLS_COMMON_HEX_H_
+#define QUORLIN_TOOLS_COMMON_HEX_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorlin::tools {
+
+// "E2 00 1a" or "E2001A"; spaces allowed between bytes. False on bad input.
+bool parse_hex(const std::string& text, std::vector<std::uint8_t>* bytes);
+// Upper-case hex, separator between bytes.
+std::string to_hex(const std::uint8_t* data, std::size_t length, const char* separator = " ");
+inline std::string to_hex(const std::vector<std::uint8_t>& bytes, const char* separator = " ") {
+  return to_hex(bytes.data(), bytes.size(), separator);
+}
+
+}  // namespace quorlin::tools
+
+#endif  // QUORLIN_TOOLS_COMMON_HEX_H_

@@ -1,0 +1,73 @@
+// quorlin-sim: a simulated reader on a pty and/or a loopback TCP port.
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "tools/sim/sim_server.h"
+
+namespace {
+
+quorlin::sim::SimServer* running = nullptr;
+
+void on_signal(int) {
+  if (running != nullptr) running->stop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Simulated reader for the Quorlin library"};
+  bool pty = false;
+  std::string link;
+  int tcp = -1;
+  int address = 0;
+  std::vector<std::string> faults;
+  app.add_flag("--pty", pty, "Serve a pty and print its path");
+  app.add_option("--link", link, "Also make a symlink to the pty at PATH");
+  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")->check(CLI::Range(0, 65535));
+  app.add_option("--address", address, "The reader's bus address")->check(CLI::Range(0, 255));
+  app.add_option("--fault", faults, "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, silent, skip, times)");
+  CLI11_PARSE(app, argc, argv);
+  if (!link.empty()) pty = true;
+  if (!pty && tcp < 0) {
+    std::cerr << "quorlin-sim: give --pty and/or --tcp PORT\n";
+    return 2;
+  }
+
+  quorlin::sim::ReaderConfig config;
+  config.address = static_cast<std::uint8_t>(address);
+  quorlin::sim::ReaderModel model(config);
+  for (const std::string& text : faults) {
+    std::uint8_t command = 0;
+    quorlin::sim::Fault fault;
+    std::string error;
+    if (!quorlin::sim::parse_fault(text, &command, &fault, &error)) {
+      std::cerr << "quorlin-sim: " << error << "\n";
+      return 2;
+    }
+    model.set_fault(command, fault);
+  }
+
+  quorlin::sim::ServerOptions options{pty, link, std::nullopt};
+  if (tcp >= 0) options.tcp = static_cast<std::uint16_t>(tcp);
+  quorlin::sim::SimServer server(model, options);
+  std::string error;
+  if (!server.open(&error)) {
+    std::cerr << "quorlin-sim: " << error << "\n";
+    return 1;
+  }
+  running = &server;
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  if (pty) std::printf("pty %s\n", server.pty_path().c_str());
+  if (tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
+  std::printf("ready\n");
+  std::fflush(stdout);
+  server.run();
+  running = nullptr;
+  return 0;
+}

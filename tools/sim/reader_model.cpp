@@ -1,0 +1,112 @@
+#include "tools/sim/reader_model.h"
+
+#include <algorithm>
+
+#include "link/crc16.h"
+#include "protocol/frame_layout.h"
+
+namespace quorlin::sim {
+namespace {
+
+constexpr std::uint8_t kCmdReaderInformation = 0x21;
+// A reply frame's Len covers Adr, reCmd, Status, data and CRC.
+constexpr std::size_t kReplyLenOverhead = 5;
+
+bool crc_ok(const Bytes& frame) {
+  return frame.size() >= 2 && crc16(frame.data(), frame.size()) == 0;
+}
+
+std::vector<Chunk> split(Bytes bytes, const Fault& fault, std::uint32_t first_delay) {
+  std::vector<Chunk> chunks;
+  const std::size_t pieces = std::clamp<std::size_t>(fault.pieces, 1, std::max<std::size_t>(bytes.size(), 1));
+  const std::size_t size = (bytes.size() + pieces - 1) / pieces;
+  for (std::size_t at = 0; at < bytes.size(); at += size) {
+    const auto end = std::min(bytes.size(), at + size);
+    chunks.push_back({chunks.empty() ? first_delay : fault.gap_ms,
+                      Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(end))});
+  }
+  return chunks;
+}
+
+}  // namespace
+
+Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t status,
+                  const Bytes& data) {
+  Bytes frame{static_cast<std::uint8_t>(kReplyLenOverhead + data.size()), address, command, status};
+  frame.insert(frame.end(), data.begin(), data.end());
+  frame.resize(frame.size() + frame::kCrcSize);
+  store_crc(frame.data() + frame.size() - frame::kCrcSize,
+            crc16(frame.data(), frame.size() - frame::kCrcSize));
+  return frame;
+}
+
+ReaderModel::ReaderModel(ReaderConfig config) : config_(config) {
+  set_handler(kCmdReaderInformation, [this](const Request&) {
+    return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
+  });
+}
+
+int ReaderModel::requests(std::uint8_t command) const {
+  auto it = counts_.find(command);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+std::vector<Chunk> ReaderModel::answer(const Bytes& frame) {
+  if (frame.size() < frame::kRequestOverhead + 1 || !crc_ok(frame)) return {};
+  Request request{frame[frame::kAdr], frame[frame::kCmd],
+                  Bytes(frame.begin() + frame::kRequestData, frame.end() - frame::kCrcSize)};
+  if (request.address != config_.address && request.address != kBroadcastAddress) return {};
+  ++counts_[request.command];
+  return shape(request, dispatch(request));
+}
+
+std::vector<Answer> ReaderModel::dispatch(const Request& request) {
+  auto it = handlers_.find(request.command);
+  if (it == handlers_.end()) return {{kStatusUnknownCommand, {}}};
+  return it->second(request);
+}
+
+const Fault* ReaderModel::fault_for(std::uint8_t command) {
+  auto it = faults_.find(command);
+  if (it == faults_.end()) return nullptr;
+  ActiveFault& active = it->second;
+  const std::uint32_t n = active.seen++;
+  if (n < active.fault.skip) return nullptr;
+  if (active.fault.times != 0 && n >= active.fault.skip + active.fault.times) return nullptr;
+  return &active.fault;
+}
+
+std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<Answer>& answers) {
+  static const Fault kNoFault{};
+  const Fault* found = fault_for(request.command);
+  const Fault& fault = found != nullptr ? *found : kNoFault;
+  if (fault.silent || answers.empty()) return {};
+  Bytes bytes;
+  for (const Answer& a : answers) {
+    Bytes frame = reply_frame(fault.address.value_or(config_.address),
+                              fault.recmd.value_or(request.command), fault.status.value_or(a.status),
+                              a.data);
+    if (fault.bad_crc) frame.back() ^= 0xFF;
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+  }
+  bytes.insert(bytes.end(), fault.extra.begin(), fault.extra.end());
+  return split(std::move(bytes), fault, config_.reply_delay_ms + fault.delay_ms);
+}
+
+std::vector<Bytes> RequestParser::feed(const std::uint8_t* data, std::size_t length,
+                                       std::uint64_t now_ms) {
+  if (!pending_.empty() && now_ms - last_ms_ > kStaleMs) pending_.clear();
+  last_ms_ = now_ms;
+  pending_.insert(pending_.end(), data, data + length);
+  std::vector<Bytes> frames;
+  while (!pending_.empty()) {
+    const std::size_t size = frame::frame_size(pending_[frame::kLen]);
+    if (pending_.size() < size) break;
+    frames.emplace_back(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
+  }
+  return frames;
+}
+
+}  // namespace quorlin::sim

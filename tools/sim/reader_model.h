@@ -1,0 +1,106 @@
+// The simulated reader: request frames in, reply bytes with their timing
+// out. One model drives the fake platform on virtual time and the
+// quorlin-sim program on real time.
+#ifndef QUORLIN_TOOLS_SIM_READER_MODEL_H_
+#define QUORLIN_TOOLS_SIM_READER_MODEL_H_
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "tools/sim/faults.h"
+
+namespace quorlin::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Bytes that leave the reader delay_ms after the previous chunk of the same
+// answer (the first: after the request).
+struct Chunk {
+  std::uint32_t delay_ms;
+  Bytes bytes;
+};
+
+// Frames sent by a reader with Status 0xFE: a command it does not know.
+inline constexpr std::uint8_t kStatusUnknownCommand = 0xFE;
+// A request to this address reaches every reader.
+inline constexpr std::uint8_t kBroadcastAddress = 0xFF;
+
+struct ReaderConfig {
+  std::uint8_t address = 0x00;
+  // Reader-information data bytes; byte 7 is the scan time in 100 ms.
+  std::array<std::uint8_t, 12> information = {0x03, 0x01, 0x0F, 0x02, 0x3E, 0x00,
+                                              0x1E, 0x0A, 0x01, 0x00, 0x00, 0x00};
+  std::uint32_t reply_delay_ms = 1;  // time the reader takes to answer
+};
+
+// The Status and data of one reply frame.
+struct Answer {
+  std::uint8_t status = 0;
+  Bytes data;
+};
+
+// A request frame whose CRC was right.
+struct Request {
+  std::uint8_t address;
+  std::uint8_t command;
+  Bytes data;
+};
+
+class ReaderModel {
+ public:
+  // Frames for one request; none for no answer.
+  using Handler = std::function<std::vector<Answer>(const Request&)>;
+
+  explicit ReaderModel(ReaderConfig config = {});
+
+  // The answer to one whole request frame: nothing when its CRC is wrong or
+  // it is addressed to another reader.
+  std::vector<Chunk> answer(const Bytes& frame);
+
+  void set_fault(std::uint8_t command, const Fault& fault) { faults_[command] = {fault, 0}; }
+  void clear_faults() { faults_.clear(); }
+  void set_handler(std::uint8_t command, Handler handler) { handlers_[command] = std::move(handler); }
+
+  ReaderConfig& config() { return config_; }
+  // Requests answered so far, by command.
+  int requests(std::uint8_t command) const;
+
+ private:
+  struct ActiveFault {
+    Fault fault;
+    std::uint32_t seen;
+  };
+  std::vector<Answer> dispatch(const Request& request);
+  std::vector<Chunk> shape(const Request& request, const std::vector<Answer>& answers);
+  const Fault* fault_for(std::uint8_t command);
+
+  ReaderConfig config_;
+  std::map<std::uint8_t, Handler> handlers_;
+  std::map<std::uint8_t, ActiveFault> faults_;
+  std::map<std::uint8_t, int> counts_;
+};
+
+// Len, Adr, reCmd, Status, data, CRC.
+Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t status,
+                  const Bytes& data);
+
+// Reassembles request frames from a byte stream. A partial frame left
+// waiting longer than kStaleMs is dropped, so the stream resynchronises.
+class RequestParser {
+ public:
+  static constexpr std::uint64_t kStaleMs = 200;
+  // Whole frames completed by these bytes, received at now_ms.
+  std::vector<Bytes> feed(const std::uint8_t* data, std::size_t length, std::uint64_t now_ms);
+
+ private:
+  Bytes pending_;
+  std::uint64_t last_ms_ = 0;
+};
+
+}  // namespace quorlin::sim
+
+#endif  // QUORLIN_TOOLS_SIM_READER_MODEL_H_

@@ -1,0 +1,214 @@
+#include "tools/sim/sim_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quorlin::sim {
+namespace {
+
+std::uint64_t now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000u;
+}
+
+void make_raw(int fd) {
+  termios tty{};
+  if (tcgetattr(fd, &tty) != 0) return;
+  cfmakeraw(&tty);
+  tcsetattr(fd, TCSANOW, &tty);
+}
+
+void write_all(int fd, const Bytes& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n > 0) {
+      at += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd entry{fd, POLLOUT, 0};
+      poll(&entry, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+std::string system_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+SimServer::SimServer(ReaderModel& model, ServerOptions options)
+    : model_(model), options_(std::move(options)) {}
+
+SimServer::~SimServer() {
+  stop();
+  join();
+  for (auto& [fd, connection] : connections_) close(fd);
+  for (int fd : {pty_master_, pty_keeper_, listener_, wake_[0], wake_[1]}) {
+    if (fd >= 0) close(fd);
+  }
+  if (!options_.link.empty()) unlink(options_.link.c_str());
+}
+
+bool SimServer::open(std::string* error) {
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    *error = system_error("pipe");
+    return false;
+  }
+  if (options_.pty && !open_pty(error)) return false;
+  if (options_.tcp && !open_tcp(error)) return false;
+  return true;
+}
+
+bool SimServer::open_pty(std::string* error) {
+  pty_master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty_master_ < 0 || grantpt(pty_master_) != 0 || unlockpt(pty_master_) != 0) {
+    *error = system_error("pty");
+    return false;
+  }
+  char name[256] = {};
+  if (ptsname_r(pty_master_, name, sizeof name) != 0) {
+    *error = system_error("ptsname");
+    return false;
+  }
+  pty_path_ = name;
+  pty_keeper_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty_keeper_ < 0) {
+    *error = system_error("pty slave");
+    return false;
+  }
+  make_raw(pty_master_);
+  fcntl(pty_master_, F_SETFL, O_NONBLOCK);
+  connections_[pty_master_] = {};
+  if (!options_.link.empty()) {
+    unlink(options_.link.c_str());
+    if (symlink(name, options_.link.c_str()) != 0) {
+      *error = system_error("symlink");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SimServer::open_tcp(std::string* error) {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int on = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(*options_.tcp);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener_, 8) != 0) {
+    *error = system_error("tcp listen");
+    return false;
+  }
+  socklen_t size = sizeof address;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+  tcp_port_ = ntohs(address.sin_port);
+  return true;
+}
+
+void SimServer::with_model(const std::function<void(ReaderModel&)>& f) {
+  std::lock_guard lock(model_mutex_);
+  f(model_);
+}
+
+void SimServer::start() { thread_ = std::thread([this] { run(); }); }
+
+void SimServer::stop() {
+  const char byte = 1;
+  if (wake_[1] >= 0) (void)!write(wake_[1], &byte, 1);
+}
+
+void SimServer::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void SimServer::accept_client() {
+  const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd >= 0) connections_[fd] = {};
+}
+
+void SimServer::drop(int fd) {
+  connections_.erase(fd);
+  std::erase_if(pending_, [fd](const Pending& p) { return p.fd == fd; });
+  close(fd);
+}
+
+void SimServer::on_readable(int fd) {
+  std::uint8_t buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) {
+    // A pty master reads EIO while no one has the other side open; it stays.
+    if (fd != pty_master_ && (n == 0 || (errno != EAGAIN && errno != EINTR))) drop(fd);
+    return;
+  }
+  const std::uint64_t now = now_ms();
+  for (const Bytes& frame : connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
+    std::vector<Chunk> chunks;
+    {
+      std::lock_guard lock(model_mutex_);
+      chunks = model_.answer(frame);
+    }
+    std::uint64_t due = now;
+    for (Chunk& chunk : chunks) {
+      due += chunk.delay_ms;
+      pending_.push_back({due, fd, std::move(chunk.bytes)});
+    }
+  }
+}
+
+void SimServer::flush_due(std::uint64_t now) {
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Pending& a, const Pending& b) { return a.due_ms < b.due_ms; });
+  while (!pending_.empty() && pending_.front().due_ms <= now) {
+    const Pending item = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    write_all(item.fd, item.bytes);
+  }
+}
+
+int SimServer::poll_timeout(std::uint64_t now) const {
+  if (pending_.empty()) return 100;
+  std::uint64_t due = pending_.front().due_ms;
+  for (const Pending& p : pending_) due = std::min(due, p.due_ms);
+  return due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(due - now, 100));
+}
+
+void SimServer::run() {
+  for (;;) {
+    std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
+    if (listener_ >= 0) fds.push_back({listener_, POLLIN, 0});
+    for (const auto& [fd, connection] : connections_) fds.push_back({fd, POLLIN, 0});
+    poll(fds.data(), fds.size(), poll_timeout(now_ms()));
+    if ((fds[0].revents & POLLIN) != 0) return;
+    for (const pollfd& entry : fds) {
+      if (entry.fd == wake_[0] || entry.revents == 0) continue;
+      if (entry.fd == listener_) {
+        accept_client();
+      } else if ((entry.revents & POLLIN) != 0) {
+        on_readable(entry.fd);
+      } else if (entry.fd == pty_master_) {
+        // Hang-up with no one on the other side: wait instead of spinning.
+        usleep(2000);
+      } else {
+        drop(entry.fd);
+      }
+    }
+    flush_due(now_ms());
+  }
+}
+
+}  // namespace quorlin::sim
