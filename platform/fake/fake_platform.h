@@ -147,6 +147,8 @@ void set_socket_creation_fails(bool fails);
 int socket_library_references();
 // A USB reader interface; readers enumerate in the order they were added.
 UsbReader& add_usb_reader(const std::string& path);
+// The index-th reader added.
+UsbReader& usb_reader(std::size_t index);
 void set_usb_enumeration_fails(bool fails);
 
 }  // namespace quorlin::fake

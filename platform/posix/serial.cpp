@@ -157,9 +157,8 @@ bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32
       last_byte = monotonic_ms();
       continue;
     }
-    if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-      return *got > 0 ? true : fail_after(total);
-    }
+    // In raw mode with VMIN 0 a tty reads 0 bytes when none wait.
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return *got > 0 ? true : fail_after(total);
     std::uint64_t deadline = total;
     if (*got > 0 && t.read_interval_ms != 0) {
       deadline = std::min(deadline, last_byte + t.read_interval_ms);

@@ -14,10 +14,10 @@ struct Fault {
   std::uint32_t pieces = 1;          // the reply split into this many pieces
   std::uint32_t gap_ms = 0;          // between pieces
   bool bad_crc = false;              // CRC bytes damaged
-  std::optional<std::uint8_t> recmd; // another command echoed
-  std::optional<std::uint8_t> status;
-  std::optional<std::uint8_t> address;  // reply from another address
-  std::vector<std::uint8_t> extra;      // bytes sent right after the reply
+  std::optional<std::uint8_t> recmd{};// another command echoed
+  std::optional<std::uint8_t> status{};
+  std::optional<std::uint8_t> address{};// reply from another address
+  std::vector<std::uint8_t> extra{};    // bytes sent right after the reply
   bool silent = false;                  // no reply at all
   std::uint32_t skip = 0;   // replies answered normally before the fault applies
   std::uint32_t times = 0;  // replies it applies to; 0 for all

@@ -1,0 +1,105 @@
+// The real library over ptys served by quorlin-sim.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "api/quorlin.h"
+#include "tests/support/sim_process.h"
+
+namespace {
+
+using quorlin::test::SimProcess;
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned char kBaud57600 = 5;
+
+struct Info {
+  unsigned char bytes[12] = {};
+  int read(unsigned char* address, int port) {
+    return GetReaderInformation(address, &bytes[0], &bytes[2], &bytes[3], &bytes[4], &bytes[5],
+                                &bytes[6], &bytes[7], &bytes[8], &bytes[9], &bytes[10], &bytes[11],
+                                port);
+  }
+};
+
+class SerialE2E : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    (void)CloseComPort();
+    for (int com = 1; com <= 12; ++com) (void)SetComPortDevice(com, nullptr);
+  }
+};
+
+TEST_F(SerialE2E, OpenReadInformationClose) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--pty", "--address", "7"}));
+  ASSERT_EQ(SetComPortDevice(20, sim.pty().c_str()), ResultOk);
+  unsigned char address = 0xFF;
+  int index = 0;
+  ASSERT_EQ(OpenComPort(20, &address, kBaud57600, &index), ResultOk);
+  EXPECT_EQ(index, 20);
+  EXPECT_EQ(address, 7);
+  Info info;
+  EXPECT_EQ(info.read(&address, index), ResultOk);
+  EXPECT_EQ(info.bytes[7], 0x0A);
+  EXPECT_EQ(CloseSpecComPort(20), ResultOk);
+  // Closed, the device can be opened again at once.
+  EXPECT_EQ(OpenComPort(20, &address, kBaud57600, &index), ResultOk);
+}
+
+TEST_F(SerialE2E, AutoOpenFindsTheReaderOnCom3) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--pty"}));
+  ASSERT_EQ(SetComPortDevice(1, "/nonexistent/quorlin-com1"), ResultOk);
+  ASSERT_EQ(SetComPortDevice(2, "/nonexistent/quorlin-com2"), ResultOk);
+  ASSERT_EQ(SetComPortDevice(3, sim.pty().c_str()), ResultOk);
+  unsigned char address = 0xFF;
+  int com = 0;
+  int index = 0;
+  EXPECT_EQ(AutoOpenComPort(&com, &address, kBaud57600, &index), ResultOk);
+  EXPECT_EQ(com, 3);
+  EXPECT_EQ(index, 3);
+}
+
+TEST_F(SerialE2E, ReplyInPieces) {
+  SimProcess sim;
+  // The probe is answered whole, then replies come in three pieces.
+  ASSERT_TRUE(sim.start({"--pty", "--fault", "0x21:pieces=3,gap=30,skip=1"}));
+  ASSERT_EQ(SetComPortDevice(4, sim.pty().c_str()), ResultOk);
+  unsigned char address = 0xFF;
+  int index = 0;
+  ASSERT_EQ(OpenComPort(4, &address, kBaud57600, &index), ResultOk);
+  Info info;
+  EXPECT_EQ(info.read(&address, index), ResultOk);
+  EXPECT_EQ(info.bytes[0], 0x03);
+}
+
+TEST_F(SerialE2E, DeadSimulatorGivesCommErrorWithinTheLimit) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--pty"}));
+  ASSERT_EQ(SetComPortDevice(5, sim.pty().c_str()), ResultOk);
+  unsigned char address = 0xFF;
+  int index = 0;
+  ASSERT_EQ(OpenComPort(5, &address, kBaud57600, &index), ResultOk);
+  sim.stop();
+  const auto start = Clock::now();
+  Info info;
+  EXPECT_EQ(info.read(&address, index), ResultCommError);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2600));
+  EXPECT_EQ(CloseSpecComPort(5), ResultOk);
+}
+
+TEST_F(SerialE2E, SetComPortDeviceArguments) {
+  EXPECT_EQ(SetComPortDevice(0, "/dev/null"), ResultPortInvalid);
+  EXPECT_EQ(SetComPortDevice(256, "/dev/null"), ResultPortInvalid);
+  EXPECT_EQ(SetComPortDevice(1, std::string(5000, 'x').c_str()), ResultParameterError);
+  EXPECT_EQ(SetComPortDevice(1, ""), ResultOk);
+  EXPECT_EQ(SetComPortDevice(1, nullptr), ResultOk);
+}
+
+TEST_F(SerialE2E, FileThatIsNotATtyDoesNotOpen) {
+  ASSERT_EQ(SetComPortDevice(6, "/dev/null"), ResultOk);
+  EXPECT_EQ(OpenCom(6, kBaud57600), ResultCommError);
+}
+
+}  // namespace

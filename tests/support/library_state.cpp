@@ -1,0 +1,38 @@
+#include "tests/support/library_state.h"
+
+#include "api/quorlin.h"
+#include "link/crc16.h"
+
+namespace quorlin::test {
+
+std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std::uint8_t status,
+                                std::vector<std::uint8_t> data) {
+  std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(5 + data.size()), address, command,
+                                  status};
+  frame.insert(frame.end(), data.begin(), data.end());
+  frame.resize(frame.size() + 2);
+  store_crc(frame.data() + frame.size() - 2, crc16(frame.data(), frame.size() - 2));
+  return frame;
+}
+
+fake::Link& open_serial(int com) {
+  fake::SerialDevice& device = fake::serial_device(com);
+  EXPECT_EQ(OpenCom(com, 5), ResultOk);
+  return device.link;
+}
+
+fake::Link& open_tcp(int port, const char* ip) {
+  fake::TcpEndpoint& endpoint = fake::tcp_endpoint(ip, static_cast<std::uint16_t>(port));
+  EXPECT_EQ(OpenNet(port, ip), ResultOk);
+  return endpoint.link;
+}
+
+fake::Link& open_usb(int port_index, const char* path) {
+  fake::UsbReader& reader = fake::add_usb_reader(path);
+  const platform::Handle handle = platform::usb_open(path);
+  EXPECT_NE(handle, platform::kInvalidHandle);
+  PortTable.handle[static_cast<std::size_t>(port_index)] = handle;
+  return reader.link;
+}
+
+}  // namespace quorlin::test

@@ -1,0 +1,45 @@
+// Puts the library's module-wide state and the fake platform back to their
+// load-time state, so that each test starts as a freshly loaded library.
+#ifndef QUORLIN_TESTS_SUPPORT_LIBRARY_STATE_H_
+#define QUORLIN_TESTS_SUPPORT_LIBRARY_STATE_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "link/frame_buffers.h"
+#include "link/port_table.h"
+#include "platform/fake/fake_platform.h"
+
+namespace quorlin::test {
+
+inline void reset_library(std::uint32_t start_tick = 0) {
+  fake::reset(start_tick);
+  PortTable = initial_port_table();
+  std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0);
+  std::fill(std::begin(RequestFrame), std::end(RequestFrame), 0);
+  ResponseLength = 0;
+  InventoryWaitFlag = 0;
+  InventoryScanTime = 0;
+}
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_library(); }
+};
+
+// A reply frame with a correct CRC: Len, Adr, reCmd, Status, data, CRC.
+std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std::uint8_t status,
+                                std::vector<std::uint8_t> data = {});
+
+// Opens COM n on the fake platform without a probe (OpenCom alone).
+fake::Link& open_serial(int com);
+// Connects TCP port on the fake platform without a probe (OpenNet alone).
+fake::Link& open_tcp(int port, const char* ip = "127.0.0.1");
+// Puts a fake USB reader's handle into the entry of index 256 and up.
+fake::Link& open_usb(int port_index, const char* path = "usb-reader-1");
+
+}  // namespace quorlin::test
+
+#endif  // QUORLIN_TESTS_SUPPORT_LIBRARY_STATE_H_
