@@ -52,10 +52,14 @@ int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
   using quorlin::Transport;
   const auto index = static_cast<std::size_t>(PortIndex);
   switch (quorlin::transport_of(PortIndex)) {
-    case Transport::kSerial: return quorlin::send_serial(frame, length, PortTable.handle[index]);
-    case Transport::kTcp: return quorlin::send_tcp(frame, length, PortTable.socket[index]);
-    case Transport::kUsb: return quorlin::send_usb(frame, length, PortTable.handle[index]);
-    case Transport::kNone: break;
+    case Transport::kSerial:
+      return quorlin::send_serial(frame, length, PortTable.handle[index]);
+    case Transport::kTcp:
+      return quorlin::send_tcp(frame, length, PortTable.socket[index]);
+    case Transport::kUsb:
+      return quorlin::send_usb(frame, length, PortTable.handle[index]);
+    case Transport::kNone:
+      break;
   }
   return ResultPortInvalid;
 }

@@ -11,10 +11,16 @@ constexpr int kOpenAttempts = 5;
 // AutoOpenComPort looks at COM1 to this one.
 constexpr int kAutoOpenLastCom = 12;
 
-platform::Handle& handle_of(int com) { return PortTable.handle[static_cast<std::size_t>(com)]; }
-std::int32_t& flag_of(int com) { return PortTable.open_flag[static_cast<std::size_t>(com)]; }
+platform::Handle& handle_of(int com) {
+  return PortTable.handle[static_cast<std::size_t>(com)];
+}
+std::int32_t& flag_of(int com) {
+  return PortTable.open_flag[static_cast<std::size_t>(com)];
+}
 
-bool flagged_open(int com) { return transport_of(com) == Transport::kSerial && flag_of(com) != 0; }
+bool flagged_open(int com) {
+  return transport_of(com) == Transport::kSerial && flag_of(com) != 0;
+}
 
 void close_entry(int com) {
   (void)platform::serial_close(handle_of(com));

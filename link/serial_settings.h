@@ -12,14 +12,20 @@ namespace quorlin {
 // 2 38400, 3 to 5 57600, 6 115200; 0 (keep the current rate) for 7 to 255.
 constexpr std::uint32_t open_baud_rate(std::uint8_t code) {
   switch (code) {
-    case 0: return 9600;
-    case 1: return 19200;
-    case 2: return 38400;
+    case 0:
+      return 9600;
+    case 1:
+      return 19200;
+    case 2:
+      return 38400;
     case 3:
     case 4:
-    case 5: return 57600;
-    case 6: return 115200;
-    default: return 0;
+    case 5:
+      return 57600;
+    case 6:
+      return 115200;
+    default:
+      return 0;
   }
 }
 

@@ -8,8 +8,12 @@ namespace {
 
 constexpr std::uint32_t kConnectWaitMs = 1000;
 
-platform::Socket& socket_of(int port) { return PortTable.socket[static_cast<std::size_t>(port)]; }
-std::int32_t& flag_of(int port) { return PortTable.open_flag[static_cast<std::size_t>(port)]; }
+platform::Socket& socket_of(int port) {
+  return PortTable.socket[static_cast<std::size_t>(port)];
+}
+std::int32_t& flag_of(int port) {
+  return PortTable.open_flag[static_cast<std::size_t>(port)];
+}
 
 // Closes the socket and gives back its socket-library reference.
 void close_connection(int port) {
@@ -32,8 +36,8 @@ int OpenNet(int tcpPort, const char* ipAddress) {
   platform::net_startup();
   socket_of(tcpPort) = platform::tcp_socket();
   const auto port = static_cast<std::uint16_t>(tcpPort & 0xFFFF);
-  const bool started = ipAddress != nullptr &&
-                       platform::tcp_connect_start(socket_of(tcpPort), ipAddress, port);
+  const bool started =
+      ipAddress != nullptr && platform::tcp_connect_start(socket_of(tcpPort), ipAddress, port);
   if (!started || !platform::tcp_wait_connected(socket_of(tcpPort), kConnectWaitMs)) {
     close_connection(tcpPort);
     return ResultCommError;

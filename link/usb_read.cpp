@@ -16,10 +16,14 @@ std::uint8_t read_area[kUsbReadMax];
 
 int usb_result(platform::UsbOutcome outcome) {
   switch (outcome) {
-    case platform::UsbOutcome::kDone: return 0;
-    case platform::UsbOutcome::kTimedOut: return kUsbTimedOut;
-    case platform::UsbOutcome::kWaitFailed: return kUsbWaitFailed;
-    case platform::UsbOutcome::kRefused: return kUsbRefused;
+    case platform::UsbOutcome::kDone:
+      return 0;
+    case platform::UsbOutcome::kTimedOut:
+      return kUsbTimedOut;
+    case platform::UsbOutcome::kWaitFailed:
+      return kUsbWaitFailed;
+    case platform::UsbOutcome::kRefused:
+      return kUsbRefused;
   }
   return kUsbRefused;
 }

@@ -23,10 +23,10 @@ enum class Clearing { kNone, kFirst5000, kAll };
 
 // What the command does with InventoryWaitFlag.
 enum class WaitFlagRule {
-  kUntouched,          // reader information and the probe
-  kZeroAfter,          // cleared after the receive
-  kZeroBeforeAndAfter, // cleared before the exchange and after the receive
-  kInventory,          // set before the exchange, cleared after the receive
+  kUntouched,           // reader information and the probe
+  kZeroAfter,           // cleared after the receive
+  kZeroBeforeAndAfter,  // cleared before the exchange and after the receive
+  kInventory,           // set before the exchange, cleared after the receive
 };
 
 using ReceiveRoutine = int (*)(unsigned char* buffer, int* length, int PortIndex);
@@ -62,9 +62,8 @@ struct Reply {
 // Runs the exchange up to the Status: ResultOk with *reply set, or the
 // first failing check's result. A request too long for its Len byte gives
 // ResultParameterError and sends nothing.
-[[nodiscard]] int transact(const CommandSpec& spec, std::uint8_t address,
-                           const std::uint8_t* data, std::size_t data_length, int port_index,
-                           Reply* reply);
+[[nodiscard]] int transact(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
+                           std::size_t data_length, int port_index, Reply* reply);
 
 // The whole exchange: fill(reply) runs on Status 0; *reader_address is
 // written as the spec's form says. Returns 0 or the failing result/Status.

@@ -28,7 +28,9 @@ inline constexpr std::size_t kReplyOverhead = 6;
 inline constexpr std::size_t kCrcSize = 2;
 
 // Size of a whole frame from its Len byte.
-constexpr std::size_t frame_size(std::uint8_t len) { return std::size_t{len} + 1; }
+constexpr std::size_t frame_size(std::uint8_t len) {
+  return std::size_t{len} + 1;
+}
 
 }  // namespace quorlin::frame
 

@@ -3,4 +3,6 @@
 
 CQuorlin::CQuorlin() = default;
 
-CQuorlin& CQuorlin::operator=(const CQuorlin&) { return *this; }
+CQuorlin& CQuorlin::operator=(const CQuorlin&) {
+  return *this;
+}

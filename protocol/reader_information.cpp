@@ -39,14 +39,14 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
   unsigned char* const outputs[quorlin::kReaderInformationSize] = {
       versionInfo, versionInfo + 1, dataByte2, dataByte3, dataByte4,  dataByte5,
       dataByte6,   scanTime,        dataByte8, dataByte9, dataByte10, dataByte11};
-  return quorlin::run_command(
-      quorlin::kReaderInformationSpec, ReaderAddress, nullptr, 0, PortIndex,
-      [&](const Reply& reply) {
-        // Only the data bytes that the reply carried are handed out.
-        for (std::size_t k = 0; k < quorlin::kReaderInformationSize && k < reply.data_length();
-             ++k) {
-          *outputs[k] = reply.data()[k];
-        }
-        quorlin::record_scan_time(reply);
-      });
+  return quorlin::run_command(quorlin::kReaderInformationSpec, ReaderAddress, nullptr, 0, PortIndex,
+                              [&](const Reply& reply) {
+                                // Only the data bytes that the reply carried are handed out.
+                                for (std::size_t k = 0;
+                                     k < quorlin::kReaderInformationSize && k < reply.data_length();
+                                     ++k) {
+                                  *outputs[k] = reply.data()[k];
+                                }
+                                quorlin::record_scan_time(reply);
+                              });
 }

@@ -17,15 +17,24 @@ inline constexpr std::uint8_t StatusTagError = 0xFC;
 // is a reader Status.
 constexpr const char* result_name(int result) {
   switch (result) {
-    case ResultOk: return "ResultOk";
-    case ResultNoData: return "ResultNoData";
-    case ResultCommError: return "ResultCommError";
-    case ResultCrcError: return "ResultCrcError";
-    case ResultPortOpened: return "ResultPortOpened";
-    case ResultPortInvalid: return "ResultPortInvalid";
-    case ResultCommandMismatch: return "ResultCommandMismatch";
-    case ResultParameterError: return "ResultParameterError";
-    default: return nullptr;
+    case ResultOk:
+      return "ResultOk";
+    case ResultNoData:
+      return "ResultNoData";
+    case ResultCommError:
+      return "ResultCommError";
+    case ResultCrcError:
+      return "ResultCrcError";
+    case ResultPortOpened:
+      return "ResultPortOpened";
+    case ResultPortInvalid:
+      return "ResultPortInvalid";
+    case ResultCommandMismatch:
+      return "ResultCommandMismatch";
+    case ResultParameterError:
+      return "ResultParameterError";
+    default:
+      return nullptr;
   }
 }
 

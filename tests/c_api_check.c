@@ -10,7 +10,8 @@ int main(void) {
   if (CloseComPort() != ResultOk) ++failures;
   if (CloseSpecComPort(0) != ResultPortInvalid) ++failures;
   if (CloseNetPort(80) != ResultPortInvalid) ++failures;
-  if (OpenNetPort(1023, "127.0.0.1", &address, &index) != ResultPortInvalid || index != 42) ++failures;
+  if (OpenNetPort(1023, "127.0.0.1", &address, &index) != ResultPortInvalid || index != 42)
+    ++failures;
   if (SetComPortDevice(300, "/dev/null") != ResultPortInvalid) ++failures;
   printf("%d passed, %d failed\n", 5 - failures, failures);
   return failures == 0 ? 0 : 1;

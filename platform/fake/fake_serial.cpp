@@ -108,7 +108,8 @@ bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32
     if (n > 0) last_byte = world().elapsed;
     count += n;
     if (count == max) break;
-    const std::uint64_t deadline = fake::read_deadline(device->timeouts, start, max, count, last_byte);
+    const std::uint64_t deadline =
+        fake::read_deadline(device->timeouts, start, max, count, last_byte);
     const auto next = link.next_arrival();
     if (next && *next <= deadline) {
       fake::advance_to(*next);

@@ -11,8 +11,12 @@ TcpEndpoint& tcp_endpoint(const std::string& ip, std::uint16_t port) {
   return *slot;
 }
 
-void set_socket_creation_fails(bool fails) { world().socket_creation_fails = fails; }
-int socket_library_references() { return world().socket_library_refs; }
+void set_socket_creation_fails(bool fails) {
+  world().socket_creation_fails = fails;
+}
+int socket_library_references() {
+  return world().socket_library_refs;
+}
 
 namespace {
 
@@ -38,8 +42,12 @@ namespace quorlin::platform {
 
 using fake::world;
 
-void net_startup() { ++world().socket_library_refs; }
-void net_cleanup() { --world().socket_library_refs; }
+void net_startup() {
+  ++world().socket_library_refs;
+}
+void net_cleanup() {
+  --world().socket_library_refs;
+}
 
 Socket tcp_socket() {
   if (world().socket_creation_fails) return kInvalidSocket;

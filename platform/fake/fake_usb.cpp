@@ -12,9 +12,13 @@ UsbReader& add_usb_reader(const std::string& path) {
   return *world().usb.back();
 }
 
-UsbReader& usb_reader(std::size_t index) { return *world().usb.at(index); }
+UsbReader& usb_reader(std::size_t index) {
+  return *world().usb.at(index);
+}
 
-void set_usb_enumeration_fails(bool fails) { world().usb_enumeration_fails = fails; }
+void set_usb_enumeration_fails(bool fails) {
+  world().usb_enumeration_fails = fails;
+}
 
 namespace {
 

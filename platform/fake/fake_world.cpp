@@ -10,7 +10,9 @@ World& world() {
   return instance;
 }
 
-void advance_to(std::uint64_t at) { world().elapsed = std::max(world().elapsed, at); }
+void advance_to(std::uint64_t at) {
+  world().elapsed = std::max(world().elapsed, at);
+}
 
 void reset(std::uint32_t start_tick) {
   World& w = world();
@@ -21,8 +23,12 @@ void reset(std::uint32_t start_tick) {
 std::uint32_t now() {
   return static_cast<std::uint32_t>(world().start_tick + world().elapsed);
 }
-std::uint64_t elapsed_ms() { return world().elapsed; }
-void advance(std::uint32_t ms) { world().elapsed += ms; }
+std::uint64_t elapsed_ms() {
+  return world().elapsed;
+}
+void advance(std::uint32_t ms) {
+  world().elapsed += ms;
+}
 
 void Link::deliver(Bytes bytes, std::uint32_t delay_ms) {
   incoming_.push_back({world().elapsed + delay_ms, std::move(bytes)});
@@ -38,7 +44,9 @@ void Link::deliver(const std::vector<Chunk>& chunks) {
   }
 }
 
-void Link::hang_up(std::uint32_t delay_ms) { hang_up_at_ = world().elapsed + delay_ms; }
+void Link::hang_up(std::uint32_t delay_ms) {
+  hang_up_at_ = world().elapsed + delay_ms;
+}
 
 void Link::record_write(const std::uint8_t* data, std::size_t length) {
   Bytes bytes(data, data + length);
@@ -74,7 +82,9 @@ std::optional<std::uint64_t> Link::next_arrival() const {
   return incoming_.front().at;
 }
 
-bool Link::closed() const { return hang_up_at_ && *hang_up_at_ <= world().elapsed; }
+bool Link::closed() const {
+  return hang_up_at_ && *hang_up_at_ <= world().elapsed;
+}
 
 void Link::discard_arrived() {
   while (!incoming_.empty() && incoming_.front().at <= world().elapsed) incoming_.pop_front();
@@ -95,7 +105,11 @@ void ScriptedPeer::on_write(Link& link, const Bytes&) {
 
 namespace quorlin::platform {
 
-std::uint32_t tick_ms() { return fake::now(); }
-void pause_ms(std::uint32_t ms) { fake::advance(ms); }
+std::uint32_t tick_ms() {
+  return fake::now();
+}
+void pause_ms(std::uint32_t ms) {
+  fake::advance(ms);
+}
 
 }  // namespace quorlin::platform

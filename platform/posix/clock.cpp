@@ -17,7 +17,9 @@ std::uint64_t monotonic_ms() {
 }
 
 // Truncated to 32 bits, so it wraps every 2^32 ms as the Windows tick does.
-std::uint32_t tick_ms() { return static_cast<std::uint32_t>(monotonic_ms()); }
+std::uint32_t tick_ms() {
+  return static_cast<std::uint32_t>(monotonic_ms());
+}
 
 void pause_ms(std::uint32_t ms) {
   timespec request{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000L};

@@ -28,21 +28,32 @@ constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
 bool to_speed(std::uint32_t baud, speed_t* speed) {
   switch (baud) {
-    case 9600: *speed = B9600; return true;
-    case 19200: *speed = B19200; return true;
-    case 38400: *speed = B38400; return true;
-    case 57600: *speed = B57600; return true;
-    case 115200: *speed = B115200; return true;
-    default: return false;
+    case 9600:
+      *speed = B9600;
+      return true;
+    case 19200:
+      *speed = B19200;
+      return true;
+    case 38400:
+      *speed = B38400;
+      return true;
+    case 57600:
+      *speed = B57600;
+      return true;
+    case 115200:
+      *speed = B115200;
+      return true;
+    default:
+      return false;
   }
 }
 
 int poll_for(int fd, short events, std::uint64_t deadline) {
   const std::uint64_t now = monotonic_ms();
   const int timeout =
-      deadline == kNever ? -1
-                         : static_cast<int>(std::min<std::uint64_t>(
-                               deadline > now ? deadline - now : 0, 60'000));
+      deadline == kNever
+          ? -1
+          : static_cast<int>(std::min<std::uint64_t>(deadline > now ? deadline - now : 0, 60'000));
   pollfd entry{fd, events, 0};
   const int ready = poll(&entry, 1, timeout);
   if (ready <= 0) return 0;
@@ -121,10 +132,10 @@ bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
   if (it == port_timeouts().end()) return false;
   const SerialTimeouts& t = it->second;
   const bool limited = t.write_total_multiplier_ms != 0 || t.write_total_constant_ms != 0;
-  const std::uint64_t deadline =
-      limited ? monotonic_ms() + std::uint64_t{t.write_total_multiplier_ms} * length +
-                    t.write_total_constant_ms
-              : kNever;
+  const std::uint64_t deadline = limited ? monotonic_ms() +
+                                               std::uint64_t{t.write_total_multiplier_ms} * length +
+                                               t.write_total_constant_ms
+                                         : kNever;
   while (*written < length) {
     const ssize_t n = write(fd, data + *written, length - *written);
     if (n > 0) {

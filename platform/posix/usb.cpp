@@ -9,7 +9,9 @@ bool usb_list_readers(std::vector<std::string>& paths, int) {
   return false;
 }
 
-Handle usb_open(const std::string&) { return kInvalidHandle; }
+Handle usb_open(const std::string&) {
+  return kInvalidHandle;
+}
 
 UsbOutcome usb_control(Handle, std::uint32_t, const void*, std::uint32_t, void*, std::uint32_t,
                        std::uint32_t* transferred, std::uint32_t) {

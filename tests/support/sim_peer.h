@@ -13,9 +13,11 @@ class SimPeer : public fake::Peer {
   sim::ReaderModel& model() { return model_; }
 
   void on_write(fake::Link& link, const fake::Bytes& written) override {
-    for (const sim::Bytes& frame : parser_.feed(written.data(), written.size(), fake::elapsed_ms())) {
+    for (const sim::Bytes& frame :
+         parser_.feed(written.data(), written.size(), fake::elapsed_ms())) {
       std::vector<fake::Chunk> chunks;
-      for (const sim::Chunk& chunk : model_.answer(frame)) chunks.push_back({chunk.delay_ms, chunk.bytes});
+      for (const sim::Chunk& chunk : model_.answer(frame))
+        chunks.push_back({chunk.delay_ms, chunk.bytes});
       link.deliver(chunks);
     }
   }

@@ -30,7 +30,8 @@ TEST_P(ProbeFrame, GetCrcAppendsLowByteFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, ProbeFrame,
-                         ::testing::Values(ProbeCase{0x00, 0xD9, 0x6A}, ProbeCase{0xFF, 0x19, 0x95}));
+                         ::testing::Values(ProbeCase{0x00, 0xD9, 0x6A},
+                                           ProbeCase{0xFF, 0x19, 0x95}));
 
 TEST(Crc, GetCrcOfNothingWritesPreset) {
   for (int length : {0, -1}) {

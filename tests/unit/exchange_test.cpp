@@ -102,13 +102,16 @@ TEST_F(Exchange, WaitFlagRules) {
     std::int32_t during;
     std::int32_t after;
   };
-  for (const Case& c : {Case{WaitFlagRule::kUntouched, 1, 1, 1}, Case{WaitFlagRule::kZeroAfter, 1, 1, 0},
-                        Case{WaitFlagRule::kZeroBeforeAndAfter, 1, 0, 0},
-                        Case{WaitFlagRule::kInventory, 0, 1, 0}}) {
+  for (const Case& c :
+       {Case{WaitFlagRule::kUntouched, 1, 1, 1}, Case{WaitFlagRule::kZeroAfter, 1, 1, 0},
+        Case{WaitFlagRule::kZeroBeforeAndAfter, 1, 0, 0},
+        Case{WaitFlagRule::kInventory, 0, 1, 0}}) {
     InventoryWaitFlag = c.before;
     flag_seen_by_receive = -1;
     std::uint8_t address = 0;
-    EXPECT_EQ(run_command({.code = kCode, .write_back = WriteBack::kNever, .wait_flag = c.rule,
+    EXPECT_EQ(run_command({.code = kCode,
+                           .write_back = WriteBack::kNever,
+                           .wait_flag = c.rule,
                            .receive = spy_receive},
                           &address, nullptr, 0, kCom),
               ResultCommError);
@@ -127,7 +130,9 @@ TEST_F(Exchange, ClearingRules) {
                         Case{Clearing::kAll, 0, 0}}) {
     std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0xEE);
     std::uint8_t address = 0;
-    (void)run_command({.code = kCode, .write_back = WriteBack::kNever, .clearing = c.clearing,
+    (void)run_command({.code = kCode,
+                       .write_back = WriteBack::kNever,
+                       .clearing = c.clearing,
                        .receive = spy_receive},
                       &address, nullptr, 0, kCom);
     EXPECT_EQ(ResponseFrame[4999], c.at_4999);

@@ -108,14 +108,14 @@ std::vector<std::uint8_t> with_bad_crc(std::vector<std::uint8_t> frame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReaderInformationFails,
-    ::testing::Values(
-        FailCase{"status_passed_through", test::reply(0x03, 0x21, 0x05, kInfo), 0x05},
-        FailCase{"command_mismatch", test::reply(0x03, 0x22, 0x00, kInfo), ResultCommandMismatch},
-        FailCase{"crc_before_status", with_bad_crc(test::reply(0x03, 0x21, 0x05, kInfo)),
-                 ResultCrcError},
-        FailCase{"crc_before_command", with_bad_crc(test::reply(0x03, 0x22, 0x00, kInfo)),
-                 ResultCrcError},
-        FailCase{"no_reply", {}, ResultCommError}),
+    ::testing::Values(FailCase{"status_passed_through", test::reply(0x03, 0x21, 0x05, kInfo), 0x05},
+                      FailCase{"command_mismatch", test::reply(0x03, 0x22, 0x00, kInfo),
+                               ResultCommandMismatch},
+                      FailCase{"crc_before_status",
+                               with_bad_crc(test::reply(0x03, 0x21, 0x05, kInfo)), ResultCrcError},
+                      FailCase{"crc_before_command",
+                               with_bad_crc(test::reply(0x03, 0x22, 0x00, kInfo)), ResultCrcError},
+                      FailCase{"no_reply", {}, ResultCommError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {

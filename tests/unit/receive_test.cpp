@@ -18,9 +18,12 @@ enum class Kind { kSerial, kTcp, kUsb };
 
 const char* kind_name(Kind kind) {
   switch (kind) {
-    case Kind::kSerial: return "serial";
-    case Kind::kTcp: return "tcp";
-    case Kind::kUsb: return "usb";
+    case Kind::kSerial:
+      return "serial";
+    case Kind::kTcp:
+      return "tcp";
+    case Kind::kUsb:
+      return "usb";
   }
   return "?";
 }
@@ -31,9 +34,12 @@ int port_of(Kind kind) {
 
 fake::Link& open_link(Kind kind) {
   switch (kind) {
-    case Kind::kSerial: return test::open_serial(kCom);
-    case Kind::kTcp: return test::open_tcp(kTcpPort);
-    case Kind::kUsb: break;
+    case Kind::kSerial:
+      return test::open_serial(kCom);
+    case Kind::kTcp:
+      return test::open_tcp(kTcpPort);
+    case Kind::kUsb:
+      break;
   }
   return test::open_usb(kUsbIndex);
 }
@@ -67,7 +73,8 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::siz
 }
 
 TEST_P(Receive, PiecesAreAssembledAndReturnAsSoonAsComplete) {
-  link().deliver({{5, slice(kInfoReply, 0, 3)}, {40, slice(kInfoReply, 3, 10)},
+  link().deliver({{5, slice(kInfoReply, 0, 3)},
+                  {40, slice(kInfoReply, 3, 10)},
                   {40, slice(kInfoReply, 10, 99)}});
   ASSERT_EQ(receive(), ResultOk);
   EXPECT_EQ(ResponseLength, static_cast<int>(kInfoReply.size()));
@@ -103,7 +110,8 @@ TEST_P(Receive, SilenceFailsSoonAfterOneSecond) {
 TEST_P(Receive, NoMoreThan6000BytesAreGathered) {
   // A first byte of 0xFF asks for 256 bytes; the flood overshoots at once.
   std::vector<std::uint8_t> flood(7000, 0xFF);
-  for (std::size_t at = 0; at < flood.size(); at += 500) link().deliver(slice(flood, at, at + 500), 1);
+  for (std::size_t at = 0; at < flood.size(); at += 500)
+    link().deliver(slice(flood, at, at + 500), 1);
   std::vector<std::uint8_t> buffer(6000 + 64, 0xCD);
   std::int32_t length = 0;
   EXPECT_EQ(GetDataFromPort(buffer.data(), &length, port()), ResultCommError);
@@ -114,14 +122,14 @@ TEST_P(Receive, NoMoreThan6000BytesAreGathered) {
 
 // Both sides of each time limit. A pass ends when its read or wait does:
 // serial reads last up to 510 ms (10 ms after a byte), a TCP wait up to
-// 1000 ms, a USB poll 1 ms here (a byte counts from the poll's end). Each row names the last arrival time that
-// still completes and is paired with one a millisecond later that fails.
+// 1000 ms, a USB poll 1 ms here (a byte counts from the poll's end). Each row names the last
+// arrival time that still completes and is paired with one a millisecond later that fails.
 struct LimitCase {
   const char* name;
   Kind kind;
   std::int32_t wait_flag;
   std::uint8_t scan_time;
-  bool split;            // three bytes at 0 ms, the rest at arrive_ms
+  bool split;  // three bytes at 0 ms, the rest at arrive_ms
   std::uint32_t arrive_ms;
   int result;
 };
@@ -146,7 +154,9 @@ TEST_P(TimeLimit, HoldsOnBothSidesAndAcrossTheTickWrap) {
   }
 }
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 constexpr int kOk = ResultOk;
 constexpr int kFail = ResultCommError;
@@ -209,7 +219,8 @@ TEST_F(ReceiveEdges, TcpBytesOfALateReplySpoilTheNext) {
   EXPECT_EQ(ResponseLength, 2 * static_cast<int>(kInfoReply.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, Receive, ::testing::Values(Kind::kSerial, Kind::kTcp, Kind::kUsb),
+INSTANTIATE_TEST_SUITE_P(Transports, Receive,
+                         ::testing::Values(Kind::kSerial, Kind::kTcp, Kind::kUsb),
                          [](const auto& info) { return std::string(kind_name(info.param)); });
 
 }  // namespace

@@ -58,10 +58,10 @@ TEST_F(Send, IndexesNeverOpened) {
     int index;
     int result;
   };
-  for (const Case& c : {Case{1, ResultPortInvalid}, Case{255, ResultPortInvalid},
-                        Case{256, ResultCommError}, Case{1023, ResultCommError},
-                        Case{1024, ResultCommError}, Case{0, ResultPortInvalid},
-                        Case{-3, ResultPortInvalid}, Case{65536, ResultPortInvalid}}) {
+  for (const Case& c :
+       {Case{1, ResultPortInvalid}, Case{255, ResultPortInvalid}, Case{256, ResultCommError},
+        Case{1023, ResultCommError}, Case{1024, ResultCommError}, Case{0, ResultPortInvalid},
+        Case{-3, ResultPortInvalid}, Case{65536, ResultPortInvalid}}) {
     EXPECT_EQ(SendDataToPort(kProbe, sizeof kProbe, c.index), c.result) << c.index;
   }
 }

@@ -20,7 +20,9 @@ class SerialLink : public test::LibraryTest {
     device.link.set_peer(&reader_);
     return device;
   }
-  bool is_open(int com) { return PortTable.handle[static_cast<std::size_t>(com)] != platform::kInvalidHandle; }
+  bool is_open(int com) {
+    return PortTable.handle[static_cast<std::size_t>(com)] != platform::kInvalidHandle;
+  }
   bool flagged(int com) { return PortTable.open_flag[static_cast<std::size_t>(com)] != 0; }
   test::SimPeer reader_;
 };

@@ -87,7 +87,8 @@ TEST(SimModel, BadFaultTextIsRefused) {
   std::uint8_t command = 0;
   Fault fault;
   std::string error;
-  for (const char* text : {"", "0x21", "0x121:silent", "0x21:bogus", "0x21:delay=x", "0x21:extra=ABC"}) {
+  for (const char* text :
+       {"", "0x21", "0x121:silent", "0x21:bogus", "0x21:delay=x", "0x21:extra=ABC"}) {
     EXPECT_FALSE(parse_fault(text, &command, &fault, &error)) << text;
   }
 }

@@ -13,10 +13,9 @@ constexpr int kScanTimeUnitMs = 100;
 
 int print_information(Connection& connection, std::FILE* out) {
   unsigned char info[12] = {};
-  const int result =
-      GetReaderInformation(connection.address(), &info[0], &info[2], &info[3], &info[4], &info[5],
-                           &info[6], &info[7], &info[8], &info[9], &info[10], &info[11],
-                           connection.port_index());
+  const int result = GetReaderInformation(connection.address(), &info[0], &info[2], &info[3],
+                                          &info[4], &info[5], &info[6], &info[7], &info[8],
+                                          &info[9], &info[10], &info[11], connection.port_index());
   if (result != ResultOk) return result;
   std::fprintf(out, "address    0x%02X\n", *connection.address());
   std::fprintf(out, "information %s\n", tools::to_hex(info, sizeof info).c_str());

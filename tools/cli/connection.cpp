@@ -9,8 +9,10 @@
 namespace quorlin::cli {
 
 void add_connection_options(CLI::App& app, ConnectionOptions& options) {
-  auto* tcp = app.add_option("--tcp", options.tcp, "Reader on TCP, HOST:PORT (dotted-decimal IPv4)");
-  auto* com = app.add_option("--com", options.com, "Reader on serial port COM N")->check(CLI::Range(1, 255));
+  auto* tcp =
+      app.add_option("--tcp", options.tcp, "Reader on TCP, HOST:PORT (dotted-decimal IPv4)");
+  auto* com = app.add_option("--com", options.com, "Reader on serial port COM N")
+                  ->check(CLI::Range(1, 255));
   app.add_option("--device", options.device, "Device path that the COM number maps to")->needs(com);
   app.add_option("--baud", options.baud, "Baud-rate code (0 9600 ... 5 57600, 6 115200)")
       ->check(CLI::Range(0, 255));
@@ -40,8 +42,8 @@ int Connection::open(const ConnectionOptions& options) {
     const int mapped = SetComPortDevice(options.com, options.device.c_str());
     if (mapped != ResultOk) return mapped;
   }
-  const int result = OpenComPort(options.com, &address_, static_cast<std::uint8_t>(options.baud),
-                                 &port_index_);
+  const int result =
+      OpenComPort(options.com, &address_, static_cast<std::uint8_t>(options.baud), &port_index_);
   if (result == ResultOk) kind_ = Kind::kSerial;
   return result;
 }

@@ -22,22 +22,30 @@ bool apply_key(const std::string& key, const std::string& value, Fault* fault) {
   if (key == "extra") return parse_hex(value, &fault->extra) && !fault->extra.empty();
   const bool byte_key = key == "recmd" || key == "status" || key == "address";
   if (!parse_number(value, byte_key ? 0xFF : 0xFFFFFFFF, &n)) return false;
-  if (key == "delay") fault->delay_ms = static_cast<std::uint32_t>(n);
-  else if (key == "pieces") fault->pieces = static_cast<std::uint32_t>(n == 0 ? 1 : n);
-  else if (key == "gap") fault->gap_ms = static_cast<std::uint32_t>(n);
-  else if (key == "skip") fault->skip = static_cast<std::uint32_t>(n);
-  else if (key == "times") fault->times = static_cast<std::uint32_t>(n);
-  else if (key == "recmd") fault->recmd = static_cast<std::uint8_t>(n);
-  else if (key == "status") fault->status = static_cast<std::uint8_t>(n);
-  else if (key == "address") fault->address = static_cast<std::uint8_t>(n);
-  else return false;
+  if (key == "delay")
+    fault->delay_ms = static_cast<std::uint32_t>(n);
+  else if (key == "pieces")
+    fault->pieces = static_cast<std::uint32_t>(n == 0 ? 1 : n);
+  else if (key == "gap")
+    fault->gap_ms = static_cast<std::uint32_t>(n);
+  else if (key == "skip")
+    fault->skip = static_cast<std::uint32_t>(n);
+  else if (key == "times")
+    fault->times = static_cast<std::uint32_t>(n);
+  else if (key == "recmd")
+    fault->recmd = static_cast<std::uint8_t>(n);
+  else if (key == "status")
+    fault->status = static_cast<std::uint8_t>(n);
+  else if (key == "address")
+    fault->address = static_cast<std::uint8_t>(n);
+  else
+    return false;
   return true;
 }
 
 }  // namespace
 
-bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault,
-                 std::string* error) {
+bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault, std::string* error) {
   const auto colon = text.find(':');
   unsigned long code = 0;
   if (colon == std::string::npos || !parse_number(text.substr(0, colon), 0xFF, &code)) {

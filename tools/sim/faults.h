@@ -10,24 +10,23 @@
 namespace quorlin::sim {
 
 struct Fault {
-  std::uint32_t delay_ms = 0;        // before the first byte
-  std::uint32_t pieces = 1;          // the reply split into this many pieces
-  std::uint32_t gap_ms = 0;          // between pieces
-  bool bad_crc = false;              // CRC bytes damaged
-  std::optional<std::uint8_t> recmd{};// another command echoed
+  std::uint32_t delay_ms = 0;           // before the first byte
+  std::uint32_t pieces = 1;             // the reply split into this many pieces
+  std::uint32_t gap_ms = 0;             // between pieces
+  bool bad_crc = false;                 // CRC bytes damaged
+  std::optional<std::uint8_t> recmd{};  // another command echoed
   std::optional<std::uint8_t> status{};
-  std::optional<std::uint8_t> address{};// reply from another address
-  std::vector<std::uint8_t> extra{};    // bytes sent right after the reply
-  bool silent = false;                  // no reply at all
-  std::uint32_t skip = 0;   // replies answered normally before the fault applies
-  std::uint32_t times = 0;  // replies it applies to; 0 for all
+  std::optional<std::uint8_t> address{};  // reply from another address
+  std::vector<std::uint8_t> extra{};      // bytes sent right after the reply
+  bool silent = false;                    // no reply at all
+  std::uint32_t skip = 0;                 // replies answered normally before the fault applies
+  std::uint32_t times = 0;                // replies it applies to; 0 for all
 };
 
 // Parses "CMD:key=value,...", for example "0x21:pieces=3,gap=20" or
 // "0x21:silent". Keys: delay, pieces, gap, crc, recmd, status, address,
 // extra (hex), silent, skip, times. False with *error set on bad input.
-bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault,
-                 std::string* error);
+bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault, std::string* error);
 
 }  // namespace quorlin::sim
 

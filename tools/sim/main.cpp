@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> faults;
   app.add_flag("--pty", pty, "Serve a pty and print its path");
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
-  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")->check(CLI::Range(0, 65535));
+  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")
+      ->check(CLI::Range(0, 65535));
   app.add_option("--address", address, "The reader's bus address")->check(CLI::Range(0, 255));
-  app.add_option("--fault", faults, "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, silent, skip, times)");
+  app.add_option("--fault", faults,
+                 "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, "
+                 "silent, skip, times)");
   CLI11_PARSE(app, argc, argv);
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0) {

@@ -18,7 +18,8 @@ bool crc_ok(const Bytes& frame) {
 
 std::vector<Chunk> split(Bytes bytes, const Fault& fault, std::uint32_t first_delay) {
   std::vector<Chunk> chunks;
-  const std::size_t pieces = std::clamp<std::size_t>(fault.pieces, 1, std::max<std::size_t>(bytes.size(), 1));
+  const std::size_t pieces =
+      std::clamp<std::size_t>(fault.pieces, 1, std::max<std::size_t>(bytes.size(), 1));
   const std::size_t size = (bytes.size() + pieces - 1) / pieces;
   for (std::size_t at = 0; at < bytes.size(); at += size) {
     const auto end = std::min(bytes.size(), at + size);
@@ -84,9 +85,9 @@ std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<
   if (fault.silent || answers.empty()) return {};
   Bytes bytes;
   for (const Answer& a : answers) {
-    Bytes frame = reply_frame(fault.address.value_or(config_.address),
-                              fault.recmd.value_or(request.command), fault.status.value_or(a.status),
-                              a.data);
+    Bytes frame =
+        reply_frame(fault.address.value_or(config_.address), fault.recmd.value_or(request.command),
+                    fault.status.value_or(a.status), a.data);
     if (fault.bad_crc) frame.back() ^= 0xFF;
     bytes.insert(bytes.end(), frame.begin(), frame.end());
   }

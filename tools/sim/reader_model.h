@@ -63,7 +63,9 @@ class ReaderModel {
 
   void set_fault(std::uint8_t command, const Fault& fault) { faults_[command] = {fault, 0}; }
   void clear_faults() { faults_.clear(); }
-  void set_handler(std::uint8_t command, Handler handler) { handlers_[command] = std::move(handler); }
+  void set_handler(std::uint8_t command, Handler handler) {
+    handlers_[command] = std::move(handler);
+  }
 
   ReaderConfig& config() { return config_; }
   // Requests answered so far, by command.

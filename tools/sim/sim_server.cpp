@@ -19,7 +19,8 @@ namespace {
 std::uint64_t now_ms() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000u;
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000u;
 }
 
 void make_raw(int fd) {
@@ -44,7 +45,9 @@ void write_all(int fd, const Bytes& bytes) {
   }
 }
 
-std::string system_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string system_error(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
@@ -109,7 +112,8 @@ bool SimServer::open_tcp(std::string* error) {
   address.sin_family = AF_INET;
   address.sin_port = htons(*options_.tcp);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 8) != 0) {
     *error = system_error("tcp listen");
     return false;
@@ -125,7 +129,9 @@ void SimServer::with_model(const std::function<void(ReaderModel&)>& f) {
   f(model_);
 }
 
-void SimServer::start() { thread_ = std::thread([this] { run(); }); }
+void SimServer::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void SimServer::stop() {
   const char byte = 1;
@@ -156,7 +162,8 @@ void SimServer::on_readable(int fd) {
     return;
   }
   const std::uint64_t now = now_ms();
-  for (const Bytes& frame : connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
+  for (const Bytes& frame :
+       connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
     std::vector<Chunk> chunks;
     {
       std::lock_guard lock(model_mutex_);

@@ -19,7 +19,7 @@ namespace quorlin::sim {
 
 struct ServerOptions {
   bool pty = false;
-  std::string link;                 // also make a symlink to the pty here
+  std::string link;                  // also make a symlink to the pty here
   std::optional<std::uint16_t> tcp;  // 0 for any free port
 };
 
