@@ -5,13 +5,31 @@
 
 namespace quorlin::test {
 
+void reset_library(std::uint32_t start_tick) {
+  fake::reset(start_tick);
+  PortTable.handle.fill(platform::kInvalidHandle);
+  PortTable.socket.fill(platform::kInvalidSocket);
+  PortTable.open_flag.fill(0);
+  PortTable.usb_slot_flag.fill(0);
+  std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0);
+  std::fill(std::begin(RequestFrame), std::end(RequestFrame), 0);
+  ResponseLength = 0;
+  InventoryWaitFlag = 0;
+  InventoryScanTime = 0;
+}
+
 std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std::uint8_t status,
                                 std::vector<std::uint8_t> data) {
-  std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(5 + data.size()), address, command,
-                                  status};
-  frame.insert(frame.end(), data.begin(), data.end());
-  frame.resize(frame.size() + 2);
-  store_crc(frame.data() + frame.size() - 2, crc16(frame.data(), frame.size() - 2));
+  std::vector<std::uint8_t> frame;
+  frame.reserve(data.size() + 6);
+  frame.push_back(static_cast<std::uint8_t>(5 + data.size()));
+  frame.push_back(address);
+  frame.push_back(command);
+  frame.push_back(status);
+  for (const std::uint8_t byte : data) frame.push_back(byte);
+  const std::uint16_t crc = crc16(frame.data(), frame.size());
+  frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+  frame.push_back(static_cast<std::uint8_t>(crc >> 8));
   return frame;
 }
 

@@ -14,15 +14,7 @@
 
 namespace quorlin::test {
 
-inline void reset_library(std::uint32_t start_tick = 0) {
-  fake::reset(start_tick);
-  PortTable = initial_port_table();
-  std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0);
-  std::fill(std::begin(RequestFrame), std::end(RequestFrame), 0);
-  ResponseLength = 0;
-  InventoryWaitFlag = 0;
-  InventoryScanTime = 0;
-}
+void reset_library(std::uint32_t start_tick = 0);
 
 class LibraryTest : public ::testing::Test {
  protected:
