@@ -9,9 +9,8 @@
 #define QUORLIN_API_QUORLIN_H_
 
 #if defined(_WIN32)
-#if defined(QUORLIN_BUILDING)
-#define QUORLIN_API __declspec(dllexport)
-#elif defined(QUORLIN_STATIC)
+/* The build exports exactly the names of quorlin.def. */
+#if defined(QUORLIN_BUILDING) || defined(QUORLIN_STATIC)
 #define QUORLIN_API
 #else
 #define QUORLIN_API __declspec(dllimport)

@@ -1,0 +1,95 @@
+// TCP through Windows Sockets 2.
+#include <winsock2.h>
+
+#include "platform/platform.h"
+
+namespace quorlin::platform {
+namespace {
+
+// Version word 0x0002: Windows Sockets 2.0.
+constexpr WORD kSocketsVersion = 0x0002;
+
+SOCKET as_socket(Socket socket) {
+  return static_cast<SOCKET>(socket);
+}
+
+timeval to_timeval(std::uint32_t ms) {
+  return {static_cast<long>(ms / 1000), static_cast<long>(ms % 1000) * 1000};
+}
+
+Wait wait_for(Socket socket, bool write, std::uint32_t timeout_ms) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(as_socket(socket), &set);
+  timeval timeout = to_timeval(timeout_ms);
+  const int ready = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &timeout);
+  if (ready == SOCKET_ERROR) return Wait::kFailed;
+  return ready == 0 ? Wait::kTimedOut : Wait::kReady;
+}
+
+void set_blocking(Socket socket, bool blocking) {
+  u_long non_blocking = blocking ? 0 : 1;
+  ioctlsocket(as_socket(socket), FIONBIO, &non_blocking);
+}
+
+}  // namespace
+
+void net_startup() {
+  WSADATA data;
+  WSAStartup(kSocketsVersion, &data);
+}
+
+void net_cleanup() {
+  WSACleanup();
+}
+
+Socket tcp_socket() {
+  const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  return socket == INVALID_SOCKET ? kInvalidSocket : static_cast<Socket>(socket);
+}
+
+bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
+  sockaddr_in destination{};
+  destination.sin_family = AF_INET;
+  destination.sin_port = htons(port);
+  destination.sin_addr.s_addr = inet_addr(ip);
+  set_blocking(socket, false);
+  if (connect(as_socket(socket), reinterpret_cast<const sockaddr*>(&destination),
+              sizeof destination) == 0) {
+    return true;
+  }
+  // Only whether the pending error can be read matters here.
+  int pending = 0;
+  int size = sizeof pending;
+  return getsockopt(as_socket(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&pending),
+                    &size) == 0;
+}
+
+// A connection that fails never becomes writable, so writable means made.
+bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
+  return wait_for(socket, true, timeout_ms) == Wait::kReady;
+}
+
+Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms) {
+  return wait_for(socket, true, timeout_ms);
+}
+
+Wait tcp_wait_readable(Socket socket, std::uint32_t timeout_ms) {
+  return wait_for(socket, false, timeout_ms);
+}
+
+int tcp_send(Socket socket, const std::uint8_t* data, std::uint32_t length) {
+  return send(as_socket(socket), reinterpret_cast<const char*>(data), static_cast<int>(length), 0);
+}
+
+int tcp_recv(Socket socket, std::uint8_t* data, std::uint32_t max) {
+  return recv(as_socket(socket), reinterpret_cast<char*>(data), static_cast<int>(max), 0);
+}
+
+void tcp_close(Socket socket) {
+  set_blocking(socket, true);
+  shutdown(as_socket(socket), SD_SEND);
+  closesocket(as_socket(socket));
+}
+
+}  // namespace quorlin::platform

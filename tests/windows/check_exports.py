@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Checks the Windows export table three ways.
+
+header: the names that an MSVC x64 build gives the public header's
+        declarations (clang's view of them) are exactly the names of
+        quorlin.def.
+dll:    Quorlin.dll exports exactly the names of quorlin.def, and imports
+        nothing but system DLLs.
+"""
+import json
+import re
+import subprocess
+import sys
+
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ws2_32.dll", "setupapi.dll", "advapi32.dll",
+               "msvcrt.dll"}
+
+
+def def_names(path):
+    names = set()
+    in_exports = False
+    for line in open(path, encoding="utf-8"):
+        line = line.split(";", 1)[0].strip()
+        if not line:
+            continue
+        if line.upper() == "EXPORTS":
+            in_exports = True
+            continue
+        if in_exports:
+            names.add(line.split("=", 1)[0].strip().strip('"'))
+    return names
+
+
+def header_names(header):
+    dump = subprocess.run(
+        ["clang++", "--target=x86_64-pc-windows-msvc", "-fsyntax-only", "-x", "c++",
+         "-Xclang", "-ast-dump=json", header],
+        check=True, capture_output=True, text=True).stdout
+    names = set()
+    # The dump names a file only where it changes, in document order.
+    current = {"file": ""}
+
+    def note_file(loc):
+        for part in (loc, loc.get("spellingLoc", {}), loc.get("expansionLoc", {})):
+            if "file" in part:
+                current["file"] = part["file"]
+
+    def walk(node):
+        note_file(node.get("loc", {}))
+        kinds = ("FunctionDecl", "CXXMethodDecl", "CXXConstructorDecl")
+        if (node.get("kind") in kinds and current["file"].endswith("quorlin.h")
+                and not node.get("isImplicit") and "mangledName" in node):
+            names.add(node["mangledName"])
+        for child in node.get("inner", []):
+            walk(child)
+
+    walk(json.loads(dump))
+    return names
+
+
+def dll_tables(dll):
+    listing = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", dll], check=True,
+                             capture_output=True, text=True).stdout
+    imports = {m.lower() for m in re.findall(r"DLL Name: (\S+)", listing)}
+    table = listing.split("[Ordinal/Name Pointer] Table", 1)
+    exports = set(re.findall(r"^\s+\[\s*\d+\] (\S+)$", table[1], re.M)) if len(table) > 1 else set()
+    return exports, imports
+
+
+def compare(what, expected, actual):
+    if expected == actual:
+        print(f"ok   {what}: {len(actual)} names")
+        return True
+    print(f"FAIL {what}")
+    for name in sorted(expected - actual):
+        print(f"     missing: {name}")
+    for name in sorted(actual - expected):
+        print(f"     extra:   {name}")
+    return False
+
+
+def main():
+    mode, def_path, target = sys.argv[1:4]
+    expected = def_names(def_path)
+    if mode == "header":
+        ok = compare("header declarations as MSVC names them", expected, header_names(target))
+    else:
+        exports, imports = dll_tables(target)
+        ok = compare("Quorlin.dll export table", expected, exports)
+        foreign = imports - SYSTEM_DLLS
+        print(("ok   " if not foreign else "FAIL ") + "imports: " + ", ".join(sorted(imports)))
+        ok = ok and not foreign
+    print(f"{1 if ok else 0} passed, {0 if ok else 1} failed")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

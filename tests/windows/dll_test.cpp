@@ -1,0 +1,128 @@
+// Loads Quorlin.dll as a Windows application does and drives it against
+// simulated readers: every export resolves, then serial and TCP exchanges.
+//
+// Arguments: COM and TCP port of a normal reader, of a reader that answers
+// in pieces, and of one that falls silent after the open.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "api/quorlin.h"
+
+namespace {
+
+const char* const kExports[] = {
+#include "def_names.inc"
+};
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const char* what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
+  ++(ok ? passed : failed);
+}
+
+HMODULE dll;
+
+template <typename F>
+F get(const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+}
+
+using OpenComPortFn = decltype(&OpenComPort);
+using CloseSpecComPortFn = decltype(&CloseSpecComPort);
+using OpenNetPortFn = decltype(&OpenNetPort);
+using CloseNetPortFn = decltype(&CloseNetPort);
+using GetReaderInformationFn = decltype(&GetReaderInformation);
+using SendFn = int (*)(unsigned char*, unsigned int, int);
+using GetCrcFn = void (*)(unsigned char*, int);
+using CheckCrcFn = int (*)(unsigned char*, int);
+using MemberFn = void* (*)(void*, const void*);
+
+int read_information(int port, unsigned char* scan_time) {
+  unsigned char address = 0xFF;
+  unsigned char b[12] = {};
+  const int result = get<GetReaderInformationFn>("GetReaderInformation")(
+      &address, &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8], &b[9], &b[10], &b[11],
+      port);
+  *scan_time = b[7];
+  return result;
+}
+
+// Opens, reads the information (expecting `expected`), closes.
+void exercise(const char* link, int com, int tcp_port, int expected) {
+  char what[128];
+  unsigned char address = 0xFF;
+  int index = 0;
+  unsigned char scan = 0;
+  if (com != 0) {
+    std::snprintf(what, sizeof what, "%s: OpenComPort COM%d", link, com);
+    check(get<OpenComPortFn>("OpenComPort")(com, &address, 5, &index) == ResultOk && index == com,
+          what);
+  } else {
+    std::snprintf(what, sizeof what, "%s: OpenNetPort %d", link, tcp_port);
+    check(get<OpenNetPortFn>("OpenNetPort")(tcp_port, "127.0.0.1", &address, &index) == ResultOk &&
+              index == tcp_port,
+          what);
+  }
+  const DWORD start = GetTickCount();
+  const int result = read_information(index, &scan);
+  const DWORD took = GetTickCount() - start;
+  std::snprintf(what, sizeof what, "%s: GetReaderInformation gives 0x%02X (got 0x%02X, %lu ms)",
+                link, expected, result, static_cast<unsigned long>(took));
+  check(result == expected && (expected != ResultOk || scan == 0x0A), what);
+  if (expected == ResultCommError) check(took >= 1000 && took < 3500, "  within the time limit");
+  std::snprintf(what, sizeof what, "%s: close", link);
+  check((com != 0 ? get<CloseSpecComPortFn>("CloseSpecComPort")(com)
+                  : get<CloseNetPortFn>("CloseNetPort")(tcp_port)) == ResultOk,
+        what);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 7) {
+    std::printf("usage: quorlin_dll_test COM TCP COM TCP COM TCP\n");
+    return 2;
+  }
+  int ports[6];
+  for (int i = 0; i < 6; ++i) ports[i] = _wtoi(argv[i + 1]);
+
+  dll = LoadLibraryW(L"Quorlin.dll");
+  check(dll != nullptr, "LoadLibraryW Quorlin.dll");
+  if (dll == nullptr) return 1;
+  int missing = 0;
+  for (const char* name : kExports) {
+    if (GetProcAddress(dll, name) == nullptr) {
+      std::printf("     missing export %s\n", name);
+      ++missing;
+    }
+  }
+  check(missing == 0, "every name of quorlin.def resolves");
+  if (missing != 0) return 1;
+
+  unsigned char probe[5] = {0x04, 0x00, 0x21, 0, 0};
+  get<GetCrcFn>("?GetCRC@@YAXPEAEH@Z")(probe, 3);
+  check(probe[3] == 0xD9 && probe[4] == 0x6A, "GetCRC by its decorated name");
+  check(get<CheckCrcFn>("?CheckCRC@@YAHPEAEH@Z")(probe, 5) == ResultOk, "CheckCRC");
+  check(get<SendFn>("?SendDataToPort@@YAHPEAEIH@Z")(probe, 5, 200) == ResultPortInvalid,
+        "SendDataToPort on a COM port never opened");
+  alignas(8) unsigned char object[8];
+  check(get<MemberFn>("??0CQuorlin@@QEAA@XZ")(object, nullptr) == object,
+        "CQuorlin constructor returns this");
+  check(get<MemberFn>("??4CQuorlin@@QEAAAEAV0@AEBV0@@Z")(object, object + 1) == object,
+        "CQuorlin::operator= returns this");
+
+  exercise("serial", ports[0], 0, ResultOk);
+  exercise("tcp", 0, ports[1], ResultOk);
+  exercise("serial pieces", ports[2], 0, ResultOk);
+  exercise("tcp pieces", 0, ports[3], ResultOk);
+  exercise("serial silent", ports[4], 0, ResultCommError);
+  exercise("tcp silent", 0, ports[5], ResultCommError);
+
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
