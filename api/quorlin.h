@@ -82,6 +82,108 @@ QUORLIN_API int GetReaderInformation(unsigned char* ReaderAddress, unsigned char
                                      unsigned char* dataByte10, unsigned char* dataByte11,
                                      int PortIndex);
 
+/* ---- Gen2 inventory --------------------------------------------------
+ * The reader answers an inventory with one or more frames; their tag
+ * records are concatenated into records (at most 6000 bytes), their byte
+ * total put in *recordBytes and their tag counts summed in *tagCount. The
+ * result is the Status of the last frame: 1 or 2 for a complete inventory. */
+
+/* Full inventory, command 0x01. The mask block (maskBank, maskAddress[2],
+ * maskBitLength, ceil(maskBitLength / 8) bytes of maskData), the pair block
+ * and the triple block are each sent only when their switch byte is 1.
+ * *firstDataByte receives the first data byte of each frame (the last
+ * stays). */
+QUORLIN_API int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0,
+                             unsigned char param1, unsigned char maskBank,
+                             unsigned char* maskAddress, unsigned char maskBitLength,
+                             unsigned char* maskData, unsigned char maskSwitch,
+                             unsigned char pairByte0, unsigned char pairByte1,
+                             unsigned char pairSwitch, unsigned char tripleByte0,
+                             unsigned char tripleByte1, unsigned char tripleByte2,
+                             unsigned char tripleSwitch, unsigned char* records,
+                             unsigned char* firstDataByte, int* recordBytes, int* tagCount,
+                             int PortIndex);
+
+/* Fast inventory, command 0x00, with five fixed request data bytes; the
+ * fourth comes from *dataByte3InFirstByteOut, which then receives the first
+ * data byte of each frame. */
+QUORLIN_API int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
+                                      unsigned char dataByte1, unsigned char dataByte2,
+                                      unsigned char dataByte4,
+                                      unsigned char* dataByte3InFirstByteOut,
+                                      unsigned char* records, int* recordBytes, int* tagCount,
+                                      int PortIndex);
+
+/* Single-tag query, command 0x0F. Status 1 (a tag) writes *firstDataByte and
+ * the reply's other data bytes to tagData (at most 249) and returns 1; any
+ * other Status is returned with nothing written. unused is never read. */
+QUORLIN_API int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData,
+                                      void* unused, int* firstDataByte, int PortIndex);
+
+/* ---- Gen2 memory access ----------------------------------------------
+ * The tag is named by epcWords: 0 to 31 send that many words of epc; 0xFF
+ * selects by the mask (maskBank, maskAddress[2], maskBitLength, maskData)
+ * instead; 32 to 254 return ResultParameterError with nothing sent.
+ * password is 4 bytes. Results: 0, 0xFC (the tag's error code in
+ * *tagError), a link result, ResultCrcError, ResultCommandMismatch,
+ * ResultParameterError (also for a request too long for one frame), or the
+ * reader's Status. On 0, *tagError is -1. */
+
+/* Reads wordCount words; the data (at most 250 bytes) go to data. */
+QUORLIN_API int ReadData_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                            unsigned char epcWords, unsigned char bank, unsigned char wordAddress,
+                            unsigned char wordCount, unsigned char* password,
+                            unsigned char maskBank, unsigned char* maskAddress,
+                            unsigned char maskBitLength, unsigned char* maskData,
+                            unsigned char* data, int* tagError, int PortIndex);
+
+/* As ReadData_G2 with a two-byte word address. */
+QUORLIN_API int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                               unsigned char epcWords, unsigned char bank,
+                               unsigned char* wordAddress, unsigned char wordCount,
+                               unsigned char* password, unsigned char maskBank,
+                               unsigned char* maskAddress, unsigned char maskBitLength,
+                               unsigned char* maskData, unsigned char* data, int* tagError,
+                               int PortIndex);
+
+/* Writes wordCount words (2 x wordCount bytes of words). */
+QUORLIN_API int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                             unsigned char wordCount, unsigned char epcWords, unsigned char bank,
+                             unsigned char wordAddress, unsigned char* words,
+                             unsigned char* password, unsigned char maskBank,
+                             unsigned char* maskAddress, unsigned char maskBitLength,
+                             unsigned char* maskData, int* tagError, int PortIndex);
+
+/* As WriteData_G2, as one block write (command 0x10). */
+QUORLIN_API int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                              unsigned char wordCount, unsigned char epcWords, unsigned char bank,
+                              unsigned char wordAddress, unsigned char* words,
+                              unsigned char* password, unsigned char maskBank,
+                              unsigned char* maskAddress, unsigned char maskBitLength,
+                              unsigned char* maskData, int* tagError, int PortIndex);
+
+/* As WriteData_G2 with a two-byte word address. */
+QUORLIN_API int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                                unsigned char wordCount, unsigned char epcWords, unsigned char bank,
+                                unsigned char* wordAddress, unsigned char* words,
+                                unsigned char* password, unsigned char maskBank,
+                                unsigned char* maskAddress, unsigned char maskBitLength,
+                                unsigned char* maskData, int* tagError, int PortIndex);
+
+/* Erases wordCount words. *ReaderAddress is not written back. */
+QUORLIN_API int BlockErase_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                              unsigned char epcWords, unsigned char bank, unsigned char wordAddress,
+                              unsigned char wordCount, unsigned char* password,
+                              unsigned char maskBank, unsigned char* maskAddress,
+                              unsigned char maskBitLength, unsigned char* maskData, int* tagError,
+                              int PortIndex);
+
+/* Writes a new EPC of epcWords words (at most 123). *ReaderAddress is only
+ * read. */
+QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* password,
+                            unsigned char* newEpc, unsigned char epcWords, int* tagError,
+                            int PortIndex);
+
 #if !defined(_WIN32)
 /* Linux: maps COM comNumber to devicePath (a null or empty path restores
  * /dev/ttyS{comNumber-1}). ResultOk, ResultPortInvalid for a number outside
@@ -110,6 +212,10 @@ QUORLIN_API int SendDataToPort(unsigned char* frame, unsigned int length, int Po
 /* Receives one reply frame into buffer (6000 bytes) and its size into
  * *length. ResultOk, ResultCommError or ResultPortInvalid. */
 QUORLIN_API int GetDataFromPort(unsigned char* buffer, int* length, int PortIndex);
+
+/* Receives every frame of a multi-frame inventory reply into buffer (6000
+ * bytes). ResultOk, ResultCommError or ResultPortInvalid. */
+QUORLIN_API int GetInventoryDataFromPort1(unsigned char* buffer, int* length, int PortIndex);
 
 /* Appends the CRC of data[0 .. length-1], low byte first, at data[length]. */
 QUORLIN_API void GetCRC(unsigned char* data, int length);

@@ -31,8 +31,8 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const std::ui
   return len + 1;
 }
 
-int transact(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
-             std::size_t data_length, int port_index, Reply* reply) {
+int send_and_receive(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
+                     std::size_t data_length, int port_index) {
   const std::size_t size = build_request(address, spec.code, data, data_length);
   if (size == 0) return ResultParameterError;
   set_wait_flag_before(spec.wait_flag);
@@ -40,11 +40,24 @@ int transact(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* 
   (void)SendDataToPort(RequestFrame, static_cast<unsigned>(size), port_index);
   const int received = spec.receive(ResponseFrame, &ResponseLength, port_index);
   if (spec.wait_flag != WaitFlagRule::kUntouched) InventoryWaitFlag = 0;
+  return received;
+}
+
+int transact(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
+             std::size_t data_length, int port_index, Reply* reply) {
+  const int received = send_and_receive(spec, address, data, data_length, port_index);
   if (received != ResultOk) return received;
   if (CheckCRC(ResponseFrame, ResponseLength) != ResultOk) return ResultCrcError;
   if (spec.check_command && ResponseFrame[frame::kCmd] != spec.code) return ResultCommandMismatch;
   *reply = Reply{ResponseFrame, static_cast<std::size_t>(ResponseLength)};
   return ResultOk;
+}
+
+std::size_t copy_reply_data(const Reply& reply, std::size_t from, std::uint8_t* out) {
+  if (reply.data_length() <= from) return 0;
+  const std::size_t count = reply.data_length() - from;
+  std::memcpy(out, reply.data() + from, count);
+  return count;
 }
 
 }  // namespace quorlin

@@ -4,6 +4,7 @@
 
 #include "link/crc16.h"
 #include "protocol/frame_layout.h"
+#include "tools/sim/gen2_commands.h"
 
 namespace quorlin::sim {
 namespace {
@@ -42,7 +43,9 @@ Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t statu
   return frame;
 }
 
-ReaderModel::ReaderModel(ReaderConfig config) : config_(config) {
+ReaderModel::ReaderModel(ReaderConfig config, TagField field)
+    : config_(config), field_(std::move(field)) {
+  install_gen2(*this, field_);
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
@@ -83,16 +86,23 @@ std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<
   const Fault* found = fault_for(request.command);
   const Fault& fault = found != nullptr ? *found : kNoFault;
   if (fault.silent || answers.empty()) return {};
-  Bytes bytes;
+  std::vector<Chunk> chunks;
   for (const Answer& a : answers) {
     Bytes frame =
         reply_frame(fault.address.value_or(config_.address), fault.recmd.value_or(request.command),
                     fault.status.value_or(a.status), a.data);
     if (fault.bad_crc) frame.back() ^= 0xFF;
-    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    chunks.push_back({chunks.empty() ? 0 : config_.frame_gap_ms, std::move(frame)});
   }
-  bytes.insert(bytes.end(), fault.extra.begin(), fault.extra.end());
-  return split(std::move(bytes), fault, config_.reply_delay_ms + fault.delay_ms);
+  chunks.back().bytes.insert(chunks.back().bytes.end(), fault.extra.begin(), fault.extra.end());
+  const std::uint32_t first_delay = config_.reply_delay_ms + fault.delay_ms;
+  if (fault.pieces <= 1) {
+    chunks.front().delay_ms = first_delay;
+    return chunks;
+  }
+  Bytes all;
+  for (const Chunk& chunk : chunks) all.insert(all.end(), chunk.bytes.begin(), chunk.bytes.end());
+  return split(std::move(all), fault, first_delay);
 }
 
 std::vector<Bytes> RequestParser::feed(const std::uint8_t* data, std::size_t length,

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "tools/sim/faults.h"
+#include "tools/sim/tag_field.h"
 
 namespace quorlin::sim {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Bytes that leave the reader delay_ms after the previous chunk of the same
 // answer (the first: after the request).
@@ -35,6 +34,7 @@ struct ReaderConfig {
   std::array<std::uint8_t, 12> information = {0x03, 0x01, 0x0F, 0x02, 0x3E, 0x00,
                                               0x1E, 0x0A, 0x01, 0x00, 0x00, 0x00};
   std::uint32_t reply_delay_ms = 1;  // time the reader takes to answer
+  std::uint32_t frame_gap_ms = 2;    // between the frames of one answer
 };
 
 // The Status and data of one reply frame.
@@ -55,7 +55,9 @@ class ReaderModel {
   // Frames for one request; none for no answer.
   using Handler = std::function<std::vector<Answer>(const Request&)>;
 
-  explicit ReaderModel(ReaderConfig config = {});
+  explicit ReaderModel(ReaderConfig config = {}, TagField field = TagField::standard());
+  ReaderModel(const ReaderModel&) = delete;
+  ReaderModel& operator=(const ReaderModel&) = delete;
 
   // The answer to one whole request frame: nothing when its CRC is wrong or
   // it is addressed to another reader.
@@ -68,6 +70,7 @@ class ReaderModel {
   }
 
   ReaderConfig& config() { return config_; }
+  TagField& field() { return field_; }
   // Requests answered so far, by command.
   int requests(std::uint8_t command) const;
 
@@ -81,6 +84,7 @@ class ReaderModel {
   const Fault* fault_for(std::uint8_t command);
 
   ReaderConfig config_;
+  TagField field_;
   std::map<std::uint8_t, Handler> handlers_;
   std::map<std::uint8_t, ActiveFault> faults_;
   std::map<std::uint8_t, int> counts_;

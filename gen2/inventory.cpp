@@ -1,0 +1,117 @@
+// Gen2 inventory: the full and the fast inventory, gathered over several
+// reply frames, and the single-tag query.
+#include <cstring>
+
+#include "api/quorlin.h"
+#include "gen2/frame_walk.h"
+#include "gen2/inventory_receive.h"
+#include "gen2/tag_request.h"
+#include "link/frame_buffers.h"
+#include "protocol/exchange.h"
+
+namespace quorlin {
+namespace {
+
+constexpr std::uint8_t kCmdFastInventory = 0x00;
+constexpr std::uint8_t kCmdInventory = 0x01;
+constexpr std::uint8_t kCmdSingleTagInventory = 0x0F;
+// An optional block is sent only when its switch byte is exactly this.
+constexpr std::uint8_t kSwitchOn = 1;
+// Inventory frame data: a byte for the caller, the frame's tag count, records.
+constexpr std::size_t kFirstDataByte = 0;
+constexpr std::size_t kTagCountByte = 1;
+constexpr std::size_t kFirstRecordByte = 2;
+// SingleTagInventory_G2 succeeds with this Status.
+constexpr std::uint8_t kStatusTagFound = 1;
+
+// Inventories take no reply checks here: the frames are walked as they are.
+constexpr CommandSpec inventory_spec(std::uint8_t code) {
+  return {.code = code,
+          .write_back = WriteBack::kNever,
+          .clearing = Clearing::kAll,
+          .wait_flag = WaitFlagRule::kInventory,
+          .receive = GetInventoryDataFromPort1};
+}
+
+struct InventoryOutputs {
+  std::uint8_t* records;
+  std::uint8_t* first_data_byte;
+  std::int32_t* record_bytes;
+  std::int32_t* tag_count;
+};
+
+bool carries_tags(std::uint8_t status) {
+  return status >= kStatusLastFrame && status <= kStatusMoreFramesFull;
+}
+
+// Frames too short for a field contribute nothing of it.
+void collect(const WalkedFrame& frame, const InventoryOutputs& out, std::size_t* total) {
+  if (frame.data_length() > kFirstDataByte) *out.first_data_byte = frame.data()[kFirstDataByte];
+  if (frame.data_length() > kTagCountByte) *out.tag_count += frame.data()[kTagCountByte];
+  if (frame.data_length() > kFirstRecordByte) {
+    const std::size_t n = frame.data_length() - kFirstRecordByte;
+    std::memcpy(out.records + *total, frame.data() + kFirstRecordByte, n);
+    *total += n;
+  }
+}
+
+int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& data, int port,
+                  const InventoryOutputs& out) {
+  const int received =
+      send_and_receive(inventory_spec(code), address, data.data(), data.size(), port);
+  *out.tag_count = 0;
+  if (received != ResultOk) return received;
+  std::size_t total = 0;
+  const auto status =
+      walk_frames(ResponseFrame, static_cast<std::size_t>(ResponseLength), carries_tags,
+                  [&](const WalkedFrame& frame) { collect(frame, out, &total); });
+  *out.record_bytes = static_cast<std::int32_t>(total);
+  return status ? int{*status} : int{ResultCommError};
+}
+
+}  // namespace
+}  // namespace quorlin
+
+int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned char param1,
+                 unsigned char maskBank, unsigned char* maskAddress, unsigned char maskBitLength,
+                 unsigned char* maskData, unsigned char maskSwitch, unsigned char pairByte0,
+                 unsigned char pairByte1, unsigned char pairSwitch, unsigned char tripleByte0,
+                 unsigned char tripleByte1, unsigned char tripleByte2, unsigned char tripleSwitch,
+                 unsigned char* records, unsigned char* firstDataByte, int* recordBytes,
+                 int* tagCount, int PortIndex) {
+  using namespace quorlin;
+  RequestData data;
+  data.add({param0, param1});
+  if (maskSwitch == kSwitchOn) {
+    add_select_mask(data, {maskBank, maskAddress, maskBitLength, maskData});
+  }
+  if (pairSwitch == kSwitchOn) data.add({pairByte0, pairByte1});
+  if (tripleSwitch == kSwitchOn) data.add({tripleByte0, tripleByte1, tripleByte2});
+  return run_inventory(kCmdInventory, *ReaderAddress, data, PortIndex,
+                       {records, firstDataByte, recordBytes, tagCount});
+}
+
+int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
+                          unsigned char dataByte1, unsigned char dataByte2, unsigned char dataByte4,
+                          unsigned char* dataByte3InFirstByteOut, unsigned char* records,
+                          int* recordBytes, int* tagCount, int PortIndex) {
+  using namespace quorlin;
+  RequestData data;
+  data.add({dataByte0, dataByte1, dataByte2, *dataByte3InFirstByteOut, dataByte4});
+  return run_inventory(kCmdFastInventory, *ReaderAddress, data, PortIndex,
+                       {records, dataByte3InFirstByteOut, recordBytes, tagCount});
+}
+
+int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, void* /*unused*/,
+                          int* firstDataByte, int PortIndex) {
+  using namespace quorlin;
+  constexpr CommandSpec spec{.code = kCmdSingleTagInventory, .write_back = WriteBack::kOnSuccess};
+  Reply reply{};
+  const int result = transact(spec, *ReaderAddress, nullptr, 0, PortIndex, &reply);
+  if (result != ResultOk) return result;
+  if (reply.status() != kStatusTagFound) return reply.status();
+  *ReaderAddress = reply.address();
+  if (reply.data_length() > 0) *firstDataByte = reply.data()[0];
+  (void)copy_reply_data(reply, 1, tagData);
+  return kStatusTagFound;
+}
