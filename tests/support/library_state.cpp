@@ -33,6 +33,18 @@ std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std:
   return frame;
 }
 
+std::vector<std::uint8_t> request(std::uint8_t address, std::uint8_t command,
+                                  std::vector<std::uint8_t> data) {
+  std::vector<std::uint8_t> frame = reply(address, command, 0, std::move(data));
+  // A request has no Status byte: drop it and recompute Len and CRC.
+  frame.erase(frame.begin() + 3);
+  frame[0] = static_cast<std::uint8_t>(frame.size() - 1);
+  const std::uint16_t crc = crc16(frame.data(), frame.size() - 2);
+  frame[frame.size() - 2] = static_cast<std::uint8_t>(crc & 0xFF);
+  frame[frame.size() - 1] = static_cast<std::uint8_t>(crc >> 8);
+  return frame;
+}
+
 fake::Link& open_serial(int com) {
   fake::SerialDevice& device = fake::serial_device(com);
   EXPECT_EQ(OpenCom(com, 5), ResultOk);

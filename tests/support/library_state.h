@@ -25,6 +25,10 @@ class LibraryTest : public ::testing::Test {
 std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std::uint8_t status,
                                 std::vector<std::uint8_t> data = {});
 
+// A request frame with a correct CRC: Len, Adr, Cmd, data, CRC.
+std::vector<std::uint8_t> request(std::uint8_t address, std::uint8_t command,
+                                  std::vector<std::uint8_t> data = {});
+
 // Opens COM n on the fake platform without a probe (OpenCom alone).
 fake::Link& open_serial(int com);
 // Connects TCP port on the fake platform without a probe (OpenNet alone).

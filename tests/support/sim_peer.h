@@ -9,7 +9,8 @@ namespace quorlin::test {
 
 class SimPeer : public fake::Peer {
  public:
-  explicit SimPeer(sim::ReaderConfig config = {}) : model_(config) {}
+  explicit SimPeer(sim::ReaderConfig config = {}, sim::TagField field = sim::TagField::standard())
+      : model_(config, std::move(field)) {}
   sim::ReaderModel& model() { return model_; }
 
   void on_write(fake::Link& link, const fake::Bytes& written) override {
