@@ -2,9 +2,12 @@
 #ifndef QUORLIN_TOOLS_CLI_COMMANDS_H_
 #define QUORLIN_TOOLS_CLI_COMMANDS_H_
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "tools/cli/connection.h"
+#include "tools/cli/tag_options.h"
 
 namespace quorlin::cli {
 
@@ -13,6 +16,24 @@ int print_information(Connection& connection, std::FILE* out);
 
 int run_info(const ConnectionOptions& options);
 int run_demo();
+int run_inventory(const ConnectionOptions& options, bool watch);
+int run_read(const ConnectionOptions& options, const TagOptions& tag);
+int run_write(const ConnectionOptions& options, const TagOptions& tag);
+
+// One tag record of an inventory: its EPC, or the raw bytes where the
+// record does not parse as an EPC-length byte and an EPC.
+struct TagRecord {
+  std::vector<std::uint8_t> epc;
+  std::vector<std::uint8_t> raw;
+};
+std::vector<TagRecord> split_records(const std::uint8_t* records, std::size_t size);
+
+// One inventory on an open link: ResultOk with the tags, or the result.
+int inventory_once(Connection& connection, std::vector<TagRecord>* tags);
+void print_tags(const std::vector<TagRecord>& tags, std::FILE* out);
+// Reads options.words words of a tag's memory into *data.
+int read_tag(Connection& connection, const TagArguments& arguments, const TagOptions& options,
+             std::vector<std::uint8_t>* data, int* tag_error);
 
 }  // namespace quorlin::cli
 

@@ -4,6 +4,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/common/hex.h"
 #include "tools/sim/sim_server.h"
 
 namespace quorlin::cli {
@@ -20,6 +21,24 @@ int demo_link(const char* title, const ConnectionOptions& options) {
   std::printf("opened     PortIndex %d\n", connection.port_index());
   const int result = print_information(connection, stdout);
   if (result != ResultOk) return fail("info", result);
+  std::vector<TagRecord> tags;
+  const int inventoried = inventory_once(connection, &tags);
+  if (inventoried != ResultOk) return fail("inventory", inventoried);
+  print_tags(tags, stdout);
+  if (!tags.empty()) {
+    // The first tag's TID: bank 2, four words from word 0.
+    TagArguments target;
+    target.epc = tags.front().epc;
+    target.epc_words = static_cast<std::uint8_t>(target.epc.size() / 2);
+    TagOptions tid;
+    tid.bank = 2;
+    tid.words = 4;
+    std::vector<std::uint8_t> data;
+    int tag_error = 0;
+    const int read = read_tag(connection, target, tid, &data, &tag_error);
+    if (read != ResultOk) return fail("read TID", read);
+    std::printf("TID of the first tag: %s\n", tools::to_hex(data).c_str());
+  }
   connection.close();
   std::printf("closed\n");
   return 0;

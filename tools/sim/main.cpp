@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   int tcp = -1;
   int address = 0;
   std::vector<std::string> faults;
+  std::string scenario;
+  int generated = -1;
   app.add_flag("--pty", pty, "Serve a pty and print its path");
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
   app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")
@@ -32,6 +34,12 @@ int main(int argc, char** argv) {
   app.add_option("--fault", faults,
                  "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, "
                  "silent, skip, times)");
+  auto* scenario_option =
+      app.add_option("--scenario", scenario, "JSON file of the tags in the field")
+          ->check(CLI::ExistingFile);
+  app.add_option("--tags", generated, "A field of N generated tags")
+      ->check(CLI::Range(0, 5000))
+      ->excludes(scenario_option);
   CLI11_PARSE(app, argc, argv);
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0) {
@@ -41,7 +49,14 @@ int main(int argc, char** argv) {
 
   quorlin::sim::ReaderConfig config;
   config.address = static_cast<std::uint8_t>(address);
-  quorlin::sim::ReaderModel model(config);
+  quorlin::sim::TagField field = quorlin::sim::TagField::standard();
+  if (generated >= 0) field = quorlin::sim::TagField::generated(generated);
+  std::string load_error;
+  if (!scenario.empty() && !quorlin::sim::TagField::load(scenario, &field, &load_error)) {
+    std::cerr << "quorlin-sim: " << load_error << "\n";
+    return 2;
+  }
+  quorlin::sim::ReaderModel model(config, std::move(field));
   for (const std::string& text : faults) {
     std::uint8_t command = 0;
     quorlin::sim::Fault fault;

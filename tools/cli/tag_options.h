@@ -1,0 +1,47 @@
+// Options of the tag commands: which tag, which memory, which password.
+#ifndef QUORLIN_TOOLS_CLI_TAG_OPTIONS_H_
+#define QUORLIN_TOOLS_CLI_TAG_OPTIONS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace quorlin::cli {
+
+struct TagOptions {
+  std::string epc;   // hex
+  std::string mask;  // BANK:ADDR:BITS:HEX
+  int bank = 3;
+  int address = 0;
+  int words = 1;
+  std::string data;  // hex, for write
+  std::string password = "00000000";
+};
+
+void add_tag_options(CLI::App& command, TagOptions& options, bool with_data);
+
+// The parsed form, ready for the library's arguments.
+struct TagArguments {
+  std::vector<std::uint8_t> epc;
+  std::uint8_t epc_words = 0;
+  std::uint8_t mask_bank = 0;
+  std::uint8_t mask_address[2] = {0, 0};
+  std::uint8_t mask_bits = 0;
+  std::vector<std::uint8_t> mask_data;
+  std::uint8_t password[4] = {0, 0, 0, 0};
+  std::vector<std::uint8_t> data;
+};
+
+// False with *error set when an option does not parse.
+bool parse_tag_options(const TagOptions& options, TagArguments* out, std::string* error);
+
+// "memory locked (0x04)" for a Gen2 tag error code.
+std::string describe_tag_error(int code);
+
+}  // namespace quorlin::cli
+
+#endif  // QUORLIN_TOOLS_CLI_TAG_OPTIONS_H_
