@@ -1,60 +1,29 @@
 // What the library adds to one exchange: GetReaderInformation against the
 // simulator, beside the bare write-then-read of the same bytes on the same
 // kind of link (TCP loopback and a pty).
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "api/quorlin.h"
+#include "bench/bench_support.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorlin::bench::median_us;
 
 const unsigned char kRequest[] = {0x04, 0x00, 0x21, 0xD9, 0x6A};
 constexpr std::size_t kReplySize = 18;
 
-double median_us(int rounds, const std::function<bool()>& once) {
-  std::vector<double> samples;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    if (!once()) {
-      std::fprintf(stderr, "round %d failed\n", i);
-      std::exit(1);
-    }
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
+const std::vector<std::uint8_t> kRequestBytes(kRequest, kRequest + sizeof kRequest);
 
-// Writes the request and reads until the whole reply is in.
-bool bare_exchange(int fd) {
-  if (write(fd, kRequest, sizeof kRequest) != static_cast<ssize_t>(sizeof kRequest)) return false;
-  unsigned char reply[64];
-  std::size_t got = 0;
-  while (got < kReplySize) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, 1000) <= 0) return false;
-    const ssize_t n = read(fd, reply + got, sizeof reply - got);
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool reply_complete(const std::vector<std::uint8_t>& reply) { return reply.size() >= kReplySize; }
 
 bool library_exchange(int port) {
   unsigned char address = 0x00;
@@ -87,13 +56,11 @@ int main(int argc, char** argv) {
   if (OpenNetPort(server.tcp_port(), "127.0.0.1", &address, &index) != ResultOk) return 1;
   const double tcp_library = median_us(rounds, [&] { return library_exchange(index); });
   (void)CloseNetPort(index);
-  const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(server.tcp_port());
-  peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(socket_fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) return 1;
-  report("tcp", tcp_library, median_us(rounds, [&] { return bare_exchange(socket_fd); }));
+  const int socket_fd = quorlin::bench::connect_loopback(server.tcp_port());
+  if (socket_fd < 0) return 1;
+  report("tcp", tcp_library, median_us(rounds, [&] {
+           return quorlin::bench::bare_exchange(socket_fd, kRequestBytes, reply_complete);
+         }));
   close(socket_fd);
 
   (void)SetComPortDevice(1, server.pty_path().c_str());
@@ -105,7 +72,9 @@ int main(int argc, char** argv) {
   tcgetattr(pty_fd, &tty);
   cfmakeraw(&tty);
   tcsetattr(pty_fd, TCSANOW, &tty);
-  report("pty", pty_library, median_us(rounds, [&] { return bare_exchange(pty_fd); }));
+  report("pty", pty_library, median_us(rounds, [&] {
+           return quorlin::bench::bare_exchange(pty_fd, kRequestBytes, reply_complete);
+         }));
   std::printf("(a serial read ends 10 ms after the last byte: the reader's time-out rule)\n");
   close(pty_fd);
   server.stop();

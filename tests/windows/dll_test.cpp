@@ -37,6 +37,8 @@ using CloseSpecComPortFn = decltype(&CloseSpecComPort);
 using OpenNetPortFn = decltype(&OpenNetPort);
 using CloseNetPortFn = decltype(&CloseNetPort);
 using GetReaderInformationFn = decltype(&GetReaderInformation);
+using InventoryFn = decltype(&Inventory_G2);
+using ReadDataFn = decltype(&ReadData_G2);
 using SendFn = int (*)(unsigned char*, unsigned int, int);
 using GetCrcFn = void (*)(unsigned char*, int);
 using CheckCrcFn = int (*)(unsigned char*, int);
@@ -50,6 +52,30 @@ int read_information(int port, unsigned char* scan_time) {
       port);
   *scan_time = b[7];
   return result;
+}
+
+// An inventory of the standard simulated field, then the first tag's TID.
+void inventory_and_read(const char* link, int port) {
+  char what[128];
+  unsigned char address = 0xFF;
+  unsigned char none[2] = {0, 0};
+  static unsigned char records[6000];
+  unsigned char first_byte = 0;
+  int record_bytes = 0;
+  int tags = 0;
+  const int result =
+      get<InventoryFn>("Inventory_G2")(&address, 0x04, 0x00, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0,
+                                       0, records, &first_byte, &record_bytes, &tags, port);
+  std::snprintf(what, sizeof what, "%s: Inventory_G2 gives 1 (got 0x%02X, %d tags)", link, result,
+                tags);
+  check(result == 1 && tags == 3 && record_bytes == 3 * 13 && records[0] == 12, what);
+  unsigned char password[4] = {0, 0, 0, 0};
+  unsigned char tid[250] = {};
+  int tag_error = 0;
+  const int read = get<ReadDataFn>("ReadData_G2")(&address, records + 1, 6, 2, 0, 4, password, 0,
+                                                  none, 0, none, tid, &tag_error, port);
+  std::snprintf(what, sizeof what, "%s: ReadData_G2 reads the TID (got 0x%02X)", link, read);
+  check(read == 0 && tag_error == -1 && tid[0] == 0xE2 && tid[1] == 0x80, what);
 }
 
 // Opens, reads the information (expecting `expected`), closes.
@@ -75,6 +101,7 @@ void exercise(const char* link, int com, int tcp_port, int expected) {
                 link, expected, result, static_cast<unsigned long>(took));
   check(result == expected && (expected != ResultOk || scan == 0x0A), what);
   if (expected == ResultCommError) check(took >= 1000 && took < 3500, "  within the time limit");
+  if (expected == ResultOk) inventory_and_read(link, index);
   std::snprintf(what, sizeof what, "%s: close", link);
   check((com != 0 ? get<CloseSpecComPortFn>("CloseSpecComPort")(com)
                   : get<CloseNetPortFn>("CloseNetPort")(tcp_port)) == ResultOk,

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -144,7 +145,11 @@ void SimServer::join() {
 
 void SimServer::accept_client() {
   const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (fd >= 0) connections_[fd] = {};
+  if (fd < 0) return;
+  // Frames go out as they are due, not held back to be joined.
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  connections_[fd] = {};
 }
 
 void SimServer::drop(int fd) {
