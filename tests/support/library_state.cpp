@@ -5,19 +5,6 @@
 
 namespace quorlin::test {
 
-void reset_library(std::uint32_t start_tick) {
-  fake::reset(start_tick);
-  PortTable.handle.fill(platform::kInvalidHandle);
-  PortTable.socket.fill(platform::kInvalidSocket);
-  PortTable.open_flag.fill(0);
-  PortTable.usb_slot_flag.fill(0);
-  std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0);
-  std::fill(std::begin(RequestFrame), std::end(RequestFrame), 0);
-  ResponseLength = 0;
-  InventoryWaitFlag = 0;
-  InventoryScanTime = 0;
-}
-
 std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std::uint8_t status,
                                 std::vector<std::uint8_t> data) {
   std::vector<std::uint8_t> frame;

@@ -11,10 +11,9 @@
 #include "link/frame_buffers.h"
 #include "link/port_table.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/reset.h"
 
 namespace quorlin::test {
-
-void reset_library(std::uint32_t start_tick = 0);
 
 class LibraryTest : public ::testing::Test {
  protected:
