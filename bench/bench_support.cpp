@@ -22,7 +22,8 @@ double median_us(int rounds, const std::function<bool()>& once) {
       std::exit(1);
     }
     samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
@@ -43,7 +44,8 @@ int connect_loopback(int port) {
 
 bool bare_exchange(int fd, const std::vector<std::uint8_t>& request,
                    const std::function<bool(const std::vector<std::uint8_t>&)>& done) {
-  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return false;
+  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+    return false;
   std::vector<std::uint8_t> reply;
   std::uint8_t buffer[8192];
   while (!done(reply)) {

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     unsigned char first = 0;
     int bytes = 0;
     int tags = 0;
-    const int result = Inventory_G2(&address, 0x04, 0x00, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0,
-                                    0, records.data(), &first, &bytes, &tags, index);
+    const int result = Inventory_G2(&address, 0x04, 0x00, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    records.data(), &first, &bytes, &tags, index);
     return result == kLastFrame && tags == kTags;
   });
   (void)CloseNetPort(index);

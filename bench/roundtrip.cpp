@@ -23,7 +23,9 @@ constexpr std::size_t kReplySize = 18;
 
 const std::vector<std::uint8_t> kRequestBytes(kRequest, kRequest + sizeof kRequest);
 
-bool reply_complete(const std::vector<std::uint8_t>& reply) { return reply.size() >= kReplySize; }
+bool reply_complete(const std::vector<std::uint8_t>& reply) {
+  return reply.size() >= kReplySize;
+}
 
 bool library_exchange(int port) {
   unsigned char address = 0x00;
