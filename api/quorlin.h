@@ -68,6 +68,18 @@ QUORLIN_API int OpenNetPort(int tcpPort, const char* ipAddress, unsigned char* R
  * ResultPortInvalid. */
 QUORLIN_API int CloseNetPort(int PortIndex);
 
+/* ---- USB links ------------------------------------------------------- */
+
+/* Opens the first attached reader that is not open yet, through the reader's
+ * USB driver, and probes it. ResultOk (*portIndexOut = its slot + 255, 256
+ * and up) or ResultCommError (*portIndexOut -1 when a reader was found but
+ * did not answer, untouched when none was found). */
+QUORLIN_API int OpenUSBPort(unsigned char* ReaderAddress, int* portIndexOut);
+
+/* Closes a USB link. ResultOk, ResultPortInvalid for an index outside 256 to
+ * 1023, ResultCommError for a slot not in use. */
+QUORLIN_API int CloseUSBPort(int PortIndex);
+
 /* ---- Reader information ---------------------------------------------- */
 
 /* Reads the twelve reader-information bytes: versionInfo gets data bytes 0
@@ -185,6 +197,12 @@ QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* passwor
                             int PortIndex);
 
 #if !defined(_WIN32)
+/* Linux: the folder where the reader USB driver publishes one socket per
+ * attached reader (a null or empty path restores /run/quorlin-usb).
+ * ResultOk, or ResultParameterError for a path too long for a socket
+ * address. */
+QUORLIN_API int SetUsbDriverDirectory(const char* path);
+
 /* Linux: maps COM comNumber to devicePath (a null or empty path restores
  * /dev/ttyS{comNumber-1}). ResultOk, ResultPortInvalid for a number outside
  * 1 to 255, ResultParameterError for a path longer than the OS allows. */
@@ -203,6 +221,10 @@ QUORLIN_API int OpenCom(int comNumber, unsigned char baudCode);
 /* Connects a TCP socket without talking to the reader. ResultOk or
  * ResultCommError. */
 QUORLIN_API int OpenNet(int tcpPort, const char* ipAddress);
+
+/* Opens the first attached reader not open yet into a USB slot, without
+ * talking to it. ResultOk with *slotOut set, or ResultCommError. */
+QUORLIN_API int OpenUSB(int* slotOut);
 
 /* Sends length bytes of frame on the link. ResultOk, ResultCommError,
  * ResultPortInvalid; on USB also -1 (no completion in time), -2 (the wait

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
   quorlin::sim::ReaderConfig config;
   config.frame_gap_ms = 0;
   quorlin::sim::ReaderModel model(config, quorlin::sim::TagField::generated(kTags));
-  quorlin::sim::SimServer server(model, {.pty = false, .link = {}, .tcp = 0});
+  quorlin::sim::ServerOptions options;
+  options.tcp = 0;
+  quorlin::sim::SimServer server(model, options);
   std::string error;
   if (!server.open(&error)) {
     std::fprintf(stderr, "simulator: %s\n", error.c_str());

@@ -44,7 +44,10 @@ void report(const char* link, double library, double bare) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
   quorlin::sim::ReaderModel model;
-  quorlin::sim::SimServer server(model, {.pty = true, .link = {}, .tcp = 0});
+  quorlin::sim::ServerOptions options;
+  options.pty = true;
+  options.tcp = 0;
+  quorlin::sim::SimServer server(model, options);
   std::string error;
   if (!server.open(&error)) {
     std::fprintf(stderr, "simulator: %s\n", error.c_str());

@@ -35,6 +35,8 @@ int ReadUsbData(std::uint8_t* buffer, std::uint32_t* count, int PortIndex) {
   auto outcome = platform::usb_control(device, kUsbIoctlQueryCount, nullptr, 0, &waiting,
                                        sizeof waiting, &transferred, kUsbReadStepWaitMs);
   if (outcome != platform::UsbOutcome::kDone) return usb_result(outcome);
+  // A count that is not the four bytes asked for is no count.
+  if (transferred != sizeof waiting) return kUsbRefused;
   const std::uint32_t wanted = std::min(waiting, kUsbReadMax);
   outcome = platform::usb_control(device, kUsbIoctlRead, nullptr, 0, read_area, wanted,
                                   &transferred, kUsbReadStepWaitMs);

@@ -18,11 +18,25 @@ void add_connection_options(CLI::App& app, ConnectionOptions& options) {
       ->check(CLI::Range(0, 255));
   app.add_option("--address", options.address, "Reader address (255 reaches any reader)")
       ->check(CLI::Range(0, 255));
+  auto* usb = app.add_flag("--usb", options.usb, "The first free reader over USB");
+  app.add_option("--usb-dir", options.usb_dir, "Folder of the USB driver's reader sockets")
+      ->needs(usb);
   tcp->excludes(com);
+  usb->excludes(tcp);
+  usb->excludes(com);
 }
 
 int Connection::open(const ConnectionOptions& options) {
   address_ = static_cast<std::uint8_t>(options.address);
+  if (options.usb) {
+    if (!options.usb_dir.empty()) {
+      const int set = SetUsbDriverDirectory(options.usb_dir.c_str());
+      if (set != ResultOk) return set;
+    }
+    const int result = OpenUSBPort(&address_, &port_index_);
+    if (result == ResultOk) kind_ = Kind::kUsb;
+    return result;
+  }
   if (!options.tcp.empty()) {
     const auto colon = options.tcp.rfind(':');
     if (colon == std::string::npos) return ResultParameterError;
@@ -51,6 +65,7 @@ int Connection::open(const ConnectionOptions& options) {
 void Connection::close() {
   if (kind_ == Kind::kSerial) (void)CloseSpecComPort(port_index_);
   if (kind_ == Kind::kTcp) (void)CloseNetPort(port_index_);
+  if (kind_ == Kind::kUsb) (void)CloseUSBPort(port_index_);
   kind_ = Kind::kNone;
 }
 

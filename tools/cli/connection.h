@@ -13,11 +13,13 @@ class App;
 namespace quorlin::cli {
 
 struct ConnectionOptions {
-  std::string tcp;     // HOST:PORT
-  int com = 0;         // COM number
-  std::string device;  // device path that COM number maps to
-  int baud = 5;        // baud-rate code, 57600 by default
-  int address = 0xFF;  // reader address; 0xFF reaches any reader
+  std::string tcp;      // HOST:PORT
+  bool usb = false;     // the first free reader over USB
+  std::string usb_dir;  // where the USB driver publishes its readers
+  int com = 0;          // COM number
+  std::string device;   // device path that COM number maps to
+  int baud = 5;         // baud-rate code, 57600 by default
+  int address = 0xFF;   // reader address; 0xFF reaches any reader
 };
 
 void add_connection_options(CLI::App& app, ConnectionOptions& options);
@@ -38,7 +40,7 @@ class Connection {
   std::uint8_t* address() { return &address_; }
 
  private:
-  enum class Kind { kNone, kSerial, kTcp } kind_ = Kind::kNone;
+  enum class Kind { kNone, kSerial, kTcp, kUsb } kind_ = Kind::kNone;
   int port_index_ = -1;
   std::uint8_t address_ = 0xFF;
 };

@@ -1,5 +1,8 @@
 // quorlin demo: a simulated reader in this process, reached through the
 // library over a pty and over loopback TCP.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "api/quorlin.h"
@@ -48,15 +51,24 @@ int demo_link(const char* title, const ConnectionOptions& options) {
 
 int run_demo() {
   sim::ReaderModel model;
-  sim::SimServer server(model, {.pty = true, .link = {}, .tcp = 0});
+  char usb_folder[] = "/tmp/quorlin-demo-usb.XXXXXX";
+  if (mkdtemp(usb_folder) == nullptr) {
+    std::fprintf(stderr, "quorlin: demo: no folder for the USB reader\n");
+    return 1;
+  }
+  sim::ServerOptions options;
+  options.pty = true;
+  options.tcp = 0;
+  options.usb = usb_folder;
+  sim::SimServer server(model, options);
   std::string error;
   if (!server.open(&error)) {
     std::fprintf(stderr, "quorlin: demo: simulator: %s\n", error.c_str());
     return 1;
   }
   server.start();
-  std::printf("simulated reader on %s and 127.0.0.1:%u\n", server.pty_path().c_str(),
-              server.tcp_port());
+  std::printf("simulated reader on %s, 127.0.0.1:%u and %s\n", server.pty_path().c_str(),
+              server.tcp_port(), server.usb_paths().front().c_str());
 
   ConnectionOptions serial;
   serial.com = kDemoCom;
@@ -64,11 +76,19 @@ int run_demo() {
   ConnectionOptions tcp;
   tcp.tcp = "127.0.0.1:" + std::to_string(server.tcp_port());
 
+  ConnectionOptions usb;
+  usb.usb = true;
+  (void)SetUsbDriverDirectory(usb_folder);
+
   int status = demo_link("serial (pty as COM1)", serial);
   if (status == 0) status = demo_link("TCP", tcp);
+  if (status == 0) status = demo_link("USB", usb);
   (void)SetComPortDevice(kDemoCom, nullptr);
+  (void)SetUsbDriverDirectory(nullptr);
   server.stop();
   server.join();
+  for (const std::string& path : server.usb_paths()) unlink(path.c_str());
+  rmdir(usb_folder);
   if (status == 0) std::printf("demo passed\n");
   return status;
 }

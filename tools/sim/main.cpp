@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   int address = 0;
   std::vector<std::string> faults;
   std::string scenario;
+  std::string usb;
+  int usb_count = 1;
+  std::vector<std::string> usb_faults;
   int generated = -1;
   app.add_flag("--pty", pty, "Serve a pty and print its path");
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
@@ -40,10 +43,14 @@ int main(int argc, char** argv) {
   app.add_option("--tags", generated, "A field of N generated tags")
       ->check(CLI::Range(0, 5000))
       ->excludes(scenario_option);
+  app.add_option("--usb", usb, "Publish readers over the USB driver stand-in in DIR");
+  app.add_option("--usb-count", usb_count, "Readers to publish there")->check(CLI::Range(1, 20));
+  app.add_option("--usb-fault", usb_faults,
+                 "KIND:late=MS or KIND:drop (KIND: write, read, query, open), skip=N, times=N");
   CLI11_PARSE(app, argc, argv);
   if (!link.empty()) pty = true;
-  if (!pty && tcp < 0) {
-    std::cerr << "quorlin-sim: give --pty and/or --tcp PORT\n";
+  if (!pty && tcp < 0 && usb.empty()) {
+    std::cerr << "quorlin-sim: give --pty, --tcp PORT and/or --usb DIR\n";
     return 2;
   }
 
@@ -68,8 +75,22 @@ int main(int argc, char** argv) {
     model.set_fault(command, fault);
   }
 
-  quorlin::sim::ServerOptions options{pty, link, std::nullopt};
+  quorlin::sim::ServerOptions options;
+  options.pty = pty;
+  options.link = link;
+  options.usb = usb;
+  options.usb_count = usb_count;
   if (tcp >= 0) options.tcp = static_cast<std::uint16_t>(tcp);
+  for (const std::string& text : usb_faults) {
+    std::uint32_t code = 0;
+    quorlin::sim::UsbFault fault;
+    std::string error;
+    if (!quorlin::sim::parse_usb_fault(text, &code, &fault, &error)) {
+      std::cerr << "quorlin-sim: " << error << "\n";
+      return 2;
+    }
+    options.usb_faults[code] = fault;
+  }
   quorlin::sim::SimServer server(model, options);
   std::string error;
   if (!server.open(&error)) {
@@ -83,6 +104,7 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   if (pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
+  for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());
   std::printf("ready\n");
   std::fflush(stdout);
   server.run();

@@ -6,6 +6,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -63,6 +65,8 @@ SimServer::~SimServer() {
     if (fd >= 0) close(fd);
   }
   if (!options_.link.empty()) unlink(options_.link.c_str());
+  for (int fd : usb_listeners_) close(fd);
+  for (const std::string& path : usb_paths_) unlink(path.c_str());
 }
 
 bool SimServer::open(std::string* error) {
@@ -72,7 +76,58 @@ bool SimServer::open(std::string* error) {
   }
   if (options_.pty && !open_pty(error)) return false;
   if (options_.tcp && !open_tcp(error)) return false;
+  if (!options_.usb.empty() && !open_usb(error)) return false;
   return true;
+}
+
+bool SimServer::open_usb(std::string* error) {
+  mkdir(options_.usb.c_str(), 0755);
+  for (int n = 1; n <= options_.usb_count; ++n) {
+    const std::string path = options_.usb + "/reader-" + std::to_string(n);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+      *error = "usb folder path too long: " + path;
+      return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    unlink(path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0) {
+      *error = system_error("usb socket");
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    usb_listeners_.push_back(fd);
+    usb_paths_.push_back(path);
+  }
+  return true;
+}
+
+void SimServer::accept_usb(int listener) {
+  const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;
+  Connection& connection = connections_[fd];
+  connection.usb = std::make_unique<UsbDriver>();
+  for (const auto& [code, fault] : options_.usb_faults) connection.usb->set_fault(code, fault);
+}
+
+void SimServer::on_usb_bytes(int fd, const std::uint8_t* data, std::size_t length) {
+  const std::uint64_t now = now_ms();
+  std::vector<UsbDriver::Answer> answers;
+  std::vector<UsbDriver::Incoming> incoming;
+  bool ok = false;
+  {
+    std::lock_guard lock(model_mutex_);
+    ok = connections_[fd].usb->feed(model_, data, length, now, &answers, &incoming);
+  }
+  if (!ok) {
+    drop(fd);
+    return;
+  }
+  for (auto& in : incoming) pending_.push_back({now + in.delay_ms, fd, std::move(in.bytes), true});
+  for (auto& a : answers) pending_.push_back({now + a.delay_ms, fd, std::move(a.bytes), false});
 }
 
 bool SimServer::open_pty(std::string* error) {
@@ -166,6 +221,10 @@ void SimServer::on_readable(int fd) {
     if (fd != pty_master_ && (n == 0 || (errno != EAGAIN && errno != EINTR))) drop(fd);
     return;
   }
+  if (connections_[fd].usb) {
+    on_usb_bytes(fd, buffer, static_cast<std::size_t>(n));
+    return;
+  }
   const std::uint64_t now = now_ms();
   for (const Bytes& frame :
        connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
@@ -188,7 +247,12 @@ void SimServer::flush_due(std::uint64_t now) {
   while (!pending_.empty() && pending_.front().due_ms <= now) {
     const Pending item = std::move(pending_.front());
     pending_.erase(pending_.begin());
-    write_all(item.fd, item.bytes);
+    auto it = connections_.find(item.fd);
+    if (item.to_usb_buffer && it != connections_.end() && it->second.usb) {
+      it->second.usb->buffer(item.bytes);
+    } else if (!item.to_usb_buffer) {
+      write_all(item.fd, item.bytes);
+    }
   }
 }
 
@@ -203,6 +267,7 @@ void SimServer::run() {
   for (;;) {
     std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
     if (listener_ >= 0) fds.push_back({listener_, POLLIN, 0});
+    for (int fd : usb_listeners_) fds.push_back({fd, POLLIN, 0});
     for (const auto& [fd, connection] : connections_) fds.push_back({fd, POLLIN, 0});
     poll(fds.data(), fds.size(), poll_timeout(now_ms()));
     if ((fds[0].revents & POLLIN) != 0) return;
@@ -210,6 +275,9 @@ void SimServer::run() {
       if (entry.fd == wake_[0] || entry.revents == 0) continue;
       if (entry.fd == listener_) {
         accept_client();
+      } else if (std::find(usb_listeners_.begin(), usb_listeners_.end(), entry.fd) !=
+                 usb_listeners_.end()) {
+        accept_usb(entry.fd);
       } else if ((entry.revents & POLLIN) != 0) {
         on_readable(entry.fd);
       } else if (entry.fd == pty_master_) {

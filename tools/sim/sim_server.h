@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/sim/reader_model.h"
+#include "tools/sim/usb_driver.h"
 
 namespace quorlin::sim {
 
@@ -21,6 +22,9 @@ struct ServerOptions {
   bool pty = false;
   std::string link;                  // also make a symlink to the pty here
   std::optional<std::uint16_t> tcp;  // 0 for any free port
+  std::string usb;                   // folder for reader interface sockets
+  int usb_count = 1;                 // readers published there
+  std::map<std::uint32_t, UsbFault> usb_faults;
 };
 
 class SimServer {
@@ -33,6 +37,7 @@ class SimServer {
   // Creates the pty and the listening socket. False with *error set.
   bool open(std::string* error);
   const std::string& pty_path() const { return pty_path_; }
+  const std::vector<std::string>& usb_paths() const { return usb_paths_; }
   std::uint16_t tcp_port() const { return tcp_port_; }
 
   // Serves until stop(); run() on this thread, or start() for a thread.
@@ -48,14 +53,19 @@ class SimServer {
  private:
   struct Connection {
     RequestParser parser;
+    std::unique_ptr<UsbDriver> usb;  // set on a USB driver connection
   };
   struct Pending {
     std::uint64_t due_ms;
     int fd;
     Bytes bytes;
+    bool to_usb_buffer = false;  // into the driver's buffer, not onto the fd
   };
   bool open_pty(std::string* error);
   bool open_tcp(std::string* error);
+  bool open_usb(std::string* error);
+  void accept_usb(int listener);
+  void on_usb_bytes(int fd, const std::uint8_t* data, std::size_t length);
   void on_readable(int fd);
   void accept_client();
   void drop(int fd);
@@ -70,6 +80,8 @@ class SimServer {
   std::string pty_path_;
   int listener_ = -1;
   std::uint16_t tcp_port_ = 0;
+  std::vector<int> usb_listeners_;
+  std::vector<std::string> usb_paths_;
   int wake_[2] = {-1, -1};
   std::map<int, Connection> connections_;
   std::vector<Pending> pending_;
