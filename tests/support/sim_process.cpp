@@ -40,6 +40,7 @@ bool SimProcess::start(const std::vector<std::string>& args) {
     line[std::strcspn(line, "\n")] = '\0';
     if (std::strncmp(line, "pty ", 4) == 0) pty_ = line + 4;
     if (std::strncmp(line, "tcp ", 4) == 0) tcp_port_ = std::atoi(line + 4);
+    if (std::strncmp(line, "usb ", 4) == 0) usb_.push_back(line + 4);
     ready = std::strcmp(line, "ready") == 0;
   }
   std::fclose(lines);

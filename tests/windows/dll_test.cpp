@@ -39,6 +39,8 @@ using CloseNetPortFn = decltype(&CloseNetPort);
 using GetReaderInformationFn = decltype(&GetReaderInformation);
 using InventoryFn = decltype(&Inventory_G2);
 using ReadDataFn = decltype(&ReadData_G2);
+using OpenUsbPortFn = decltype(&OpenUSBPort);
+using CloseUsbPortFn = decltype(&CloseUSBPort);
 using SendFn = int (*)(unsigned char*, unsigned int, int);
 using GetCrcFn = void (*)(unsigned char*, int);
 using CheckCrcFn = int (*)(unsigned char*, int);
@@ -142,6 +144,13 @@ int wmain(int argc, wchar_t** argv) {
         "CQuorlin constructor returns this");
   check(get<MemberFn>("??4CQuorlin@@QEAAAEAV0@AEBV0@@Z")(object, object + 1) == object,
         "CQuorlin::operator= returns this");
+
+  unsigned char usb_address = 0xFF;
+  int usb_index = 1234;
+  check(get<OpenUsbPortFn>("OpenUSBPort")(&usb_address, &usb_index) == ResultCommError &&
+            usb_index == 1234,
+        "OpenUSBPort with no reader interface leaves the index alone");
+  check(get<CloseUsbPortFn>("CloseUSBPort")(256) == ResultCommError, "CloseUSBPort on a free slot");
 
   exercise("serial", ports[0], 0, ResultOk);
   exercise("tcp", 0, ports[1], ResultOk);
