@@ -25,7 +25,7 @@ constexpr std::size_t kFirstRecordByte = 2;
 constexpr std::uint8_t kStatusTagFound = 1;
 
 // Inventories take no reply checks here: the frames are walked as they are.
-constexpr CommandSpec inventory_spec(std::uint8_t code) {
+constexpr CommandRules inventory_rules(std::uint8_t code) {
   return {.code = code,
           .write_back = WriteBack::kNever,
           .clearing = Clearing::kAll,
@@ -58,7 +58,7 @@ void collect(const WalkedFrame& frame, const InventoryOutputs& out, std::size_t*
 int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& data, int port,
                   const InventoryOutputs& out) {
   const int received =
-      send_and_receive(inventory_spec(code), address, data.data(), data.size(), port);
+      send_and_receive(inventory_rules(code), address, data.data(), data.size(), port);
   *out.tag_count = 0;
   if (received != ResultOk) return received;
   std::size_t total = 0;
@@ -105,9 +105,9 @@ int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
 int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, void* /*unused*/,
                           int* firstDataByte, int PortIndex) {
   using namespace quorlin;
-  constexpr CommandSpec spec{.code = kCmdSingleTagInventory, .write_back = WriteBack::kOnSuccess};
+  constexpr CommandRules rules{.code = kCmdSingleTagInventory, .write_back = WriteBack::kOnSuccess};
   Reply reply{};
-  const int result = transact(spec, *ReaderAddress, nullptr, 0, PortIndex, &reply);
+  const int result = transact(rules, *ReaderAddress, nullptr, 0, PortIndex, &reply);
   if (result != ResultOk) return result;
   if (reply.status() != kStatusTagFound) return reply.status();
   *ReaderAddress = reply.address();

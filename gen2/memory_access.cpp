@@ -20,10 +20,10 @@ constexpr std::size_t kBytesPerWord = 2;
 constexpr std::size_t kExtAddressSize = 2;
 
 // Reads and writes give the reply's address back; erase and EPC write do not.
-constexpr CommandSpec with_write_back(std::uint8_t code) {
+constexpr CommandRules with_write_back(std::uint8_t code) {
   return {.code = code, .write_back = WriteBack::kOnSuccess};
 }
-constexpr CommandSpec without_write_back(std::uint8_t code) {
+constexpr CommandRules without_write_back(std::uint8_t code) {
   return {.code = code, .write_back = WriteBack::kNever};
 }
 

@@ -31,24 +31,24 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const std::ui
   return len + 1;
 }
 
-int send_and_receive(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
+int send_and_receive(const CommandRules& rules, std::uint8_t address, const std::uint8_t* data,
                      std::size_t data_length, int port_index) {
-  const std::size_t size = build_request(address, spec.code, data, data_length);
+  const std::size_t size = build_request(address, rules.code, data, data_length);
   if (size == 0) return ResultParameterError;
-  set_wait_flag_before(spec.wait_flag);
-  clear_response(spec.clearing);
+  set_wait_flag_before(rules.wait_flag);
+  clear_response(rules.clearing);
   (void)SendDataToPort(RequestFrame, static_cast<unsigned>(size), port_index);
-  const int received = spec.receive(ResponseFrame, &ResponseLength, port_index);
-  if (spec.wait_flag != WaitFlagRule::kUntouched) InventoryWaitFlag = 0;
+  const int received = rules.receive(ResponseFrame, &ResponseLength, port_index);
+  if (rules.wait_flag != WaitFlagRule::kUntouched) InventoryWaitFlag = 0;
   return received;
 }
 
-int transact(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
+int transact(const CommandRules& rules, std::uint8_t address, const std::uint8_t* data,
              std::size_t data_length, int port_index, Reply* reply) {
-  const int received = send_and_receive(spec, address, data, data_length, port_index);
+  const int received = send_and_receive(rules, address, data, data_length, port_index);
   if (received != ResultOk) return received;
   if (CheckCRC(ResponseFrame, ResponseLength) != ResultOk) return ResultCrcError;
-  if (spec.check_command && ResponseFrame[frame::kCmd] != spec.code) return ResultCommandMismatch;
+  if (rules.check_command && ResponseFrame[frame::kCmd] != rules.code) return ResultCommandMismatch;
   *reply = Reply{ResponseFrame, static_cast<std::size_t>(ResponseLength)};
   return ResultOk;
 }

@@ -33,7 +33,7 @@ enum class WaitFlagRule {
 
 using ReceiveRoutine = int (*)(unsigned char* buffer, int* length, int PortIndex);
 
-struct CommandSpec {
+struct CommandRules {
   std::uint8_t code;
   WriteBack write_back;
   Clearing clearing = Clearing::kFirst5000;
@@ -65,55 +65,56 @@ struct Reply {
 // into ResponseFrame, applies the clearing and flag rules. The receive's
 // result; ResultParameterError, with nothing sent, for a request too long
 // for its Len byte.
-[[nodiscard]] int send_and_receive(const CommandSpec& spec, std::uint8_t address,
+[[nodiscard]] int send_and_receive(const CommandRules& rules, std::uint8_t address,
                                    const std::uint8_t* data, std::size_t data_length,
                                    int port_index);
 
 // Runs the exchange up to the Status: ResultOk with *reply set, or the
 // first failing check's result.
-[[nodiscard]] int transact(const CommandSpec& spec, std::uint8_t address, const std::uint8_t* data,
-                           std::size_t data_length, int port_index, Reply* reply);
+[[nodiscard]] int transact(const CommandRules& rules, std::uint8_t address,
+                           const std::uint8_t* data, std::size_t data_length, int port_index,
+                           Reply* reply);
 
 // The whole exchange. On Status 0, fill(reply) runs and *tag_error (when
 // given) becomes -1. On Status 0xFC with a tag error output, that output
 // takes the tag's error code. *reader_address is written as the form says.
 // Returns 0 or the failing result or Status.
 template <typename Fill>
-int run_command(const CommandSpec& spec, std::uint8_t* reader_address, const std::uint8_t* data,
+int run_command(const CommandRules& rules, std::uint8_t* reader_address, const std::uint8_t* data,
                 std::size_t data_length, int port_index, std::int32_t* tag_error, Fill&& fill) {
   Reply reply{};
-  const int result = transact(spec, *reader_address, data, data_length, port_index, &reply);
+  const int result = transact(rules, *reader_address, data, data_length, port_index, &reply);
   if (result != ResultOk) return result;
-  if (spec.write_back == WriteBack::kAlways) *reader_address = reply.address();
+  if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();
   if (tag_error != nullptr && reply.status() == StatusTagError) {
     // A reply too short to carry the code leaves the output as it was.
     if (reply.data_length() > 0) *tag_error = reply.data()[0];
     return StatusTagError;
   }
   if (reply.status() != ResultOk) return reply.status();
-  if (spec.write_back == WriteBack::kOnSuccess) *reader_address = reply.address();
+  if (rules.write_back == WriteBack::kOnSuccess) *reader_address = reply.address();
   if (tag_error != nullptr) *tag_error = -1;
   fill(reply);
   return ResultOk;
 }
 
 template <typename Fill>
-int run_command(const CommandSpec& spec, std::uint8_t* reader_address, const std::uint8_t* data,
+int run_command(const CommandRules& rules, std::uint8_t* reader_address, const std::uint8_t* data,
                 std::size_t data_length, int port_index, Fill&& fill) {
-  return run_command(spec, reader_address, data, data_length, port_index, nullptr, fill);
+  return run_command(rules, reader_address, data, data_length, port_index, nullptr, fill);
 }
 
 // A command without outputs.
-inline int run_command(const CommandSpec& spec, std::uint8_t* reader_address,
+inline int run_command(const CommandRules& rules, std::uint8_t* reader_address,
                        const std::uint8_t* data, std::size_t data_length, int port_index) {
-  return run_command(spec, reader_address, data, data_length, port_index, [](const Reply&) {});
+  return run_command(rules, reader_address, data, data_length, port_index, [](const Reply&) {});
 }
 
 // The same with the data gathered in a RequestData.
 template <typename Fill>
-int run_command(const CommandSpec& spec, std::uint8_t* reader_address, const RequestData& data,
+int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& data,
                 int port_index, std::int32_t* tag_error, Fill&& fill) {
-  return run_command(spec, reader_address, data.data(), data.size(), port_index, tag_error, fill);
+  return run_command(rules, reader_address, data.data(), data.size(), port_index, tag_error, fill);
 }
 
 // Copies the reply's data bytes from offset `from` on to out; none when the

@@ -15,7 +15,7 @@ bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int*
   for (int attempt = 0; attempt < attempts; ++attempt) {
     *index_out = port_index;
     Reply reply{};
-    if (transact(kReaderInformationSpec, *ReaderAddress, nullptr, 0, port_index, &reply) !=
+    if (transact(kReaderInformationRules, *ReaderAddress, nullptr, 0, port_index, &reply) !=
             ResultOk ||
         reply.status() != ResultOk) {
       continue;
@@ -39,8 +39,8 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
   unsigned char* const outputs[quorlin::kReaderInformationSize] = {
       versionInfo, versionInfo + 1, dataByte2, dataByte3, dataByte4,  dataByte5,
       dataByte6,   scanTime,        dataByte8, dataByte9, dataByte10, dataByte11};
-  return quorlin::run_command(quorlin::kReaderInformationSpec, ReaderAddress, nullptr, 0, PortIndex,
-                              [&](const Reply& reply) {
+  return quorlin::run_command(quorlin::kReaderInformationRules, ReaderAddress, nullptr, 0,
+                              PortIndex, [&](const Reply& reply) {
                                 // Only the data bytes that the reply carried are handed out.
                                 for (std::size_t k = 0;
                                      k < quorlin::kReaderInformationSize && k < reply.data_length();

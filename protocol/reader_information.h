@@ -15,7 +15,7 @@ inline constexpr std::size_t kReaderInformationSize = 12;
 inline constexpr std::size_t kScanTimeByte = 7;
 
 // Reader information neither clears ResponseFrame nor touches the flag.
-inline constexpr CommandSpec kReaderInformationSpec{
+inline constexpr CommandRules kReaderInformationRules{
     .code = kCmdReaderInformation,
     .write_back = WriteBack::kOnSuccess,
     .clearing = Clearing::kNone,
