@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/quorlin.h"
+#include "gen2/command_codes.h"
 #include "gen2/frame_walk.h"
 #include "gen2/inventory_receive.h"
 #include "gen2/tag_request.h"
@@ -12,9 +13,9 @@
 namespace quorlin {
 namespace {
 
-constexpr std::uint8_t kCmdFastInventory = 0x00;
-constexpr std::uint8_t kCmdInventory = 0x01;
-constexpr std::uint8_t kCmdSingleTagInventory = 0x0F;
+using gen2::kCmdFastInventory;
+using gen2::kCmdInventory;
+using gen2::kCmdSingleTagInventory;
 // An optional block is sent only when its switch byte is exactly this.
 constexpr std::uint8_t kSwitchOn = 1;
 // Inventory frame data: a byte for the caller, the frame's tag count, records.

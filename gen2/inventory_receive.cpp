@@ -2,14 +2,13 @@
 
 #include "api/quorlin.h"
 #include "link/frame_buffers.h"
+#include "link/receive.h"
 
 namespace quorlin {
 namespace {
 
 constexpr std::uint32_t kSilenceMs = 1000;
 constexpr std::uint32_t kTcpSilenceMs = 1500;
-constexpr std::uint32_t kUnitMs = 1000;
-constexpr std::uint32_t kScanTimeUnitMs = 100;
 constexpr std::uint32_t kMarginMs = 5000;
 constexpr std::uint32_t kSerialReadSize = 100;
 constexpr std::uint32_t kTcpReadSize = 30000;
@@ -27,9 +26,8 @@ std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t co
 }
 
 TimeLimits inventory_limits(Transport transport) {
-  const std::uint32_t unit =
-      InventoryWaitFlag != 0 ? std::uint32_t{InventoryScanTime} * kScanTimeUnitMs : kUnitMs;
-  return {transport == Transport::kTcp ? kTcpSilenceMs : kSilenceMs, 2 * unit + kMarginMs};
+  return {transport == Transport::kTcp ? kTcpSilenceMs : kSilenceMs,
+          2 * receive_time_unit_ms() + kMarginMs};
 }
 
 }  // namespace

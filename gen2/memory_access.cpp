@@ -1,19 +1,20 @@
 // Gen2 tag memory: read, write, block write, erase, EPC write, and the
 // reads and writes with a two-byte word address.
 #include "api/quorlin.h"
+#include "gen2/command_codes.h"
 #include "gen2/tag_request.h"
 #include "protocol/exchange.h"
 
 namespace quorlin {
 namespace {
 
-constexpr std::uint8_t kCmdReadData = 0x02;
-constexpr std::uint8_t kCmdWriteData = 0x03;
-constexpr std::uint8_t kCmdWriteEpc = 0x04;
-constexpr std::uint8_t kCmdBlockErase = 0x07;
-constexpr std::uint8_t kCmdBlockWrite = 0x10;
-constexpr std::uint8_t kCmdExtReadData = 0x15;
-constexpr std::uint8_t kCmdExtWriteData = 0x16;
+using gen2::kCmdBlockErase;
+using gen2::kCmdBlockWrite;
+using gen2::kCmdExtReadData;
+using gen2::kCmdExtWriteData;
+using gen2::kCmdReadData;
+using gen2::kCmdWriteData;
+using gen2::kCmdWriteEpc;
 
 constexpr std::size_t kPasswordSize = 4;
 constexpr std::size_t kBytesPerWord = 2;

@@ -16,12 +16,14 @@ constexpr std::uint32_t kTcpReadSize = 20000;
 
 // 2000 ms, or 1000 ms + the scan time while an inventory runs.
 TimeLimits generic_limits(Transport) {
-  const std::uint32_t base =
-      InventoryWaitFlag != 0 ? std::uint32_t{InventoryScanTime} * kScanTimeUnitMs : kBaseMs;
-  return {kSilenceMs, base + kMarginMs};
+  return {kSilenceMs, receive_time_unit_ms() + kMarginMs};
 }
 
 }  // namespace
+
+std::uint32_t receive_time_unit_ms() {
+  return InventoryWaitFlag != 0 ? std::uint32_t{InventoryScanTime} * kScanTimeUnitMs : kBaseMs;
+}
 
 const ReceivePolicy kGenericReceive{
     .end_rule = single_frame_end,

@@ -10,6 +10,10 @@ namespace quorlin {
 // 1000 ms of silence or the stretched limit at most.
 extern const ReceivePolicy kGenericReceive;
 
+// The time unit of a receive: the reader's scan time (InventoryScanTime x
+// 100 ms) while an inventory runs, otherwise 1000 ms.
+std::uint32_t receive_time_unit_ms();
+
 }  // namespace quorlin
 
 #endif  // QUORLIN_LINK_RECEIVE_H_

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/usb_link.h"
 #include "platform/fake/fake_world.h"
 
 namespace quorlin::fake {
@@ -36,11 +37,6 @@ platform::UsbOutcome next_outcome(std::deque<platform::UsbOutcome>& forced) {
   forced.pop_front();
   return outcome;
 }
-
-// The driver's request codes, as the library sends them.
-constexpr std::uint32_t kWrite = 0x220000;
-constexpr std::uint32_t kRead = 0x220004;
-constexpr std::uint32_t kQueryCount = 0x220008;
 
 }  // namespace
 }  // namespace quorlin::fake
@@ -78,7 +74,7 @@ UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
   fake::UsbReader* reader = fake::reader_of(device);
   if (reader == nullptr) return UsbOutcome::kRefused;
   UsbOutcome outcome = UsbOutcome::kDone;
-  if (code == fake::kWrite) {
+  if (code == kUsbIoctlWrite) {
     outcome = fake::next_outcome(reader->write_outcomes);
     if (outcome == UsbOutcome::kDone) {
       reader->link.record_write(static_cast<const std::uint8_t*>(input), input_length);
@@ -88,7 +84,7 @@ UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
       }
       fake::advance(reader->write_completion_ms);
     }
-  } else if (code == fake::kQueryCount) {
+  } else if (code == kUsbIoctlQueryCount) {
     outcome = fake::next_outcome(reader->query_outcomes);
     if (outcome == UsbOutcome::kDone && output_length >= 4) {
       // A driver answers at once; with nothing waiting, the clock moves by a
@@ -98,7 +94,7 @@ UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
       std::memcpy(output, &count, sizeof count);
       *transferred = 4;
     }
-  } else if (code == fake::kRead) {
+  } else if (code == kUsbIoctlRead) {
     outcome = fake::next_outcome(reader->read_outcomes);
     if (outcome == UsbOutcome::kDone) {
       *transferred = static_cast<std::uint32_t>(

@@ -1,19 +1,11 @@
 #include "tools/sim/faults.h"
 
-#include <cstdlib>
-
 #include "tools/common/hex.h"
+#include "tools/sim/fault_text.h"
 
 namespace quorlin::sim {
 using tools::parse_hex;
 namespace {
-
-bool parse_number(const std::string& text, unsigned long max, unsigned long* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *value = std::strtoul(text.c_str(), &end, 0);
-  return end != nullptr && *end == '\0' && *value <= max;
-}
 
 bool apply_key(const std::string& key, const std::string& value, Fault* fault) {
   unsigned long n = 0;
@@ -46,28 +38,22 @@ bool apply_key(const std::string& key, const std::string& value, Fault* fault) {
 }  // namespace
 
 bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault, std::string* error) {
-  const auto colon = text.find(':');
+  *fault = Fault{};
+  std::string name;
+  if (!parse_fault_text(
+          text, &name,
+          [fault](const std::string& key, const std::string& value) {
+            return apply_key(key, value, fault);
+          },
+          error)) {
+    return false;
+  }
   unsigned long code = 0;
-  if (colon == std::string::npos || !parse_number(text.substr(0, colon), 0xFF, &code)) {
-    *error = "fault must start with a command code and ':': " + text;
+  if (!parse_number(name, 0xFF, &code)) {
+    *error = "fault must start with a command code: " + text;
     return false;
   }
   *command = static_cast<std::uint8_t>(code);
-  *fault = Fault{};
-  std::size_t at = colon + 1;
-  while (at <= text.size()) {
-    const auto comma = text.find(',', at);
-    const std::string item = text.substr(at, comma == std::string::npos ? comma : comma - at);
-    const auto equals = item.find('=');
-    const std::string key = item.substr(0, equals);
-    const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
-    if (!apply_key(key, value, fault)) {
-      *error = "bad fault item '" + item + "' in " + text;
-      return false;
-    }
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/sim/gen2_commands.h"
 
+#include "gen2/command_codes.h"
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -7,16 +9,16 @@
 namespace quorlin::sim {
 namespace {
 
-constexpr std::uint8_t kCmdFastInventory = 0x00;
-constexpr std::uint8_t kCmdInventory = 0x01;
-constexpr std::uint8_t kCmdReadData = 0x02;
-constexpr std::uint8_t kCmdWriteData = 0x03;
-constexpr std::uint8_t kCmdWriteEpc = 0x04;
-constexpr std::uint8_t kCmdBlockErase = 0x07;
-constexpr std::uint8_t kCmdSingleTag = 0x0F;
-constexpr std::uint8_t kCmdBlockWrite = 0x10;
-constexpr std::uint8_t kCmdExtReadData = 0x15;
-constexpr std::uint8_t kCmdExtWriteData = 0x16;
+using gen2::kCmdBlockErase;
+using gen2::kCmdBlockWrite;
+using gen2::kCmdExtReadData;
+using gen2::kCmdExtWriteData;
+using gen2::kCmdFastInventory;
+using gen2::kCmdInventory;
+using gen2::kCmdReadData;
+using gen2::kCmdSingleTagInventory;
+using gen2::kCmdWriteData;
+using gen2::kCmdWriteEpc;
 
 constexpr std::uint8_t kStatusLastFrame = 1;
 constexpr std::uint8_t kStatusMoreFrames = 3;
@@ -236,7 +238,7 @@ void install_gen2(ReaderModel& model, TagField& field) {
   model.set_handler(kCmdInventory, [gen2](const Request& r) { return gen2->inventory(r, false); });
   model.set_handler(kCmdFastInventory,
                     [gen2](const Request& r) { return gen2->inventory(r, true); });
-  model.set_handler(kCmdSingleTag, [gen2](const Request&) { return gen2->single_tag(); });
+  model.set_handler(kCmdSingleTagInventory, [gen2](const Request&) { return gen2->single_tag(); });
   model.set_handler(kCmdReadData, [gen2](const Request& r) { return gen2->read(r, 1, false); });
   model.set_handler(kCmdExtReadData, [gen2](const Request& r) { return gen2->read(r, 2, false); });
   model.set_handler(kCmdBlockErase, [gen2](const Request& r) { return gen2->read(r, 1, true); });

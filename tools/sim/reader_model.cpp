@@ -4,12 +4,13 @@
 
 #include "link/crc16.h"
 #include "protocol/frame_layout.h"
+#include "protocol/reader_information.h"
 #include "tools/sim/gen2_commands.h"
 
 namespace quorlin::sim {
 namespace {
 
-constexpr std::uint8_t kCmdReaderInformation = 0x21;
+using quorlin::kCmdReaderInformation;
 // A reply frame's Len covers Adr, reCmd, Status, data and CRC.
 constexpr std::size_t kReplyLenOverhead = 5;
 

@@ -1,19 +1,16 @@
 #include "tools/sim/usb_driver.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "link/usb_link.h"
 #include "platform/posix/usb_messages.h"
+#include "tools/sim/fault_text.h"
 
 namespace quorlin::sim {
 namespace {
 
 namespace msg = platform::usb_messages;
 
-constexpr std::uint32_t kWrite = 0x220000;
-constexpr std::uint32_t kRead = 0x220004;
-constexpr std::uint32_t kQueryCount = 0x220008;
-constexpr std::uint32_t kOpen = 0x220014;
 constexpr std::uint32_t kStatusUnknownRequest = 1;
 // No request of the library carries more than a frame.
 constexpr std::uint32_t kMaxInput = 4096;
@@ -29,13 +26,13 @@ Bytes answer_message(std::uint32_t id, std::uint32_t status, const Bytes& output
 
 bool code_of(const std::string& kind, std::uint32_t* code) {
   if (kind == "write")
-    *code = kWrite;
+    *code = kUsbIoctlWrite;
   else if (kind == "read")
-    *code = kRead;
+    *code = kUsbIoctlRead;
   else if (kind == "query")
-    *code = kQueryCount;
+    *code = kUsbIoctlQueryCount;
   else if (kind == "open")
-    *code = kOpen;
+    *code = kUsbIoctlOpen;
   else
     return false;
   return true;
@@ -46,35 +43,25 @@ bool code_of(const std::string& kind, std::uint32_t* code) {
 bool parse_usb_fault(const std::string& text, std::uint32_t* code, UsbFault* fault,
                      std::string* error) {
   *fault = UsbFault{};
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || !code_of(text.substr(0, colon), code)) {
+  std::string kind;
+  const auto take = [fault](const std::string& key, const std::string& value) {
+    unsigned long n = 0;
+    if (key == "drop" && value.empty()) return fault->drop = true;
+    if (!parse_number(value, 0xFFFFFFFF, &n)) return false;
+    if (key == "late")
+      fault->late_ms = static_cast<std::uint32_t>(n);
+    else if (key == "skip")
+      fault->skip = static_cast<std::uint32_t>(n);
+    else if (key == "times")
+      fault->times = static_cast<std::uint32_t>(n);
+    else
+      return false;
+    return true;
+  };
+  if (!parse_fault_text(text, &kind, take, error)) return false;
+  if (!code_of(kind, code)) {
     *error = "usb fault must start with write:, read:, query: or open: - " + text;
     return false;
-  }
-  std::size_t at = colon + 1;
-  while (at <= text.size()) {
-    const auto comma = text.find(',', at);
-    const std::string item = text.substr(at, comma == std::string::npos ? comma : comma - at);
-    const auto equals = item.find('=');
-    const std::string key = item.substr(0, equals);
-    const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(value.c_str(), &end, 0);
-    const bool number = !value.empty() && end != nullptr && *end == '\0';
-    if (key == "drop" && value.empty())
-      fault->drop = true;
-    else if (key == "late" && number)
-      fault->late_ms = static_cast<std::uint32_t>(n);
-    else if (key == "skip" && number)
-      fault->skip = static_cast<std::uint32_t>(n);
-    else if (key == "times" && number)
-      fault->times = static_cast<std::uint32_t>(n);
-    else {
-      *error = "bad usb fault item '" + item + "' in " + text;
-      return false;
-    }
-    if (comma == std::string::npos) break;
-    at = comma + 1;
   }
   return true;
 }
@@ -92,7 +79,7 @@ Bytes UsbDriver::answer_to(ReaderModel& model, std::uint32_t id, std::uint32_t c
                            const Bytes& input, std::uint32_t capacity, std::uint64_t now_ms,
                            std::vector<Incoming>* incoming) {
   switch (code) {
-    case kWrite:
+    case kUsbIoctlWrite:
       for (const Bytes& frame : parser_.feed(input.data(), input.size(), now_ms)) {
         std::uint32_t delay = 0;
         for (Chunk& chunk : model.answer(frame)) {
@@ -101,18 +88,18 @@ Bytes UsbDriver::answer_to(ReaderModel& model, std::uint32_t id, std::uint32_t c
         }
       }
       return answer_message(id, msg::kStatusDone, {});
-    case kQueryCount: {
+    case kUsbIoctlQueryCount: {
       Bytes count(4);
       msg::put_u32(count.data(), static_cast<std::uint32_t>(buffered_.size()));
       return answer_message(id, msg::kStatusDone, count);
     }
-    case kRead: {
+    case kUsbIoctlRead: {
       const std::size_t n = std::min<std::size_t>(capacity, buffered_.size());
       const Bytes out(buffered_.begin(), buffered_.begin() + static_cast<std::ptrdiff_t>(n));
       buffered_.erase(buffered_.begin(), buffered_.begin() + static_cast<std::ptrdiff_t>(n));
       return answer_message(id, msg::kStatusDone, out);
     }
-    case kOpen:
+    case kUsbIoctlOpen:
       return answer_message(id, msg::kStatusDone, {});
     default:
       return answer_message(id, kStatusUnknownRequest, {});
