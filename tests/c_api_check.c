@@ -1,18 +1,43 @@
 /* The public header compiles as C, and its C interface links and runs. */
+#include <stdio.h>
+#include <string.h>
+
 #include "quorlin.h"
 
-#include <stdio.h>
+static int passed = 0;
+static int failed = 0;
+
+static void check(int ok, const char* what) {
+  if (ok) {
+    ++passed;
+  } else {
+    ++failed;
+    printf("FAIL %s\n", what);
+  }
+}
 
 int main(void) {
-  int failures = 0;
   unsigned char address = 0xFF;
+  unsigned char password[4] = {0, 0, 0, 0};
+  unsigned char data[250];
+  char long_path[300];
   int index = 42;
-  if (CloseComPort() != ResultOk) ++failures;
-  if (CloseSpecComPort(0) != ResultPortInvalid) ++failures;
-  if (CloseNetPort(80) != ResultPortInvalid) ++failures;
-  if (OpenNetPort(1023, "127.0.0.1", &address, &index) != ResultPortInvalid || index != 42)
-    ++failures;
-  if (SetComPortDevice(300, "/dev/null") != ResultPortInvalid) ++failures;
-  printf("%d passed, %d failed\n", 5 - failures, failures);
-  return failures == 0 ? 0 : 1;
+  int tag_error = 7;
+  memset(long_path, 'x', sizeof long_path - 1);
+  long_path[sizeof long_path - 1] = '\0';
+
+  check(CloseComPort() == ResultOk, "CloseComPort");
+  check(CloseSpecComPort(0) == ResultPortInvalid, "CloseSpecComPort(0)");
+  check(CloseNetPort(80) == ResultPortInvalid, "CloseNetPort(80)");
+  check(OpenNetPort(1023, "127.0.0.1", &address, &index) == ResultPortInvalid && index == 42,
+        "OpenNetPort(1023)");
+  check(SetComPortDevice(300, "/dev/null") == ResultPortInvalid, "SetComPortDevice(300)");
+  check(CloseUSBPort(255) == ResultPortInvalid, "CloseUSBPort(255)");
+  check(SetUsbDriverDirectory(long_path) == ResultParameterError, "SetUsbDriverDirectory");
+  check(ReadData_G2(&address, data, 32, 3, 0, 1, password, 0, data, 0, data, data, &tag_error, 5) ==
+                ResultParameterError &&
+            tag_error == 7,
+        "ReadData_G2 with an EPC length of 32 words");
+  printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
 }
