@@ -32,6 +32,42 @@ std::vector<std::uint8_t> request(std::uint8_t address, std::uint8_t command,
   return frame;
 }
 
+const char* link_kind_name(LinkKind kind) {
+  switch (kind) {
+    case LinkKind::kSerial:
+      return "serial";
+    case LinkKind::kTcp:
+      return "tcp";
+    case LinkKind::kUsb:
+      return "usb";
+  }
+  return "?";
+}
+
+int port_of(LinkKind kind) {
+  switch (kind) {
+    case LinkKind::kSerial:
+      return kTestCom;
+    case LinkKind::kTcp:
+      return kTestTcpPort;
+    case LinkKind::kUsb:
+      break;
+  }
+  return kTestUsbIndex;
+}
+
+fake::Link& open_link(LinkKind kind) {
+  switch (kind) {
+    case LinkKind::kSerial:
+      return open_serial(kTestCom);
+    case LinkKind::kTcp:
+      return open_tcp(kTestTcpPort);
+    case LinkKind::kUsb:
+      break;
+  }
+  return open_usb(kTestUsbIndex);
+}
+
 fake::Link& open_serial(int com) {
   fake::SerialDevice& device = fake::serial_device(com);
   EXPECT_EQ(OpenCom(com, 5), ResultOk);

@@ -28,6 +28,16 @@ std::vector<std::uint8_t> reply(std::uint8_t address, std::uint8_t command, std:
 std::vector<std::uint8_t> request(std::uint8_t address, std::uint8_t command,
                                   std::vector<std::uint8_t> data = {});
 
+// One link of each transport, at fixed indexes, for tests run on all three.
+enum class LinkKind { kSerial, kTcp, kUsb };
+inline constexpr int kTestCom = 3;
+inline constexpr int kTestTcpPort = 6000;
+inline constexpr int kTestUsbIndex = 256;
+const char* link_kind_name(LinkKind kind);
+int port_of(LinkKind kind);
+// Opens the link of that kind without a probe; its far side.
+fake::Link& open_link(LinkKind kind);
+
 // Opens COM n on the fake platform without a probe (OpenCom alone).
 fake::Link& open_serial(int com);
 // Connects TCP port on the fake platform without a probe (OpenNet alone).

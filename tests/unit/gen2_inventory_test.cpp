@@ -177,7 +177,7 @@ TEST_F(Gen2Inventory, EndRuleWaitsForTheClosingFrame) {
 TEST_F(Gen2Inventory, TimeLimitsOnEachTransport) {
   struct Case {
     const char* name;
-    int transport;  // 0 serial, 1 tcp, 2 usb
+    test::LinkKind kind;
     std::vector<fake::Chunk> chunks;
     int result;
     std::uint64_t min_ms;
@@ -187,30 +187,56 @@ TEST_F(Gen2Inventory, TimeLimitsOnEachTransport) {
   const Bytes last = frame(1, 0, {});
   // InventoryScanTime 10: a started reply may take 2 x 1000 + 5000 ms.
   for (const Case& c : {
-           Case{"serial silence", 0, {}, ResultCommError, 1001, 1600},
-           Case{"tcp silence", 1, {}, ResultCommError, 1501, 2100},
-           Case{"usb silence", 2, {}, ResultCommError, 1001, 1100},
-           Case{"serial late byte inside silence", 0, {{990, more}, {100, last}}, 1, 0, 7000},
-           Case{"tcp byte inside tcp silence", 1, {{1400, more}, {100, last}}, 1, 0, 7000},
-           Case{"serial total inside", 0, {{0, more}, {6900, last}}, 1, 6900, 7000},
-           Case{"tcp total inside", 1, {{0, more}, {6900, last}}, 1, 6900, 7000},
-           Case{"usb total inside", 2, {{0, more}, {6900, last}}, 1, 6900, 7000},
-           Case{"serial total outside", 0, {{0, more}, {8100, last}}, ResultCommError, 7001, 8000},
-           Case{"tcp total outside", 1, {{0, more}, {8100, last}}, ResultCommError, 7001, 8100},
-           Case{"usb total outside", 2, {{0, more}, {8100, last}}, ResultCommError, 7001, 8000},
+           Case{"serial silence", test::LinkKind::kSerial, {}, ResultCommError, 1001, 1600},
+           Case{"tcp silence", test::LinkKind::kTcp, {}, ResultCommError, 1501, 2100},
+           Case{"usb silence", test::LinkKind::kUsb, {}, ResultCommError, 1001, 1100},
+           Case{"serial late byte inside silence",
+                test::LinkKind::kSerial,
+                {{990, more}, {100, last}},
+                1,
+                0,
+                7000},
+           Case{"tcp byte inside tcp silence",
+                test::LinkKind::kTcp,
+                {{1400, more}, {100, last}},
+                1,
+                0,
+                7000},
+           Case{"serial total inside",
+                test::LinkKind::kSerial,
+                {{0, more}, {6900, last}},
+                1,
+                6900,
+                7000},
+           Case{"tcp total inside", test::LinkKind::kTcp, {{0, more}, {6900, last}}, 1, 6900, 7000},
+           Case{"usb total inside", test::LinkKind::kUsb, {{0, more}, {6900, last}}, 1, 6900, 7000},
+           Case{"serial total outside",
+                test::LinkKind::kSerial,
+                {{0, more}, {8100, last}},
+                ResultCommError,
+                7001,
+                8000},
+           Case{"tcp total outside",
+                test::LinkKind::kTcp,
+                {{0, more}, {8100, last}},
+                ResultCommError,
+                7001,
+                8100},
+           Case{"usb total outside",
+                test::LinkKind::kUsb,
+                {{0, more}, {8100, last}},
+                ResultCommError,
+                7001,
+                8000},
        }) {
     SCOPED_TRACE(c.name);
     test::reset_library();
     InventoryScanTime = 10;
     fake::ScriptedPeer peer;
     peer.add_answer(c.chunks);
-    const int port = c.transport == 0 ? kCom : c.transport == 1 ? 6000 : 256;
-    fake::Link& link = c.transport == 0   ? test::open_serial(kCom)
-                       : c.transport == 1 ? test::open_tcp(6000)
-                                          : test::open_usb(256);
-    link.set_peer(&peer);
+    test::open_link(c.kind).set_peer(&peer);
     Outputs out;
-    EXPECT_EQ(inventory(out, 0, 16, 0, 0, port), c.result);
+    EXPECT_EQ(inventory(out, 0, 16, 0, 0, test::port_of(c.kind)), c.result);
     EXPECT_GE(fake::elapsed_ms(), c.min_ms);
     EXPECT_LE(fake::elapsed_ms(), c.max_ms);
     EXPECT_EQ(out.tag_count, 0 + (c.result == 1 ? 1 : 0));

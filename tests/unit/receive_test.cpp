@@ -10,39 +10,10 @@
 namespace quorlin {
 namespace {
 
-constexpr int kCom = 3;
-constexpr int kTcpPort = 6000;
-constexpr int kUsbIndex = 256;
-
-enum class Kind { kSerial, kTcp, kUsb };
-
-const char* kind_name(Kind kind) {
-  switch (kind) {
-    case Kind::kSerial:
-      return "serial";
-    case Kind::kTcp:
-      return "tcp";
-    case Kind::kUsb:
-      return "usb";
-  }
-  return "?";
-}
-
-int port_of(Kind kind) {
-  return kind == Kind::kSerial ? kCom : kind == Kind::kTcp ? kTcpPort : kUsbIndex;
-}
-
-fake::Link& open_link(Kind kind) {
-  switch (kind) {
-    case Kind::kSerial:
-      return test::open_serial(kCom);
-    case Kind::kTcp:
-      return test::open_tcp(kTcpPort);
-    case Kind::kUsb:
-      break;
-  }
-  return test::open_usb(kUsbIndex);
-}
+using Kind = test::LinkKind;
+using test::open_link;
+using test::port_of;
+constexpr int kTcpPort = test::kTestTcpPort;
 
 class Receive : public test::LibraryTest, public ::testing::WithParamInterface<Kind> {
  protected:
@@ -221,7 +192,9 @@ TEST_F(ReceiveEdges, TcpBytesOfALateReplySpoilTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, Receive,
                          ::testing::Values(Kind::kSerial, Kind::kTcp, Kind::kUsb),
-                         [](const auto& info) { return std::string(kind_name(info.param)); });
+                         [](const auto& info) {
+                           return std::string(test::link_kind_name(info.param));
+                         });
 
 }  // namespace
 }  // namespace quorlin
