@@ -16,6 +16,8 @@ namespace {
 using gen2::kCmdFastInventory;
 using gen2::kCmdInventory;
 using gen2::kCmdSingleTagInventory;
+using gen2::kStatusLastFrame;
+using gen2::kStatusMoreFramesFull;
 // An optional block is sent only when its switch byte is exactly this.
 constexpr std::uint8_t kSwitchOn = 1;
 // Inventory frame data: a byte for the caller, the frame's tag count, records.

@@ -1,6 +1,7 @@
 #include "gen2/inventory_receive.h"
 
 #include "api/quorlin.h"
+#include "gen2/command_codes.h"
 #include "link/frame_buffers.h"
 #include "link/receive.h"
 
@@ -14,7 +15,7 @@ constexpr std::uint32_t kSerialReadSize = 100;
 constexpr std::uint32_t kTcpReadSize = 30000;
 
 bool more_frames_follow(std::uint8_t status) {
-  return status == kStatusMoreFrames || status == kStatusMoreFramesFull;
+  return status == gen2::kStatusMoreFrames || status == gen2::kStatusMoreFramesFull;
 }
 
 bool ends_inventory(std::uint8_t status) {

@@ -6,12 +6,6 @@
 
 namespace quorlin {
 
-// Inventory frame Status: 1 and 2 end the reply, 3 and 4 say more follow.
-inline constexpr std::uint8_t kStatusLastFrame = 1;
-inline constexpr std::uint8_t kStatusLastFrameFull = 2;
-inline constexpr std::uint8_t kStatusMoreFrames = 3;
-inline constexpr std::uint8_t kStatusMoreFramesFull = 4;
-
 // Ends when a whole frame with a Status other than 3 and 4 closes the
 // gathered bytes; 1000 ms of silence (1500 on TCP), 2 x T + 5000 ms in all.
 extern const ReceivePolicy kInventoryReceive;

@@ -1,6 +1,8 @@
 #include "tools/sim/gen2_commands.h"
 
 #include "gen2/command_codes.h"
+#include "gen2/tag_request.h"
+#include "protocol/result_codes.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,10 +22,10 @@ using gen2::kCmdSingleTagInventory;
 using gen2::kCmdWriteData;
 using gen2::kCmdWriteEpc;
 
-constexpr std::uint8_t kStatusLastFrame = 1;
-constexpr std::uint8_t kStatusMoreFrames = 3;
-constexpr std::uint8_t kStatusTagError = 0xFC;
-constexpr std::uint8_t kMaskTarget = 0xFF;
+using gen2::kStatusLastFrame;
+using gen2::kStatusMoreFrames;
+using quorlin::kMaskTarget;
+using quorlin::StatusTagError;
 constexpr std::uint8_t kAntenna = 0x01;
 // Records per frame: a reply carries at most 250 data bytes, two of them
 // the antenna and count bytes.
@@ -71,7 +73,7 @@ std::vector<Answer> one(std::uint8_t status, Bytes data = {}) {
   return {{status, std::move(data)}};
 }
 std::vector<Answer> tag_error(std::uint8_t code) {
-  return one(kStatusTagError, {code});
+  return one(StatusTagError, {code});
 }
 
 class Gen2 {
