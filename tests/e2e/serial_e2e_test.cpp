@@ -1,7 +1,11 @@
 // The real library over ptys served by quorlin-sim.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
 
 #include "api/quorlin.h"
 #include "tests/support/sim_process.h"
@@ -45,6 +49,23 @@ TEST_F(SerialE2E, OpenReadInformationClose) {
   EXPECT_EQ(CloseSpecComPort(20), ResultOk);
   // Closed, the device can be opened again at once.
   EXPECT_EQ(OpenComPort(20, &address, kBaud57600, &index), ResultOk);
+}
+
+TEST_F(SerialE2E, SymlinkToThePtyAndCleanStop) {
+  char folder[] = "/tmp/quorlin-link-test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/reader";
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--link", link}));
+  ASSERT_EQ(SetComPortDevice(21, link.c_str()), ResultOk);
+  unsigned char address = 0xFF;
+  int index = 0;
+  ASSERT_EQ(OpenComPort(21, &address, kBaud57600, &index), ResultOk);
+  EXPECT_EQ(CloseSpecComPort(21), ResultOk);
+  const int status = sim.stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stops cleanly on SIGTERM";
+  EXPECT_NE(access(link.c_str(), F_OK), 0) << "and removes its symlink";
+  rmdir(folder);
 }
 
 TEST_F(SerialE2E, AutoOpenFindsTheReaderOnCom3) {
