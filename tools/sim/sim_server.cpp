@@ -48,6 +48,19 @@ void write_all(int fd, const Bytes& bytes) {
   }
 }
 
+// Clears the way for a symlink or socket of ours at path: an old one of that
+// kind goes, anything else stays and is an error.
+bool clear_stale(const std::string& path, mode_t kind, std::string* error) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return true;
+  if ((info.st_mode & S_IFMT) != kind) {
+    *error = path + " exists and is not " + (kind == S_IFLNK ? "a symlink" : "a socket");
+    return false;
+  }
+  unlink(path.c_str());
+  return true;
+}
+
 std::string system_error(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
@@ -64,7 +77,7 @@ SimServer::~SimServer() {
   for (int fd : {pty_master_, pty_keeper_, listener_, wake_[0], wake_[1]}) {
     if (fd >= 0) close(fd);
   }
-  if (!options_.link.empty()) unlink(options_.link.c_str());
+  if (link_made_) unlink(options_.link.c_str());
   for (int fd : usb_listeners_) close(fd);
   for (const std::string& path : usb_paths_) unlink(path.c_str());
 }
@@ -91,7 +104,7 @@ bool SimServer::open_usb(std::string* error) {
       return false;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    unlink(path.c_str());
+    if (!clear_stale(path, S_IFSOCK, error)) return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(fd, 4) != 0) {
@@ -151,11 +164,12 @@ bool SimServer::open_pty(std::string* error) {
   fcntl(pty_master_, F_SETFL, O_NONBLOCK);
   connections_[pty_master_] = {};
   if (!options_.link.empty()) {
-    unlink(options_.link.c_str());
+    if (!clear_stale(options_.link, S_IFLNK, error)) return false;
     if (symlink(name, options_.link.c_str()) != 0) {
       *error = system_error("symlink");
       return false;
     }
+    link_made_ = true;
   }
   return true;
 }

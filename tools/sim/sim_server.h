@@ -78,6 +78,7 @@ class SimServer {
   int pty_master_ = -1;
   int pty_keeper_ = -1;  // our own slave descriptor: keeps the pty up between opens
   std::string pty_path_;
+  bool link_made_ = false;  // the symlink is ours to remove
   int listener_ = -1;
   std::uint16_t tcp_port_ = 0;
   std::vector<int> usb_listeners_;
