@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, Quorlin.dll and the fuzz target included, and runs
-# every test: the DLL's under Wine.
+# every test: the DLL's under Wine, the unit and end-to-end tests also
+# under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,6 +11,15 @@ cmake --build build-win
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORLIN_WINDOWS_BUILD_DIR="$PWD/build-win" >/dev/null
 cmake --build build
+# The unit and end-to-end tests once more under ASan and UBSan.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
+  -DCMAKE_C_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-asan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim
+build-asan/bin/quorlin_unit_tests --gtest_brief=1
+build-asan/bin/quorlin_e2e_tests --gtest_brief=1
 # The fuzz target, built with clang under ASan and UBSan, for a fixed run.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -22,7 +22,8 @@ struct ProbeCase {
 class ProbeFrame : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeFrame, GetCrcAppendsLowByteFirst) {
-  unsigned char frame[5] = {0x04, GetParam().address, 0x21, 0xAA, 0xAA};
+  // CheckCRC writes two bytes behind the frame it checks.
+  unsigned char frame[7] = {0x04, GetParam().address, 0x21, 0xAA, 0xAA};
   GetCRC(frame, 3);
   EXPECT_EQ(frame[3], GetParam().crc_low);
   EXPECT_EQ(frame[4], GetParam().crc_high);
