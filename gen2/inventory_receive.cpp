@@ -8,10 +8,8 @@
 namespace quorlin {
 namespace {
 
-constexpr std::uint32_t kSilenceMs = 1000;
 constexpr std::uint32_t kTcpSilenceMs = 1500;
 constexpr std::uint32_t kMarginMs = 5000;
-constexpr std::uint32_t kSerialReadSize = 100;
 constexpr std::uint32_t kTcpReadSize = 30000;
 
 bool more_frames_follow(std::uint8_t status) {

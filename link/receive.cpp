@@ -7,11 +7,9 @@
 namespace quorlin {
 namespace {
 
-constexpr std::uint32_t kSilenceMs = 1000;
 constexpr std::uint32_t kBaseMs = 1000;
 constexpr std::uint32_t kMarginMs = 1000;
 constexpr std::uint32_t kScanTimeUnitMs = 100;
-constexpr std::uint32_t kSerialReadSize = 100;
 constexpr std::uint32_t kTcpReadSize = 20000;
 
 // 2000 ms, or 1000 ms + the scan time while an inventory runs.
