@@ -44,11 +44,10 @@ int main(int argc, char** argv) {
   options.tcp = 0;
   quorlin::sim::SimServer server(model, options);
   std::string error;
-  if (!server.open(&error)) {
+  if (!server.launch(&error)) {
     std::fprintf(stderr, "simulator: %s\n", error.c_str());
     return 1;
   }
-  server.start();
 
   unsigned char address = 0x00;
   int index = 0;

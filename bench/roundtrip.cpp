@@ -49,11 +49,10 @@ int main(int argc, char** argv) {
   options.tcp = 0;
   quorlin::sim::SimServer server(model, options);
   std::string error;
-  if (!server.open(&error)) {
+  if (!server.launch(&error)) {
     std::fprintf(stderr, "simulator: %s\n", error.c_str());
     return 1;
   }
-  server.start();
   std::printf("median of %d rounds of reader information (5 bytes out, 18 back)\n", rounds);
 
   unsigned char address = 0x00;

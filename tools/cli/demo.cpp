@@ -62,11 +62,10 @@ int run_demo() {
   options.usb = usb_folder;
   sim::SimServer server(model, options);
   std::string error;
-  if (!server.open(&error)) {
+  if (!server.launch(&error)) {
     std::fprintf(stderr, "quorlin: demo: simulator: %s\n", error.c_str());
     return 1;
   }
-  server.start();
   std::printf("simulated reader on %s, 127.0.0.1:%u and %s\n", server.pty_path().c_str(),
               server.tcp_port(), server.usb_paths().front().c_str());
 

@@ -203,6 +203,12 @@ void SimServer::start() {
   thread_ = std::thread([this] { run(); });
 }
 
+bool SimServer::launch(std::string* error) {
+  if (!open(error)) return false;
+  start();
+  return true;
+}
+
 void SimServer::stop() {
   const char byte = 1;
   if (wake_[1] >= 0) (void)!write(wake_[1], &byte, 1);

@@ -43,6 +43,8 @@ class SimServer {
   // Serves until stop(); run() on this thread, or start() for a thread.
   void run();
   void start();
+  // open(), then start(); false with *error set when it cannot open.
+  bool launch(std::string* error);
   // Safe from any thread and from a signal handler.
   void stop();
   void join();
