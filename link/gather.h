@@ -15,8 +15,6 @@
 
 namespace quorlin {
 
-inline constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFFu;
-
 struct TimeLimits {
   // Give up when more than this has passed and nothing has come.
   std::uint32_t silence_ms;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/quorlin.h"
+#include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
 
 namespace {
@@ -17,14 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned char kBaud57600 = 5;
 
-struct Info {
-  unsigned char bytes[12] = {};
-  int read(unsigned char* address, int port) {
-    return GetReaderInformation(address, &bytes[0], &bytes[2], &bytes[3], &bytes[4], &bytes[5],
-                                &bytes[6], &bytes[7], &bytes[8], &bytes[9], &bytes[10], &bytes[11],
-                                port);
-  }
-};
+using Info = quorlin::test::Information;
 
 class SerialE2E : public ::testing::Test {
  protected:

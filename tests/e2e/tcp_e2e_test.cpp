@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "api/quorlin.h"
+#include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
 
 namespace {
@@ -35,9 +36,7 @@ struct LoopbackSocket {
 };
 
 int read_information(unsigned char* address, int port) {
-  unsigned char b[12];
-  return GetReaderInformation(address, &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8],
-                              &b[9], &b[10], &b[11], port);
+  return quorlin::test::Information().read(address, port);
 }
 
 TEST(TcpE2E, OpenReadInformationClose) {

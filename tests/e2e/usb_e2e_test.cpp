@@ -15,6 +15,7 @@
 
 #include "api/quorlin.h"
 #include "platform/posix/usb_messages.h"
+#include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
 
 namespace {
@@ -23,12 +24,7 @@ using quorlin::test::SimProcess;
 using Clock = std::chrono::steady_clock;
 namespace msg = quorlin::platform::usb_messages;
 
-int read_information(int port) {
-  unsigned char address = 0xFF;
-  unsigned char b[12];
-  return GetReaderInformation(&address, &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8],
-                              &b[9], &b[10], &b[11], port);
-}
+using quorlin::test::read_information;
 
 class UsbE2E : public ::testing::Test {
  protected:

@@ -130,12 +130,7 @@ void SimServer::on_usb_bytes(int fd, const std::uint8_t* data, std::size_t lengt
   const std::uint64_t now = now_ms();
   std::vector<UsbDriver::Answer> answers;
   std::vector<UsbDriver::Incoming> incoming;
-  bool ok = false;
-  {
-    std::lock_guard lock(model_mutex_);
-    ok = connections_[fd].usb->feed(model_, data, length, now, &answers, &incoming);
-  }
-  if (!ok) {
+  if (!connections_[fd].usb->feed(model_, data, length, now, &answers, &incoming)) {
     drop(fd);
     return;
   }
@@ -194,11 +189,6 @@ bool SimServer::open_tcp(std::string* error) {
   return true;
 }
 
-void SimServer::with_model(const std::function<void(ReaderModel&)>& f) {
-  std::lock_guard lock(model_mutex_);
-  f(model_);
-}
-
 void SimServer::start() {
   thread_ = std::thread([this] { run(); });
 }
@@ -248,11 +238,7 @@ void SimServer::on_readable(int fd) {
   const std::uint64_t now = now_ms();
   for (const Bytes& frame :
        connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
-    std::vector<Chunk> chunks;
-    {
-      std::lock_guard lock(model_mutex_);
-      chunks = model_.answer(frame);
-    }
+    std::vector<Chunk> chunks = model_.answer(frame);
     std::uint64_t due = now;
     for (Chunk& chunk : chunks) {
       due += chunk.delay_ms;

@@ -1,13 +1,12 @@
-// Serves a ReaderModel on a pty and/or a TCP port on 127.0.0.1, in real
-// time, from one thread.
+// Serves a ReaderModel on a pty, a TCP port on 127.0.0.1 and/or USB driver
+// sockets, in real time, from one thread. Once started, the model is the
+// server thread's alone.
 #ifndef QUORLIN_TOOLS_SIM_SIM_SERVER_H_
 #define QUORLIN_TOOLS_SIM_SIM_SERVER_H_
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,9 +48,6 @@ class SimServer {
   void stop();
   void join();
 
-  // Runs f on the model while the server is not using it.
-  void with_model(const std::function<void(ReaderModel&)>& f);
-
  private:
   struct Connection {
     RequestParser parser;
@@ -75,7 +71,6 @@ class SimServer {
   int poll_timeout(std::uint64_t now) const;
 
   ReaderModel& model_;
-  std::mutex model_mutex_;
   ServerOptions options_;
   int pty_master_ = -1;
   int pty_keeper_ = -1;  // our own slave descriptor: keeps the pty up between opens
