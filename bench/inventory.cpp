@@ -7,7 +7,7 @@
 
 #include "api/quorlin.h"
 #include "bench/bench_support.h"
-#include "link/crc16.h"
+#include "frame/crc16.h"
 #include "tools/sim/sim_server.h"
 
 namespace {

@@ -4,11 +4,10 @@
 
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
-#include "gen2/frame_walk.h"
 #include "gen2/inventory_receive.h"
-#include "gen2/tag_request.h"
-#include "link/frame_buffers.h"
+#include "gen2/inventory_request.h"
 #include "protocol/exchange.h"
+#include "protocol/frame_walk.h"
 
 namespace quorlin {
 namespace {
@@ -18,14 +17,14 @@ using gen2::kCmdInventory;
 using gen2::kCmdSingleTagInventory;
 using gen2::kStatusLastFrame;
 using gen2::kStatusMoreFramesFull;
-// An optional block is sent only when its switch byte is exactly this.
-constexpr std::uint8_t kSwitchOn = 1;
 // Inventory frame data: a byte for the caller, the frame's tag count, records.
 constexpr std::size_t kFirstDataByte = 0;
 constexpr std::size_t kTagCountByte = 1;
 constexpr std::size_t kFirstRecordByte = 2;
 // SingleTagInventory_G2 succeeds with this Status.
 constexpr std::uint8_t kStatusTagFound = 1;
+// Its reply: a first data byte for the caller, then the tag's bytes.
+constexpr std::size_t kTagDataByte = 1;
 
 // Inventories take no reply checks here: the frames are walked as they are.
 constexpr CommandRules inventory_rules(std::uint8_t code) {
@@ -33,7 +32,7 @@ constexpr CommandRules inventory_rules(std::uint8_t code) {
           .write_back = WriteBack::kNever,
           .clearing = Clearing::kAll,
           .wait_flag = WaitFlagRule::kInventory,
-          .receive = GetInventoryDataFromPort1};
+          .receive = &kInventoryReceive};
 }
 
 struct InventoryOutputs {
@@ -58,16 +57,15 @@ void collect(const WalkedFrame& frame, const InventoryOutputs& out, std::size_t*
   }
 }
 
-int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& data, int port,
+int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& request, int port,
                   const InventoryOutputs& out) {
-  const int received =
-      send_and_receive(inventory_rules(code), address, data.data(), data.size(), port);
+  ReplyBytes gathered{};
+  const int received = exchange(inventory_rules(code), address, request, port, &gathered);
   *out.tag_count = 0;
   if (received != ResultOk) return received;
   std::size_t total = 0;
-  const auto status =
-      walk_frames(ResponseFrame, static_cast<std::size_t>(ResponseLength), carries_tags,
-                  [&](const WalkedFrame& frame) { collect(frame, out, &total); });
+  const auto status = walk_frames(gathered.bytes, gathered.count, carries_tags,
+                                  [&](const WalkedFrame& frame) { collect(frame, out, &total); });
   *out.record_bytes = static_cast<std::int32_t>(total);
   return status ? int{*status} : int{ResultCommError};
 }
@@ -83,14 +81,15 @@ int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned ch
                  unsigned char* records, unsigned char* firstDataByte, int* recordBytes,
                  int* tagCount, int PortIndex) {
   using namespace quorlin;
-  RequestData data;
-  data.add({param0, param1});
-  if (maskSwitch == kSwitchOn) {
-    add_select_mask(data, {maskBank, maskAddress, maskBitLength, maskData});
-  }
-  if (pairSwitch == kSwitchOn) data.add({pairByte0, pairByte1});
-  if (tripleSwitch == kSwitchOn) data.add({tripleByte0, tripleByte1, tripleByte2});
-  return run_inventory(kCmdInventory, *ReaderAddress, data, PortIndex,
+  const RequestData request = inventory_request({param0,
+                                                 param1,
+                                                 {maskBank, maskAddress, maskBitLength, maskData},
+                                                 maskSwitch,
+                                                 {pairByte0, pairByte1},
+                                                 pairSwitch,
+                                                 {tripleByte0, tripleByte1, tripleByte2},
+                                                 tripleSwitch});
+  return run_inventory(kCmdInventory, *ReaderAddress, request, PortIndex,
                        {records, firstDataByte, recordBytes, tagCount});
 }
 
@@ -99,22 +98,18 @@ int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
                           unsigned char* dataByte3InFirstByteOut, unsigned char* records,
                           int* recordBytes, int* tagCount, int PortIndex) {
   using namespace quorlin;
-  RequestData data;
-  data.add({dataByte0, dataByte1, dataByte2, *dataByte3InFirstByteOut, dataByte4});
-  return run_inventory(kCmdFastInventory, *ReaderAddress, data, PortIndex,
-                       {records, dataByte3InFirstByteOut, recordBytes, tagCount});
+  return run_inventory(kCmdFastInventory, *ReaderAddress,
+                       {dataByte0, dataByte1, dataByte2, *dataByte3InFirstByteOut, dataByte4},
+                       PortIndex, {records, dataByte3InFirstByteOut, recordBytes, tagCount});
 }
 
 int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, void* /*unused*/,
                           int* firstDataByte, int PortIndex) {
   using namespace quorlin;
-  constexpr CommandRules rules{.code = kCmdSingleTagInventory, .write_back = WriteBack::kOnSuccess};
-  Reply reply{};
-  const int result = transact(rules, *ReaderAddress, nullptr, 0, PortIndex, &reply);
-  if (result != ResultOk) return result;
-  if (reply.status() != kStatusTagFound) return reply.status();
-  *ReaderAddress = reply.address();
-  if (reply.data_length() > 0) *firstDataByte = reply.data()[0];
-  (void)copy_reply_data(reply, 1, tagData);
-  return kStatusTagFound;
+  constexpr CommandRules rules{.code = kCmdSingleTagInventory,
+                               .write_back = WriteBack::kOnSuccess,
+                               .success_status = kStatusTagFound};
+  return run_command(rules, ReaderAddress, {}, PortIndex,
+                     {int_from_byte(firstDataByte, 0),
+                      bytes_to(tagData, kTagDataByte, frame::kMaxReplyData - kTagDataByte)});
 }

@@ -2,22 +2,11 @@
 // reads and writes with a two-byte word address.
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
-#include "gen2/tag_request.h"
-#include "protocol/exchange.h"
+#include "gen2/tag_command.h"
 
 namespace quorlin {
 namespace {
 
-using gen2::kCmdBlockErase;
-using gen2::kCmdBlockWrite;
-using gen2::kCmdExtReadData;
-using gen2::kCmdExtWriteData;
-using gen2::kCmdReadData;
-using gen2::kCmdWriteData;
-using gen2::kCmdWriteEpc;
-
-constexpr std::size_t kPasswordSize = 4;
-constexpr std::size_t kBytesPerWord = 2;
 constexpr std::size_t kExtAddressSize = 2;
 
 // Reads and writes give the reply's address back; erase and EPC write do not.
@@ -28,74 +17,36 @@ constexpr CommandRules without_write_back(std::uint8_t code) {
   return {.code = code, .write_back = WriteBack::kNever};
 }
 
-// The word address: one byte, or two as the caller holds them.
-struct WordAddress {
-  const std::uint8_t* bytes;
-  std::size_t size;
-};
+constexpr CommandRules kReadData = with_write_back(gen2::kCmdReadData);
+constexpr CommandRules kExtReadData = with_write_back(gen2::kCmdExtReadData);
+constexpr CommandRules kWriteData = with_write_back(gen2::kCmdWriteData);
+constexpr CommandRules kBlockWrite = with_write_back(gen2::kCmdBlockWrite);
+constexpr CommandRules kExtWriteData = with_write_back(gen2::kCmdExtWriteData);
+constexpr CommandRules kBlockErase = without_write_back(gen2::kCmdBlockErase);
+constexpr CommandRules kWriteEpc = without_write_back(gen2::kCmdWriteEpc);
 
-// ENum, EPC, bank, address, word count, password, mask: reads and erase.
-RequestData read_request(const TagTarget& target, std::uint8_t bank, WordAddress address,
-                         std::uint8_t words, const std::uint8_t* password) {
-  RequestData data;
-  data.add(target.epc_words);
-  add_target_epc(data, target);
-  data.add(bank);
-  data.add(address.bytes, address.size);
-  data.add(words);
-  data.add(password, kPasswordSize);
-  add_target_mask(data, target);
-  return data;
-}
-
-// Word count, ENum, EPC, bank, address, data, password, mask: writes.
-RequestData write_request(const TagTarget& target, std::uint8_t words, std::uint8_t bank,
-                          WordAddress address, const std::uint8_t* words_data,
-                          const std::uint8_t* password) {
-  RequestData data;
-  data.add({words, target.epc_words});
-  add_target_epc(data, target);
-  data.add(bank);
-  data.add(address.bytes, address.size);
-  data.add(words_data, kBytesPerWord * words);
-  data.add(password, kPasswordSize);
-  add_target_mask(data, target);
-  return data;
-}
-
-int read_data(std::uint8_t code, std::uint8_t* reader_address, const TagTarget& target,
-              std::uint8_t bank, WordAddress address, std::uint8_t words,
-              const std::uint8_t* password, std::uint8_t* out, std::int32_t* tag_error, int port) {
-  if (!target.valid()) return ResultParameterError;
-  return run_command(with_write_back(code), reader_address,
-                     read_request(target, bank, address, words, password), port, tag_error,
-                     [&](const Reply& reply) { (void)copy_reply_data(reply, 0, out); });
-}
-
-int write_data(std::uint8_t code, std::uint8_t* reader_address, const TagTarget& target,
-               std::uint8_t words, std::uint8_t bank, WordAddress address,
-               const std::uint8_t* words_data, const std::uint8_t* password,
-               std::int32_t* tag_error, int port) {
-  if (!target.valid()) return ResultParameterError;
-  return run_command(with_write_back(code), reader_address,
-                     write_request(target, words, bank, address, words_data, password), port,
-                     tag_error, [](const Reply&) {});
+// A read hands over every data byte of the reply, at most a whole reply's.
+Output read_data_to(std::uint8_t* data) {
+  return bytes_to(data, 0, frame::kMaxReplyData);
 }
 
 }  // namespace
 }  // namespace quorlin
 
-using quorlin::TagTarget;
-using quorlin::WordAddress;
+using quorlin::Field;
+using quorlin::password_field;
+using quorlin::run_tag_command;
+using quorlin::words_field;
 
 int ReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                 unsigned char bank, unsigned char wordAddress, unsigned char wordCount,
                 unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                 unsigned char maskBitLength, unsigned char* maskData, unsigned char* data,
                 int* tagError, int PortIndex) {
-  const TagTarget target{epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}};
-  return quorlin::read_data(quorlin::kCmdReadData, ReaderAddress, target, bank, {&wordAddress, 1},
-                            wordCount, password, data, tagError, PortIndex);
+  return run_tag_command(quorlin::kReadData, ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+                         {bank, wordAddress, wordCount, password_field(password)}, tagError,
+                         PortIndex, {quorlin::read_data_to(data)});
 }
 
 int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
@@ -103,10 +54,11 @@ int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned ch
                    unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                    unsigned char maskBitLength, unsigned char* maskData, unsigned char* data,
                    int* tagError, int PortIndex) {
-  const TagTarget target{epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}};
-  return quorlin::read_data(quorlin::kCmdExtReadData, ReaderAddress, target, bank,
-                            {wordAddress, quorlin::kExtAddressSize}, wordCount, password, data,
-                            tagError, PortIndex);
+  return run_tag_command(
+      quorlin::kExtReadData, ReaderAddress,
+      {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+      {bank, Field{wordAddress, quorlin::kExtAddressSize}, wordCount, password_field(password)},
+      tagError, PortIndex, {quorlin::read_data_to(data)});
 }
 
 int BlockErase_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
@@ -114,12 +66,10 @@ int BlockErase_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned cha
                   unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                   unsigned char maskBitLength, unsigned char* maskData, int* tagError,
                   int PortIndex) {
-  using namespace quorlin;
-  const TagTarget target{epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}};
-  if (!target.valid()) return ResultParameterError;
-  return run_command(without_write_back(kCmdBlockErase), ReaderAddress,
-                     read_request(target, bank, {&wordAddress, 1}, wordCount, password), PortIndex,
-                     tagError, [](const Reply&) {});
+  return run_tag_command(quorlin::kBlockErase, ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+                         {bank, wordAddress, wordCount, password_field(password)}, tagError,
+                         PortIndex);
 }
 
 int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char wordCount,
@@ -127,9 +77,11 @@ int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char
                  unsigned char* words, unsigned char* password, unsigned char maskBank,
                  unsigned char* maskAddress, unsigned char maskBitLength, unsigned char* maskData,
                  int* tagError, int PortIndex) {
-  const TagTarget target{epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}};
-  return quorlin::write_data(quorlin::kCmdWriteData, ReaderAddress, target, wordCount, bank,
-                             {&wordAddress, 1}, words, password, tagError, PortIndex);
+  return run_tag_command(
+      quorlin::kWriteData, ReaderAddress,
+      {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {wordCount},
+      {bank, wordAddress, words_field(words, wordCount), password_field(password)}, tagError,
+      PortIndex);
 }
 
 int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char wordCount,
@@ -137,9 +89,11 @@ int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned cha
                   unsigned char* words, unsigned char* password, unsigned char maskBank,
                   unsigned char* maskAddress, unsigned char maskBitLength, unsigned char* maskData,
                   int* tagError, int PortIndex) {
-  const TagTarget target{epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}};
-  return quorlin::write_data(quorlin::kCmdBlockWrite, ReaderAddress, target, wordCount, bank,
-                             {&wordAddress, 1}, words, password, tagError, PortIndex);
+  return run_tag_command(
+      quorlin::kBlockWrite, ReaderAddress,
+      {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {wordCount},
+      {bank, wordAddress, words_field(words, wordCount), password_field(password)}, tagError,
+      PortIndex);
 }
 
 int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char wordCount,
@@ -147,20 +101,18 @@ int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
                     unsigned char* words, unsigned char* password, unsigned char maskBank,
                     unsigned char* maskAddress, unsigned char maskBitLength,
                     unsigned char* maskData, int* tagError, int PortIndex) {
-  const TagTarget target{epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}};
-  return quorlin::write_data(quorlin::kCmdExtWriteData, ReaderAddress, target, wordCount, bank,
-                             {wordAddress, quorlin::kExtAddressSize}, words, password, tagError,
-                             PortIndex);
+  return run_tag_command(quorlin::kExtWriteData, ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}},
+                         {wordCount},
+                         {bank, Field{wordAddress, quorlin::kExtAddressSize},
+                          words_field(words, wordCount), password_field(password)},
+                         tagError, PortIndex);
 }
 
 // Its EPC-length byte is the new EPC's length: no range, no mask form.
 int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* password, unsigned char* newEpc,
                 unsigned char epcWords, int* tagError, int PortIndex) {
-  using namespace quorlin;
-  RequestData data;
-  data.add(epcWords);
-  data.add(password, kPasswordSize);
-  data.add(newEpc, kBytesPerWord * epcWords);
-  return run_command(without_write_back(kCmdWriteEpc), ReaderAddress, data, PortIndex, tagError,
-                     [](const Reply&) {});
+  return quorlin::run_command(quorlin::kWriteEpc, ReaderAddress,
+                              {epcWords, password_field(password), words_field(newEpc, epcWords)},
+                              PortIndex, {}, tagError);
 }

@@ -1,6 +1,6 @@
 // GetCRC and CheckCRC over caller buffers.
 #include "api/quorlin.h"
-#include "link/crc16.h"
+#include "frame/crc16.h"
 
 void GetCRC(unsigned char* data, int length) {
   if (length <= 0) {

@@ -4,6 +4,9 @@
 // sizes, its pause and its capacity. The loop reads the link of a PortIndex,
 // appends what came, asks the end rule whether the reply is complete, and
 // applies the time limits after every pass that did not complete it.
+//
+// The policy's defaults are the generic routine, GetDataFromPort; every
+// other routine states only the fields in which it differs.
 #ifndef QUORLIN_LINK_GATHER_H_
 #define QUORLIN_LINK_GATHER_H_
 
@@ -11,17 +14,31 @@
 #include <cstdint>
 #include <optional>
 
+#include "link/module_state.h"
 #include "link/port_table.h"
 
 namespace quorlin {
 
+// The generic routine's reads: 100 bytes from a serial port, 20000 from a
+// socket (a USB read takes whatever the driver holds).
+inline constexpr std::uint32_t kSerialReadSize = 100;
+inline constexpr std::uint32_t kTcpReadSize = 20000;
+// Nothing at all for longer than this ends a generic receive.
+inline constexpr std::uint32_t kSilenceMs = 1000;
+// A silence limit that never ends a receive.
+inline constexpr std::uint32_t kNoSilenceLimit = UINT32_MAX;
+
+// How long a receive may take, in ms. The total limit is
+// units x T + margin_ms, where T is the receive time unit: the reader's
+// scan time (InventoryScanTime x 100 ms) while InventoryWaitFlag is set,
+// otherwise 1000 ms.
 struct TimeLimits {
   // Give up when more than this has passed and nothing has come.
-  std::uint32_t silence_ms;
-  // Give up when more than this has passed in all.
-  std::uint32_t total_ms;
-  // Give up already when exactly total_ms have passed.
-  bool total_inclusive = false;
+  std::uint32_t silence_ms = kSilenceMs;
+  std::uint32_t units = 1;
+  std::uint32_t margin_ms = 1000;
+  // Give up already when exactly the total has passed.
+  bool inclusive = false;
 };
 
 // Where the end rule found the reply in the gathered bytes.
@@ -29,6 +46,11 @@ struct ReplySpan {
   std::size_t offset;
   std::size_t length;
 };
+
+// The reply once the gathered bytes hold it, else nothing. It reads only
+// the count bytes it is given.
+using EndRule = std::optional<ReplySpan> (*)(const std::uint8_t* bytes, std::size_t count,
+                                             Transport transport);
 
 // Where a routine gathers, and so where the bytes stay when it fails.
 enum class GatherArea {
@@ -41,33 +63,38 @@ enum class GatherArea {
   kOwnArea,
 };
 
+// One exact frame: the count is its first byte plus 1, and on serial and
+// USB links that first byte is above 3.
+std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
+                                          Transport transport);
+
 struct ReceivePolicy {
-  // The reply once the gathered bytes hold it, else nothing. It reads only
-  // the count bytes it is given.
-  std::optional<ReplySpan> (*end_rule)(const std::uint8_t* bytes, std::size_t count,
-                                       Transport transport);
-  TimeLimits (*limits)(Transport transport);
-  std::uint32_t serial_read_size;
-  std::uint32_t tcp_read_size;
-  std::uint32_t serial_pause_ms;  // after each serial pass that did not complete
-  std::size_t capacity;           // most bytes one receive gathers
-  GatherArea area;
+  EndRule end_rule = single_frame_end;
+  // The limits on serial and USB links, and on TCP links when tcp_limits is
+  // empty.
+  TimeLimits limits{};
+  std::optional<TimeLimits> tcp_limits{};
+  std::uint32_t serial_read_size = kSerialReadSize;
+  std::uint32_t tcp_read_size = kTcpReadSize;
+  // After each serial pass that did not complete the reply.
+  std::uint32_t serial_pause_ms = 0;
+  // Most bytes one receive gathers.
+  std::size_t capacity = kResponseFrameSize;
+  GatherArea area = GatherArea::kCallerBuffer;
+  // Any other link is refused with ResultPortInvalid.
   bool serial_only = false;
   // kOwnArea only: the area, at least capacity bytes.
   std::uint8_t* own_area = nullptr;
 };
 
+// GetDataFromPort: serial reads of 100 bytes, TCP receives of 20000, one
+// exact frame, and 1000 ms of silence or the stretched limit at most.
+inline constexpr ReceivePolicy kGenericReceive{};
+
 // Reads one reply from the link of port_index into destination.
 // ResultOk, ResultCommError or ResultPortInvalid.
 [[nodiscard]] int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination,
                                std::int32_t* length, int port_index);
-
-// End rules shared by several routines.
-
-// One frame exactly: the count is its first byte plus 1, and on serial and
-// USB links that first byte is above 3.
-std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport);
 
 // Walks whole frames from the start; the reply is complete when a whole
 // frame ends exactly at the last gathered byte and its Status is final.

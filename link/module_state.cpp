@@ -1,15 +1,15 @@
-// Storage for the module-wide state; all of it is static and starts cleared.
-#include "link/frame_buffers.h"
-#include "link/port_table.h"
+#include "link/module_state.h"
+
+#include <memory>
 
 namespace quorlin {
 
-constinit PortTableType PortTable = initial_port_table();
+ModuleState Module;
 
-std::uint8_t RequestFrame[kMaxFrameSize];
-std::uint8_t ResponseFrame[kResponseFrameSize];
-std::int32_t ResponseLength = 0;
-std::int32_t InventoryWaitFlag = 0;
-std::uint8_t InventoryScanTime = 0;
+void reset_module_state() {
+  // In place: the records are far too large for a temporary on the stack.
+  std::destroy_at(&Module);
+  std::construct_at(&Module);
+}
 
 }  // namespace quorlin

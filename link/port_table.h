@@ -32,25 +32,21 @@ constexpr Transport transport_of(int port_index) {
 }
 
 struct PortTableType {
+  // Every entry starts not open and every flag at 0.
+  constexpr PortTableType() {
+    handle.fill(platform::kInvalidHandle);
+    socket.fill(platform::kInvalidSocket);
+  }
+
   // Serial (1-255) and USB (256-1023) handles; index 0 is unused.
   std::array<platform::Handle, kLastUsbIndex + 1> handle;
   // TCP sockets (1024-65535); lower entries are unused.
   std::array<platform::Socket, kLastTcpIndex + 1> socket;
   // 1 once a serial or TCP link has passed its probe.
-  std::array<std::int32_t, kLastTcpIndex + 1> open_flag;
+  std::array<std::int32_t, kLastTcpIndex + 1> open_flag{};
   // 1 while a USB slot (1-768) is in use; entry 0 is unused.
-  std::array<std::int32_t, kUsbSlotCount + 1> usb_slot_flag;
+  std::array<std::int32_t, kUsbSlotCount + 1> usb_slot_flag{};
 };
-
-// Every entry starts not open and every flag at 0.
-constexpr PortTableType initial_port_table() {
-  PortTableType table{};
-  table.handle.fill(platform::kInvalidHandle);
-  table.socket.fill(platform::kInvalidSocket);
-  return table;
-}
-
-extern constinit PortTableType PortTable;
 
 }  // namespace quorlin
 

@@ -2,9 +2,7 @@
 #include <cstring>
 
 #include "api/quorlin.h"
-#include "link/frame_buffers.h"
-#include "link/port_table.h"
-#include "link/usb_link.h"
+#include "link/module_state.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
 
@@ -25,8 +23,8 @@ int send_serial(const std::uint8_t* frame, std::uint32_t length, platform::Handl
 
 // The receive queue is not purged; the previous reply is forgotten instead.
 int send_tcp(const std::uint8_t* frame, std::uint32_t length, platform::Socket socket) {
-  ResponseLength = 0;
-  std::memset(ResponseFrame, 0, sizeof ResponseFrame);
+  Module.ResponseLength = 0;
+  std::memset(Module.ResponseFrame, 0, sizeof Module.ResponseFrame);
   if (platform::tcp_wait_writable(socket, kTcpWritableWaitMs) != platform::Wait::kReady) {
     return ResultCommError;
   }
@@ -40,24 +38,24 @@ int send_usb(const std::uint8_t* frame, std::uint32_t length, platform::Handle d
   if (device == platform::kInvalidHandle) return ResultCommError;
   platform::usb_flush(device);
   std::uint32_t transferred = 0;
-  return usb_result(platform::usb_control(device, kUsbIoctlWrite, frame, length, nullptr, 0,
-                                          &transferred, kUsbWriteWaitMs));
+  return usb_result(platform::usb_control(device, platform::kUsbIoctlWrite, frame, length, nullptr,
+                                          0, &transferred, kUsbWriteWaitMs));
 }
 
 }  // namespace
 }  // namespace quorlin
 
 int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
-  using quorlin::PortTable;
   using quorlin::Transport;
+  const quorlin::PortTableType& table = quorlin::Module.PortTable;
   const auto index = static_cast<std::size_t>(PortIndex);
   switch (quorlin::transport_of(PortIndex)) {
     case Transport::kSerial:
-      return quorlin::send_serial(frame, length, PortTable.handle[index]);
+      return quorlin::send_serial(frame, length, table.handle[index]);
     case Transport::kTcp:
-      return quorlin::send_tcp(frame, length, PortTable.socket[index]);
+      return quorlin::send_tcp(frame, length, table.socket[index]);
     case Transport::kUsb:
-      return quorlin::send_usb(frame, length, PortTable.handle[index]);
+      return quorlin::send_usb(frame, length, table.handle[index]);
     case Transport::kNone:
       break;
   }

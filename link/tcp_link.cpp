@@ -1,7 +1,8 @@
-// Opening and closing readers over TCP/IPv4.
+// Connecting and closing TCP/IPv4 links.
+#include "link/tcp_link.h"
+
 #include "api/quorlin.h"
-#include "link/port_table.h"
-#include "protocol/reader_probe.h"
+#include "link/module_state.h"
 
 namespace quorlin {
 namespace {
@@ -9,20 +10,20 @@ namespace {
 constexpr std::uint32_t kConnectWaitMs = 1000;
 
 platform::Socket& socket_of(int port) {
-  return PortTable.socket[static_cast<std::size_t>(port)];
+  return Module.PortTable.socket[static_cast<std::size_t>(port)];
 }
 std::int32_t& flag_of(int port) {
-  return PortTable.open_flag[static_cast<std::size_t>(port)];
+  return Module.PortTable.open_flag[static_cast<std::size_t>(port)];
 }
 
-// Closes the socket and gives back its socket-library reference.
-void close_connection(int port) {
+}  // namespace
+
+void close_tcp_connection(int port) {
   platform::tcp_close(socket_of(port));
   socket_of(port) = platform::kInvalidSocket;
   platform::net_cleanup();
 }
 
-}  // namespace
 }  // namespace quorlin
 
 int OpenNet(int tcpPort, const char* ipAddress) {
@@ -31,7 +32,7 @@ int OpenNet(int tcpPort, const char* ipAddress) {
   if (transport_of(tcpPort) != Transport::kTcp) return ResultPortInvalid;
   // A socket that an earlier OpenNet left unflagged would leak; it goes first.
   if (socket_of(tcpPort) != platform::kInvalidSocket && flag_of(tcpPort) == 0) {
-    close_connection(tcpPort);
+    close_tcp_connection(tcpPort);
   }
   platform::net_startup();
   socket_of(tcpPort) = platform::tcp_socket();
@@ -39,27 +40,9 @@ int OpenNet(int tcpPort, const char* ipAddress) {
   const bool started =
       ipAddress != nullptr && platform::tcp_connect_start(socket_of(tcpPort), ipAddress, port);
   if (!started || !platform::tcp_wait_connected(socket_of(tcpPort), kConnectWaitMs)) {
-    close_connection(tcpPort);
+    close_tcp_connection(tcpPort);
     return ResultCommError;
   }
-  return ResultOk;
-}
-
-int OpenNetPort(int tcpPort, const char* ipAddress, unsigned char* ReaderAddress,
-                int* portIndexOut) {
-  using namespace quorlin;
-  if (transport_of(tcpPort) != Transport::kTcp) return ResultPortInvalid;
-  if (flag_of(tcpPort) != 0) return ResultPortOpened;
-  if (OpenNet(tcpPort, ipAddress) != ResultOk) {
-    *portIndexOut = -1;
-    return ResultCommError;
-  }
-  if (!ReaderProbe(ReaderAddress, tcpPort, kTcpProbeAttempts, portIndexOut)) {
-    close_connection(tcpPort);
-    *portIndexOut = -1;
-    return ResultCommError;
-  }
-  flag_of(tcpPort) = 1;
   return ResultOk;
 }
 
@@ -67,7 +50,7 @@ int CloseNetPort(int PortIndex) {
   using namespace quorlin;
   if (transport_of(PortIndex) != Transport::kTcp) return ResultPortInvalid;
   if (flag_of(PortIndex) == 0) return ResultOk;
-  close_connection(PortIndex);
+  close_tcp_connection(PortIndex);
   flag_of(PortIndex) = 0;
   return ResultOk;
 }

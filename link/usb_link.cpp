@@ -2,13 +2,12 @@
 // driver.
 #include "link/usb_link.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "api/quorlin.h"
-#include "link/port_table.h"
-#include "protocol/reader_probe.h"
+#include "link/module_state.h"
+#include "link/usb_read.h"
 
 namespace quorlin {
 namespace {
@@ -18,24 +17,19 @@ constexpr int kMaxInterfaces = 20;
 // UsbIoctlOpen's input: four zero bytes.
 constexpr std::uint8_t kOpenInput[4] = {0, 0, 0, 0};
 
-// The device path that each slot in use holds, so that a reader already
-// open is passed over and the next one gets a slot of its own.
-std::array<std::string, kUsbSlotCount + 1>& slot_paths() {
-  static std::array<std::string, kUsbSlotCount + 1> paths;
-  return paths;
-}
-
 std::int32_t& flag_of_slot(int slot) {
-  return PortTable.usb_slot_flag[static_cast<std::size_t>(slot)];
+  return Module.PortTable.usb_slot_flag[static_cast<std::size_t>(slot)];
 }
 platform::Handle& handle_of_slot(int slot) {
-  return PortTable.handle[static_cast<std::size_t>(slot + kUsbSlotOffset)];
+  return Module.PortTable.handle[static_cast<std::size_t>(slot + kUsbSlotOffset)];
+}
+std::string& path_of_slot(int slot) {
+  return Module.UsbSlotPath[static_cast<std::size_t>(slot)];
 }
 
 bool held_by_a_slot(const std::string& path) {
   for (int slot = 1; slot <= kUsbSlotCount; ++slot) {
-    if (flag_of_slot(slot) != 0 && slot_paths()[static_cast<std::size_t>(slot)] == path)
-      return true;
+    if (flag_of_slot(slot) != 0 && path_of_slot(slot) == path) return true;
   }
   return false;
 }
@@ -47,14 +41,15 @@ int first_free_slot() {
   return 0;
 }
 
-void free_slot(int slot) {
+}  // namespace
+
+void free_usb_slot(int slot) {
   platform::usb_close(handle_of_slot(slot));
   handle_of_slot(slot) = platform::kInvalidHandle;
-  slot_paths()[static_cast<std::size_t>(slot)].clear();
+  path_of_slot(slot).clear();
   flag_of_slot(slot) = 0;
 }
 
-}  // namespace
 }  // namespace quorlin
 
 // Opens the first present reader that no slot holds yet into the first free
@@ -62,7 +57,9 @@ void free_slot(int slot) {
 int OpenUSB(int* slotOut) {
   using namespace quorlin;
   std::vector<std::string> paths;
-  if (!platform::usb_list_readers(paths, kMaxInterfaces)) return ResultCommError;
+  if (!platform::usb_list_readers(paths, kMaxInterfaces, Module.UsbDriverDirectory)) {
+    return ResultCommError;
+  }
   for (const std::string& path : paths) {
     if (held_by_a_slot(path)) continue;
     const int slot = first_free_slot();
@@ -70,10 +67,11 @@ int OpenUSB(int* slotOut) {
     const platform::Handle device = platform::usb_open(path);
     if (device == platform::kInvalidHandle) continue;
     handle_of_slot(slot) = device;
-    slot_paths()[static_cast<std::size_t>(slot)] = path;
+    path_of_slot(slot) = path;
     std::uint32_t transferred = 0;
-    (void)platform::usb_control(device, kUsbIoctlOpen, kOpenInput, sizeof kOpenInput, nullptr, 0,
-                                &transferred, kUsbReadStepWaitMs);
+    // The driver is told of the open; what it answers plays no part.
+    (void)platform::usb_control(device, platform::kUsbIoctlOpen, kOpenInput, sizeof kOpenInput,
+                                nullptr, 0, &transferred, kUsbReadStepWaitMs);
     flag_of_slot(slot) = 1;
     *slotOut = slot;
     return ResultOk;
@@ -81,24 +79,11 @@ int OpenUSB(int* slotOut) {
   return ResultCommError;
 }
 
-int OpenUSBPort(unsigned char* ReaderAddress, int* portIndexOut) {
-  using namespace quorlin;
-  int slot = 0;
-  if (OpenUSB(&slot) != ResultOk) return ResultCommError;
-  const int index = slot + kUsbSlotOffset;
-  if (!ReaderProbe(ReaderAddress, index, kUsbProbeAttempts, portIndexOut)) {
-    free_slot(slot);
-    *portIndexOut = -1;
-    return ResultCommError;
-  }
-  return ResultOk;
-}
-
 int CloseUSBPort(int PortIndex) {
   using namespace quorlin;
   if (transport_of(PortIndex) != Transport::kUsb) return ResultPortInvalid;
   const int slot = PortIndex - kUsbSlotOffset;
   if (flag_of_slot(slot) == 0) return ResultCommError;
-  free_slot(slot);
+  free_usb_slot(slot);
   return ResultOk;
 }

@@ -4,15 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/port_table.h"
-#include "link/usb_link.h"
+#include "link/module_state.h"
 
 namespace quorlin {
-namespace {
-
-std::uint8_t read_area[kUsbReadMax];
-
-}  // namespace
 
 int usb_result(platform::UsbOutcome outcome) {
   switch (outcome) {
@@ -29,21 +23,21 @@ int usb_result(platform::UsbOutcome outcome) {
 }
 
 int ReadUsbData(std::uint8_t* buffer, std::uint32_t* count, int PortIndex) {
-  const platform::Handle device = PortTable.handle[static_cast<std::size_t>(PortIndex)];
+  const platform::Handle device = Module.PortTable.handle[static_cast<std::size_t>(PortIndex)];
   std::uint32_t waiting = 0;
   std::uint32_t transferred = 0;
-  auto outcome = platform::usb_control(device, kUsbIoctlQueryCount, nullptr, 0, &waiting,
+  auto outcome = platform::usb_control(device, platform::kUsbIoctlQueryCount, nullptr, 0, &waiting,
                                        sizeof waiting, &transferred, kUsbReadStepWaitMs);
   if (outcome != platform::UsbOutcome::kDone) return usb_result(outcome);
   // A count that is not the four bytes asked for is no count.
   if (transferred != sizeof waiting) return kUsbRefused;
-  const std::uint32_t wanted = std::min(waiting, kUsbReadMax);
-  outcome = platform::usb_control(device, kUsbIoctlRead, nullptr, 0, read_area, wanted,
-                                  &transferred, kUsbReadStepWaitMs);
+  const std::uint32_t wanted = std::min(waiting, platform::kUsbReadMax);
+  outcome = platform::usb_control(device, platform::kUsbIoctlRead, nullptr, 0, Module.UsbReadArea,
+                                  wanted, &transferred, kUsbReadStepWaitMs);
   if (outcome != platform::UsbOutcome::kDone) return usb_result(outcome);
   // A driver may claim more than it was asked for; never copy past that.
   const std::uint32_t got = std::min(transferred, wanted);
-  std::memcpy(buffer, read_area, got);
+  std::memcpy(buffer, Module.UsbReadArea, got);
   *count = got;
   return 0;
 }

@@ -1,4 +1,5 @@
-// ReadUsbData: one read of whatever the USB driver holds.
+// Transfers through the reader's USB driver: the waits and results of a
+// request, and ReadUsbData, one read of whatever the driver holds.
 #ifndef QUORLIN_LINK_USB_READ_H_
 #define QUORLIN_LINK_USB_READ_H_
 
@@ -7,6 +8,14 @@
 #include "platform/platform.h"
 
 namespace quorlin {
+
+inline constexpr std::uint32_t kUsbWriteWaitMs = 50;
+inline constexpr std::uint32_t kUsbReadStepWaitMs = 500;
+
+// Results of a USB send and of each ReadUsbData step.
+inline constexpr int kUsbTimedOut = -1;
+inline constexpr int kUsbWaitFailed = -2;
+inline constexpr int kUsbRefused = -3;
 
 // Queries the driver's count, then reads that many bytes (at most 20000)
 // into buffer. 0 with *count set, or -1, -2, -3 as a USB request failed.

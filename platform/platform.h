@@ -8,6 +8,7 @@
 #ifndef QUORLIN_PLATFORM_PLATFORM_H_
 #define QUORLIN_PLATFORM_PLATFORM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,24 +45,26 @@ enum PurgeAction : unsigned {
 };
 inline constexpr unsigned kPurgeAll = kPurgeTxAbort | kPurgeRxAbort | kPurgeTxClear | kPurgeRxClear;
 
-// Opens COM com_number for exclusive, synchronous reading and writing.
-// kInvalidHandle when the device cannot be opened.
-Handle serial_open(int com_number);
+// Opens COM com_number for exclusive, synchronous reading and writing: the
+// device at device_path, or when that is empty the system's own device of
+// that COM number. kInvalidHandle when the device cannot be opened.
+[[nodiscard]] Handle serial_open(int com_number, const std::string& device_path);
 // Applies the baud rate (0 keeps the current one), 8 data bits, no parity and
 // one stop bit, keeping everything else as the driver had it.
-bool serial_set_line(Handle port, std::uint32_t baud);
-bool serial_set_timeouts(Handle port, const SerialTimeouts& timeouts);
+[[nodiscard]] bool serial_set_line(Handle port, std::uint32_t baud);
+[[nodiscard]] bool serial_set_timeouts(Handle port, const SerialTimeouts& timeouts);
 // Sets the received-character event mask and the driver queue sizes.
 void serial_setup(Handle port, std::uint32_t input_queue, std::uint32_t output_queue);
 void serial_purge(Handle port, unsigned actions);
 // One synchronous write; *written receives the count actually written.
-bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
-                  std::uint32_t* written);
+[[nodiscard]] bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
+                                std::uint32_t* written);
 // One synchronous read of at most max bytes within the port's time-outs.
-bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32_t* got);
+[[nodiscard]] bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max,
+                               std::uint32_t* got);
 // The number of bytes waiting in the input queue; also clears error state.
-bool serial_bytes_waiting(Handle port, std::uint32_t* count);
-bool serial_close(Handle port);
+[[nodiscard]] bool serial_bytes_waiting(Handle port, std::uint32_t* count);
+[[nodiscard]] bool serial_close(Handle port);
 
 // ---- TCP ----------------------------------------------------------------
 
@@ -71,18 +74,18 @@ enum class Wait { kReady, kTimedOut, kFailed };
 void net_startup();
 void net_cleanup();
 // A new IPv4 stream socket, or kInvalidSocket.
-Socket tcp_socket();
+[[nodiscard]] Socket tcp_socket();
 // Makes the socket non-blocking and starts connecting to ip (dotted decimal,
 // never resolved) on port. False only when the socket cannot take part.
-bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port);
+[[nodiscard]] bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port);
 // Waits up to timeout_ms for the connection to be made.
-bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms);
-Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms);
-Wait tcp_wait_readable(Socket socket, std::uint32_t timeout_ms);
+[[nodiscard]] bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms);
+[[nodiscard]] Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms);
+[[nodiscard]] Wait tcp_wait_readable(Socket socket, std::uint32_t timeout_ms);
 // Bytes sent (> 0), or 0 or less on failure. Never raises a signal.
-int tcp_send(Socket socket, const std::uint8_t* data, std::uint32_t length);
+[[nodiscard]] int tcp_send(Socket socket, const std::uint8_t* data, std::uint32_t length);
 // Bytes received (> 0), 0 when the peer has closed, less than 0 on failure.
-int tcp_recv(Socket socket, std::uint8_t* data, std::uint32_t max);
+[[nodiscard]] int tcp_recv(Socket socket, std::uint8_t* data, std::uint32_t max);
 // Makes the socket blocking, shuts down its sending side and closes it.
 void tcp_close(Socket socket);
 
@@ -98,22 +101,34 @@ enum class UsbOutcome {
 
 // Device paths of the present reader interfaces, at most max of them, in
 // enumeration order. False when the interface class cannot be enumerated.
-bool usb_list_readers(std::vector<std::string>& paths, int max);
+// Where the driver publishes its readers in a folder, it is driver_directory,
+// or when that is empty the platform's default folder.
+[[nodiscard]] bool usb_list_readers(std::vector<std::string>& paths, int max,
+                                    const std::string& driver_directory);
 // Opens a device path for overlapped reading and writing; kInvalidHandle on failure.
-Handle usb_open(const std::string& path);
+[[nodiscard]] Handle usb_open(const std::string& path);
 // One control request, waiting at most wait_ms for it to complete.
 // *transferred receives the output byte count.
-UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
-                       std::uint32_t input_length, void* output, std::uint32_t output_length,
-                       std::uint32_t* transferred, std::uint32_t wait_ms);
+[[nodiscard]] UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
+                                     std::uint32_t input_length, void* output,
+                                     std::uint32_t output_length, std::uint32_t* transferred,
+                                     std::uint32_t wait_ms);
 // Flushes the device's buffers before a write.
 void usb_flush(Handle device);
 void usb_close(Handle device);
 
+// ---- Naming limits -------------------------------------------------------
+
+// Longest device path that serial_open takes, and longest driver folder that
+// usb_list_readers takes. Only platforms whose devices are named by path
+// (POSIX, and the fake) define them.
+[[nodiscard]] std::size_t device_path_limit();
+[[nodiscard]] std::size_t usb_driver_directory_limit();
+
 // ---- Clock --------------------------------------------------------------
 
 // Milliseconds since an arbitrary start, on a monotonic clock; wraps at 2^32.
-std::uint32_t tick_ms();
+[[nodiscard]] std::uint32_t tick_ms();
 void pause_ms(std::uint32_t ms);
 
 }  // namespace quorlin::platform

@@ -1,5 +1,10 @@
-// The common exchange that every command runs: build, send, receive, check
-// the CRC and the echoed command, then the Status and write-back form.
+// The common exchange that every command runs: build, send, receive with the
+// command's receive policy, check the CRC and the echoed command, then the
+// Status, the write-back form and the outputs.
+//
+// A command is a declaration on it: its CommandRules (code, write-back form,
+// when its outputs are filled, receive policy), its request fields and its
+// output slots.
 #ifndef QUORLIN_PROTOCOL_EXCHANGE_H_
 #define QUORLIN_PROTOCOL_EXCHANGE_H_
 
@@ -7,7 +12,9 @@
 #include <cstdint>
 
 #include "api/quorlin.h"
-#include "protocol/frame_layout.h"
+#include "frame/layout.h"
+#include "link/gather.h"
+#include "protocol/outputs.h"
 #include "protocol/request_data.h"
 #include "protocol/result_codes.h"
 
@@ -15,9 +22,15 @@ namespace quorlin {
 
 // When the reply's address is written back to *ReaderAddress.
 enum class WriteBack {
-  kOnSuccess,  // form S: on Status 0 only
+  kOnSuccess,  // form S: on a successful Status only
   kAlways,     // form A: on every reply that passed the checks
   kNever,      // form N
+};
+
+// When the outputs are filled from a reply that passed the checks.
+enum class OutputsWhen {
+  kOnSuccess,       // on a successful Status only
+  kWhateverStatus,  // whatever the Status, before it is returned
 };
 
 // What is cleared of ResponseFrame before the send.
@@ -31,18 +44,26 @@ enum class WaitFlagRule {
   kInventory,           // set before the exchange, cleared after the receive
 };
 
-using ReceiveRoutine = int (*)(unsigned char* buffer, int* length, int PortIndex);
-
 struct CommandRules {
   std::uint8_t code;
   WriteBack write_back;
+  OutputsWhen outputs = OutputsWhen::kOnSuccess;
   Clearing clearing = Clearing::kFirst5000;
   WaitFlagRule wait_flag = WaitFlagRule::kZeroBeforeAndAfter;
-  ReceiveRoutine receive = GetDataFromPort;
+  const ReceivePolicy* receive = &kGenericReceive;
   bool check_command = true;
+  // The Status of a successful reply.
+  std::uint8_t success_status = ResultOk;
 };
 
-// A reply that passed the CRC and command checks, in ResponseFrame.
+// The bytes a receive gathered, unchecked: one frame, or several laid end
+// to end.
+struct ReplyBytes {
+  const std::uint8_t* bytes;
+  std::size_t count;
+};
+
+// A reply frame that passed the CRC and command checks.
 struct Reply {
   const std::uint8_t* frame;
   std::size_t length;
@@ -59,67 +80,48 @@ struct Reply {
 // Builds Len, Adr, Cmd, data and CRC in RequestFrame; the frame's size, or 0
 // when the data do not fit a one-byte Len.
 [[nodiscard]] std::size_t build_request(std::uint8_t address, std::uint8_t code,
-                                        const std::uint8_t* data, std::size_t data_length);
+                                        const RequestData& request);
 
-// Steps up to the receive: builds and sends the request, receives the reply
-// into ResponseFrame, applies the clearing and flag rules. The receive's
-// result; ResultParameterError, with nothing sent, for a request too long
-// for its Len byte.
-[[nodiscard]] int send_and_receive(const CommandRules& rules, std::uint8_t address,
-                                   const std::uint8_t* data, std::size_t data_length,
-                                   int port_index);
+// Steps up to the receive: builds and sends the request, receives with the
+// command's policy, applies the clearing and flag rules, and hands over what
+// was gathered. The receive's result; ResultParameterError, with nothing
+// sent, for a request too long for its Len byte.
+[[nodiscard]] int exchange(const CommandRules& rules, std::uint8_t address,
+                           const RequestData& request, int port_index, ReplyBytes* gathered);
 
-// Runs the exchange up to the Status: ResultOk with *reply set, or the
-// first failing check's result.
+// The exchange up to the Status: ResultOk with *reply set, or the first
+// failing check's result.
 [[nodiscard]] int transact(const CommandRules& rules, std::uint8_t address,
-                           const std::uint8_t* data, std::size_t data_length, int port_index,
-                           Reply* reply);
+                           const RequestData& request, int port_index, Reply* reply);
 
-// The whole exchange. On Status 0, fill(reply) runs and *tag_error (when
-// given) becomes -1. On Status 0xFC with a tag error output, that output
-// takes the tag's error code. *reader_address is written as the form says.
-// Returns 0 or the failing result or Status.
+// The whole exchange. On a successful Status *tag_error (when given) becomes
+// -1; on Status 0xFC it takes the tag's error code, when the reply carries
+// one. *reader_address is written as the form says, and fill(reply) runs
+// when the rules say the outputs are filled. Returns 0 (or the successful
+// Status), or the failing result or Status.
 template <typename Fill>
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const std::uint8_t* data,
-                std::size_t data_length, int port_index, std::int32_t* tag_error, Fill&& fill) {
+int run_command_filling(const CommandRules& rules, std::uint8_t* reader_address,
+                        const RequestData& request, int port_index, std::int32_t* tag_error,
+                        Fill&& fill) {
   Reply reply{};
-  const int result = transact(rules, *reader_address, data, data_length, port_index, &reply);
+  const int result = transact(rules, *reader_address, request, port_index, &reply);
   if (result != ResultOk) return result;
   if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();
+  if (rules.outputs == OutputsWhen::kWhateverStatus) fill(reply);
   if (tag_error != nullptr && reply.status() == StatusTagError) {
-    // A reply too short to carry the code leaves the output as it was.
     if (reply.data_length() > 0) *tag_error = reply.data()[0];
     return StatusTagError;
   }
-  if (reply.status() != ResultOk) return reply.status();
+  if (reply.status() != rules.success_status) return reply.status();
   if (rules.write_back == WriteBack::kOnSuccess) *reader_address = reply.address();
   if (tag_error != nullptr) *tag_error = -1;
-  fill(reply);
-  return ResultOk;
+  if (rules.outputs == OutputsWhen::kOnSuccess) fill(reply);
+  return rules.success_status;
 }
 
-template <typename Fill>
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const std::uint8_t* data,
-                std::size_t data_length, int port_index, Fill&& fill) {
-  return run_command(rules, reader_address, data, data_length, port_index, nullptr, fill);
-}
-
-// A command without outputs.
-inline int run_command(const CommandRules& rules, std::uint8_t* reader_address,
-                       const std::uint8_t* data, std::size_t data_length, int port_index) {
-  return run_command(rules, reader_address, data, data_length, port_index, [](const Reply&) {});
-}
-
-// The same with the data gathered in a RequestData.
-template <typename Fill>
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& data,
-                int port_index, std::int32_t* tag_error, Fill&& fill) {
-  return run_command(rules, reader_address, data.data(), data.size(), port_index, tag_error, fill);
-}
-
-// Copies the reply's data bytes from offset `from` on to out; none when the
-// reply carries fewer. The count copied.
-std::size_t copy_reply_data(const Reply& reply, std::size_t from, std::uint8_t* out);
+// The whole exchange with the outputs listed as slots.
+int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& request,
+                int port_index, Outputs outputs = {}, std::int32_t* tag_error = nullptr);
 
 }  // namespace quorlin
 

@@ -1,22 +1,21 @@
 // GetReaderInformation and the ReaderProbe.
 #include "protocol/reader_information.h"
 
-#include "link/frame_buffers.h"
+#include "link/module_state.h"
 #include "protocol/reader_probe.h"
 
 namespace quorlin {
 
 // A reply too short to carry a data byte leaves what stands for it alone.
 void record_scan_time(const Reply& reply) {
-  if (reply.data_length() > kScanTimeByte) InventoryScanTime = reply.data()[kScanTimeByte];
+  if (reply.data_length() > kScanTimeByte) Module.InventoryScanTime = reply.data()[kScanTimeByte];
 }
 
 bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int* index_out) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     *index_out = port_index;
     Reply reply{};
-    if (transact(kReaderInformationRules, *ReaderAddress, nullptr, 0, port_index, &reply) !=
-            ResultOk ||
+    if (transact(kReaderInformationRules, *ReaderAddress, {}, port_index, &reply) != ResultOk ||
         reply.status() != ResultOk) {
       continue;
     }
@@ -35,18 +34,14 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
                          unsigned char* dataByte6, unsigned char* scanTime,
                          unsigned char* dataByte8, unsigned char* dataByte9,
                          unsigned char* dataByte10, unsigned char* dataByte11, int PortIndex) {
-  using quorlin::Reply;
-  unsigned char* const outputs[quorlin::kReaderInformationSize] = {
-      versionInfo, versionInfo + 1, dataByte2, dataByte3, dataByte4,  dataByte5,
-      dataByte6,   scanTime,        dataByte8, dataByte9, dataByte10, dataByte11};
-  return quorlin::run_command(quorlin::kReaderInformationRules, ReaderAddress, nullptr, 0,
-                              PortIndex, [&](const Reply& reply) {
-                                // Only the data bytes that the reply carried are handed out.
-                                for (std::size_t k = 0;
-                                     k < quorlin::kReaderInformationSize && k < reply.data_length();
-                                     ++k) {
-                                  *outputs[k] = reply.data()[k];
-                                }
-                                quorlin::record_scan_time(reply);
-                              });
+  using namespace quorlin;
+  return run_command_filling(
+      kReaderInformationRules, ReaderAddress, {}, PortIndex, nullptr, [&](const Reply& reply) {
+        write_outputs(reply.data(), reply.data_length(),
+                      {bytes_to(versionInfo, 0, 2), byte_to(dataByte2, 2), byte_to(dataByte3, 3),
+                       byte_to(dataByte4, 4), byte_to(dataByte5, 5), byte_to(dataByte6, 6),
+                       byte_to(scanTime, kScanTimeByte), byte_to(dataByte8, 8),
+                       byte_to(dataByte9, 9), byte_to(dataByte10, 10), byte_to(dataByte11, 11)});
+        record_scan_time(reply);
+      });
 }

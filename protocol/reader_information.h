@@ -10,7 +10,6 @@
 namespace quorlin {
 
 inline constexpr std::uint8_t kCmdReaderInformation = 0x21;
-inline constexpr std::size_t kReaderInformationSize = 12;
 // Data byte that holds the reader's scan time, in 100-ms units.
 inline constexpr std::size_t kScanTimeByte = 7;
 

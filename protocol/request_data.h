@@ -9,14 +9,37 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "protocol/frame_layout.h"
+#include "frame/layout.h"
 
 namespace quorlin {
 
+// One request field: a byte argument, or bytes from a caller's buffer in
+// memory order.
+class Field {
+ public:
+  constexpr Field(std::uint8_t byte) : byte_(byte), size_(1) {}  // NOLINT: a byte is a field
+  constexpr Field(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+
+  const std::uint8_t* data() const { return bytes_ != nullptr ? bytes_ : &byte_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const std::uint8_t* bytes_ = nullptr;
+  std::uint8_t byte_ = 0;
+  std::size_t size_;
+};
+
+using Fields = std::initializer_list<Field>;
+
 class RequestData {
  public:
-  void add(std::uint8_t byte) { add(&byte, 1); }
-  void add(std::initializer_list<std::uint8_t> bytes) { add(bytes.begin(), bytes.size()); }
+  RequestData() = default;
+  RequestData(Fields fields) { add(fields); }  // NOLINT: a list of fields is a request
+
+  void add(const Field& field) { add(field.data(), field.size()); }
+  void add(Fields fields) {
+    for (const Field& field : fields) add(field);
+  }
   void add(const std::uint8_t* bytes, std::size_t count) {
     if (count > bytes_.size() - size_) {
       too_long_ = true;

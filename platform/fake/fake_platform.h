@@ -97,7 +97,8 @@ struct SerialDevice {
   int open_attempts = 0;
   int purges = 0;
   unsigned last_purge = 0;
-  std::uint32_t baud = 0;  // 0: never set, or kept
+  std::uint32_t baud = 0;   // 0: never set, or kept
+  std::string opened_path;  // the device path of the last open
   platform::SerialTimeouts timeouts{};
   bool is_open = false;
 };
@@ -150,6 +151,12 @@ UsbReader& add_usb_reader(const std::string& path);
 // The index-th reader added.
 UsbReader& usb_reader(std::size_t index);
 void set_usb_enumeration_fails(bool fails);
+// The driver folder of the last enumeration.
+const std::string& usb_listed_directory();
+
+// The longest device path and driver folder the fake takes.
+inline constexpr std::size_t kDevicePathLimit = 255;
+inline constexpr std::size_t kUsbDriverDirectoryLimit = 100;
 
 }  // namespace quorlin::fake
 

@@ -47,11 +47,12 @@ namespace quorlin::platform {
 using fake::device_of;
 using fake::world;
 
-Handle serial_open(int com_number) {
+Handle serial_open(int com_number, const std::string& device_path) {
   auto it = world().serial.find(com_number);
   if (it == world().serial.end()) return kInvalidHandle;
   fake::SerialDevice& device = *it->second;
   ++device.open_attempts;
+  device.opened_path = device_path;
   if (device.is_open) return kInvalidHandle;  // opened without sharing
   if (device.open_failures != 0) {
     if (device.open_failures > 0) --device.open_failures;
@@ -136,6 +137,10 @@ bool serial_close(Handle port) {
   if (device == nullptr || device->close_fails) return false;
   device->is_open = false;
   return true;
+}
+
+std::size_t device_path_limit() {
+  return fake::kDevicePathLimit;
 }
 
 }  // namespace quorlin::platform

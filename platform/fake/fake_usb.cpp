@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/usb_link.h"
 #include "platform/fake/fake_world.h"
+#include "platform/usb_driver.h"
 
 namespace quorlin::fake {
 
@@ -19,6 +19,10 @@ UsbReader& usb_reader(std::size_t index) {
 
 void set_usb_enumeration_fails(bool fails) {
   world().usb_enumeration_fails = fails;
+}
+
+const std::string& usb_listed_directory() {
+  return world().usb_listed_directory;
 }
 
 namespace {
@@ -45,8 +49,10 @@ namespace quorlin::platform {
 
 using fake::world;
 
-bool usb_list_readers(std::vector<std::string>& paths, int max) {
+bool usb_list_readers(std::vector<std::string>& paths, int max,
+                      const std::string& driver_directory) {
   paths.clear();
+  world().usb_listed_directory = driver_directory;
   if (world().usb_enumeration_fails) return false;
   for (const auto& reader : world().usb) {
     if (static_cast<int>(paths.size()) == max) break;
@@ -110,6 +116,10 @@ void usb_flush(Handle) {}
 void usb_close(Handle device) {
   fake::UsbReader* reader = fake::reader_of(device);
   if (reader != nullptr) reader->is_open = false;
+}
+
+std::size_t usb_driver_directory_limit() {
+  return fake::kUsbDriverDirectoryLimit;
 }
 
 }  // namespace quorlin::platform

@@ -28,6 +28,7 @@ struct World {
   int socket_library_refs = 0;
   std::vector<std::unique_ptr<UsbReader>> usb;
   bool usb_enumeration_fails = false;
+  std::string usb_listed_directory;
 };
 
 World& world();

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/com_devices.h"
 #include "platform/posix/monotonic.h"
 
 namespace quorlin::platform {
@@ -71,9 +72,10 @@ bool fail_after(std::uint64_t deadline) {
 
 }  // namespace
 
-Handle serial_open(int com_number) {
-  const std::string path = com_device_path(com_number);
-  if (path.empty()) return kInvalidHandle;
+// COM n is /dev/ttyS{n-1} unless the library was told otherwise.
+Handle serial_open(int com_number, const std::string& device_path) {
+  const std::string path =
+      device_path.empty() ? "/dev/ttyS" + std::to_string(com_number - 1) : device_path;
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return kInvalidHandle;
   // No sharing: refuse a tty that another process holds exclusively, then
@@ -198,6 +200,11 @@ bool serial_close(Handle port) {
   if (close(fd) != 0) return false;
   port_timeouts().erase(fd);
   return true;
+}
+
+// PATH_MAX counts the terminating NUL.
+std::size_t device_path_limit() {
+  return PATH_MAX - 1;
 }
 
 }  // namespace quorlin::platform

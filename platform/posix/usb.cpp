@@ -13,10 +13,10 @@
 #include <cstring>
 #include <map>
 
-#include "api/quorlin.h"
 #include "platform/platform.h"
 #include "platform/posix/monotonic.h"
 #include "platform/posix/usb_messages.h"
+#include "platform/usb_driver.h"
 
 namespace quorlin::platform {
 namespace {
@@ -27,12 +27,7 @@ constexpr const char* kDefaultDirectory = "/run/quorlin-usb";
 // Room for the folder, a slash and at least a one-letter name.
 constexpr std::size_t kMaxDirectoryLength = sizeof(sockaddr_un::sun_path) - 3;
 // No answer of the driver is larger than the largest read.
-constexpr std::uint32_t kMaxAnswerOutput = 20000;
-
-std::string& driver_directory() {
-  static std::string directory = kDefaultDirectory;
-  return directory;
-}
+constexpr std::uint32_t kMaxAnswerOutput = kUsbReadMax;
 
 struct Connection {
   std::uint32_t next_id = 0;
@@ -115,13 +110,15 @@ std::vector<std::uint8_t> request_message(std::uint32_t id, std::uint32_t code, 
 
 }  // namespace
 
-bool usb_list_readers(std::vector<std::string>& paths, int max) {
+bool usb_list_readers(std::vector<std::string>& paths, int max,
+                      const std::string& driver_directory) {
   paths.clear();
-  DIR* directory = opendir(driver_directory().c_str());
+  const std::string folder = driver_directory.empty() ? kDefaultDirectory : driver_directory;
+  DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return false;
   std::vector<std::string> names;
   while (const dirent* entry = readdir(directory)) {
-    const std::string path = driver_directory() + "/" + entry->d_name;
+    const std::string path = folder + "/" + entry->d_name;
     if (entry->d_name[0] != '.' && path.size() < sizeof(sockaddr_un::sun_path) && is_socket(path)) {
       names.push_back(path);
     }
@@ -192,12 +189,8 @@ void usb_close(Handle device) {
   if (connections().erase(fd) != 0) close(fd);
 }
 
-}  // namespace quorlin::platform
-
-int SetUsbDriverDirectory(const char* path) {
-  using quorlin::platform::driver_directory;
-  const std::size_t length = path == nullptr ? 0 : std::strlen(path);
-  if (length > quorlin::platform::kMaxDirectoryLength) return ResultParameterError;
-  driver_directory() = length == 0 ? quorlin::platform::kDefaultDirectory : path;
-  return ResultOk;
+std::size_t usb_driver_directory_limit() {
+  return kMaxDirectoryLength;
 }
+
+}  // namespace quorlin::platform

@@ -24,7 +24,8 @@ DWORD purge_flags(unsigned actions) {
 
 }  // namespace
 
-Handle serial_open(int com_number) {
+// Windows names ports by number; no device path is ever set here.
+Handle serial_open(int com_number, const std::string&) {
   // The same path form reaches ports above COM9.
   wchar_t path[32];
   wsprintfW(path, L"\\\\.\\COM%d", com_number);

@@ -67,7 +67,8 @@ UsbOutcome finish(Handle device, HANDLE event, DWORD wait_ms, std::uint32_t* tra
 
 }  // namespace
 
-bool usb_list_readers(std::vector<std::string>& paths, int max) {
+// The driver publishes its readers under the interface class, not a folder.
+bool usb_list_readers(std::vector<std::string>& paths, int max, const std::string&) {
   paths.clear();
   const HDEVINFO set = SetupDiGetClassDevsW(&kReaderInterfaceGuid, nullptr, nullptr,
                                             DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);

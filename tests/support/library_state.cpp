@@ -1,7 +1,7 @@
 #include "tests/support/library_state.h"
 
 #include "api/quorlin.h"
-#include "link/crc16.h"
+#include "frame/crc16.h"
 
 namespace quorlin::test {
 
@@ -84,7 +84,7 @@ fake::Link& open_usb(int port_index, const char* path) {
   fake::UsbReader& reader = fake::add_usb_reader(path);
   const platform::Handle handle = platform::usb_open(path);
   EXPECT_NE(handle, platform::kInvalidHandle);
-  PortTable.handle[static_cast<std::size_t>(port_index)] = handle;
+  Module.PortTable.handle[static_cast<std::size_t>(port_index)] = handle;
   return reader.link;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/frame_buffers.h"
+#include "link/module_state.h"
 #include "link/port_table.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/reset.h"

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "api/quorlin.h"
-#include "link/crc16.h"
+#include "frame/crc16.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ TEST_P(ProbeFrame, GetCrcAppendsLowByteFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Addresses, ProbeFrame,
                          ::testing::Values(ProbeCase{0x00, 0xD9, 0x6A},
-                                           ProbeCase{0xFF, 0x19, 0x95}));
+                                           ProbeCase{0xFF, 0x19, 0x95}),
+                         [](const auto& test_info) {
+                           return "address_" + std::to_string(test_info.param.address);
+                         });
 
 TEST(Crc, GetCrcOfNothingWritesPreset) {
   for (int length : {0, -1}) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "link/frame_buffers.h"
+#include "link/module_state.h"
 #include "protocol/exchange.h"
 #include "tests/support/library_state.h"
 
@@ -28,8 +28,9 @@ class Exchange : public test::LibraryTest {
 TEST_F(Exchange, RequestTooLongForItsLenIsRefusedUnsent) {
   std::vector<std::uint8_t> data(frame::kMaxRequestData + 1, 0xAB);
   std::uint8_t address = 0x00;
-  EXPECT_EQ(run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, data.data(),
-                        data.size(), kCom),
+  RequestData request;
+  request.add(data.data(), data.size());
+  EXPECT_EQ(run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, request, kCom),
             ResultParameterError);
   EXPECT_TRUE(sent().empty());
 }
@@ -37,8 +38,9 @@ TEST_F(Exchange, RequestTooLongForItsLenIsRefusedUnsent) {
 TEST_F(Exchange, LongestRequestFillsLen255) {
   std::vector<std::uint8_t> data(frame::kMaxRequestData, 0xAB);
   std::uint8_t address = 0x07;
-  (void)run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, data.data(),
-                    data.size(), kCom);
+  RequestData request;
+  request.add(data.data(), data.size());
+  (void)run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, request, kCom);
   ASSERT_EQ(sent().size(), 256u);
   EXPECT_EQ(sent()[0], 0xFF);
   EXPECT_EQ(sent()[1], 0x07);
@@ -61,8 +63,8 @@ TEST_P(WriteBackForms, ChecksInOrderThenWritesBackAsTheFormSays) {
   peer_.add_answer(c.reply, 5);
   std::uint8_t address = 0xFF;
   bool filled = false;
-  const int result = run_command({.code = kCode, .write_back = c.form}, &address, nullptr, 0, kCom,
-                                 [&](const Reply&) { filled = true; });
+  const int result = run_command_filling({.code = kCode, .write_back = c.form}, &address, {}, kCom,
+                                         nullptr, [&](const Reply&) { filled = true; });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(address, c.address_written ? 0x03 : 0xFF);
   EXPECT_EQ(filled, c.filled);
@@ -86,14 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                  ResultCrcError, false, false},
         FormCase{"A_command_mismatch", WriteBack::kAlways, test::reply(3, kCode + 1, 0),
                  ResultCommandMismatch, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
-// A receive that fails at once and notes the flag it saw.
+// A receive that notes the flag it saw and fails after its first read.
 std::int32_t flag_seen_by_receive = -1;
-int spy_receive(unsigned char*, int*, int) {
-  flag_seen_by_receive = InventoryWaitFlag;
-  return ResultCommError;
+std::optional<ReplySpan> note_flag(const std::uint8_t*, std::size_t, Transport) {
+  flag_seen_by_receive = Module.InventoryWaitFlag;
+  return std::nullopt;
 }
+constexpr ReceivePolicy kSpyReceive{.end_rule = note_flag, .limits = {.silence_ms = 0}};
 
 TEST_F(Exchange, WaitFlagRules) {
   struct Case {
@@ -106,17 +109,17 @@ TEST_F(Exchange, WaitFlagRules) {
        {Case{WaitFlagRule::kUntouched, 1, 1, 1}, Case{WaitFlagRule::kZeroAfter, 1, 1, 0},
         Case{WaitFlagRule::kZeroBeforeAndAfter, 1, 0, 0},
         Case{WaitFlagRule::kInventory, 0, 1, 0}}) {
-    InventoryWaitFlag = c.before;
+    Module.InventoryWaitFlag = c.before;
     flag_seen_by_receive = -1;
     std::uint8_t address = 0;
     EXPECT_EQ(run_command({.code = kCode,
                            .write_back = WriteBack::kNever,
                            .wait_flag = c.rule,
-                           .receive = spy_receive},
-                          &address, nullptr, 0, kCom),
+                           .receive = &kSpyReceive},
+                          &address, {}, kCom),
               ResultCommError);
     EXPECT_EQ(flag_seen_by_receive, c.during);
-    EXPECT_EQ(InventoryWaitFlag, c.after);
+    EXPECT_EQ(Module.InventoryWaitFlag, c.after);
   }
 }
 
@@ -128,15 +131,15 @@ TEST_F(Exchange, ClearingRules) {
   };
   for (const Case& c : {Case{Clearing::kNone, 0xEE, 0xEE}, Case{Clearing::kFirst5000, 0, 0xEE},
                         Case{Clearing::kAll, 0, 0}}) {
-    std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0xEE);
+    std::fill(std::begin(Module.ResponseFrame), std::end(Module.ResponseFrame), 0xEE);
     std::uint8_t address = 0;
     (void)run_command({.code = kCode,
                        .write_back = WriteBack::kNever,
                        .clearing = c.clearing,
-                       .receive = spy_receive},
-                      &address, nullptr, 0, kCom);
-    EXPECT_EQ(ResponseFrame[4999], c.at_4999);
-    EXPECT_EQ(ResponseFrame[5000], c.at_5000);
+                       .receive = &kSpyReceive},
+                      &address, {}, kCom);
+    EXPECT_EQ(Module.ResponseFrame[4999], c.at_4999);
+    EXPECT_EQ(Module.ResponseFrame[5000], c.at_5000);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
-#include "link/frame_buffers.h"
+#include "link/module_state.h"
 #include "tests/support/library_state.h"
 #include "tests/support/sim_peer.h"
 
@@ -118,7 +118,7 @@ TEST_F(Gen2Inventory, FramesAreWalkedAndTheirRecordsConcatenated) {
   EXPECT_EQ(out.records_taken(), (Bytes{0x02, 0xAA, 0xBB, 0x01, 0xCC, 0x01, 0xDD}));
   EXPECT_EQ(out.first_byte, 0x01);
   EXPECT_TRUE(out.guard_intact());
-  EXPECT_EQ(InventoryWaitFlag, 0);
+  EXPECT_EQ(Module.InventoryWaitFlag, 0);
 }
 
 TEST_F(Gen2Inventory, AStrayStatusEndsTheWalk) {
@@ -231,7 +231,7 @@ TEST_F(Gen2Inventory, TimeLimitsOnEachTransport) {
        }) {
     SCOPED_TRACE(c.name);
     test::reset_library();
-    InventoryScanTime = 10;
+    Module.InventoryScanTime = 10;
     fake::ScriptedPeer peer;
     peer.add_answer(c.chunks);
     test::open_link(c.kind).set_peer(&peer);
@@ -240,7 +240,7 @@ TEST_F(Gen2Inventory, TimeLimitsOnEachTransport) {
     EXPECT_GE(fake::elapsed_ms(), c.min_ms);
     EXPECT_LE(fake::elapsed_ms(), c.max_ms);
     EXPECT_EQ(out.tag_count, 0 + (c.result == 1 ? 1 : 0));
-    EXPECT_EQ(InventoryWaitFlag, 0);
+    EXPECT_EQ(Module.InventoryWaitFlag, 0);
   }
 }
 

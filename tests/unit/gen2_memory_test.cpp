@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"tag_error", 0xFC, {0x0B}, 0xFC, 11, {}, false},
                       OutcomeCase{"tag_error_without_code", 0xFC, {}, 0xFC, 99, {}, false},
                       OutcomeCase{"other_status", 0x05, {0x0B}, 0x05, 99, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // Against the simulated tags.
 class Gen2MemorySim : public Gen2Memory {

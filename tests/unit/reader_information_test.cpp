@@ -5,7 +5,7 @@
 #include <array>
 
 #include "api/quorlin.h"
-#include "link/frame_buffers.h"
+#include "link/module_state.h"
 #include "tests/support/library_state.h"
 
 namespace quorlin {
@@ -65,20 +65,20 @@ TEST_F(ReaderInformation, GoodReplyFillsEveryOutputAndTheScanTime) {
   ASSERT_EQ(out.call(&address, kCom), ResultOk);
   EXPECT_EQ(address, 0x03);
   EXPECT_EQ(out.values(), kInfo);
-  EXPECT_EQ(InventoryScanTime, 25);
+  EXPECT_EQ(Module.InventoryScanTime, 25);
   EXPECT_TRUE(out.canaries_intact());
 }
 
 TEST_F(ReaderInformation, NeitherClearsTheFrameNorTouchesTheFlag) {
   peer_.add_answer(test::reply(0x03, 0x21, 0x00, kInfo), 2);
-  ResponseFrame[4000] = 0x77;
-  InventoryWaitFlag = 1;
-  InventoryScanTime = 30;
+  Module.ResponseFrame[4000] = 0x77;
+  Module.InventoryWaitFlag = 1;
+  Module.InventoryScanTime = 30;
   unsigned char address = 0xFF;
   Outputs out;
   ASSERT_EQ(out.call(&address, kCom), ResultOk);
-  EXPECT_EQ(ResponseFrame[4000], 0x77);
-  EXPECT_EQ(InventoryWaitFlag, 1);
+  EXPECT_EQ(Module.ResponseFrame[4000], 0x77);
+  EXPECT_EQ(Module.InventoryWaitFlag, 1);
 }
 
 struct FailCase {
@@ -97,7 +97,7 @@ TEST_P(ReaderInformationFails, WritesNothing) {
   EXPECT_EQ(out.call(&address, kCom), GetParam().result);
   EXPECT_EQ(address, 0xFF);
   EXPECT_EQ(out.values(), std::vector<std::uint8_t>(12, 0xAA));
-  EXPECT_EQ(InventoryScanTime, 0);
+  EXPECT_EQ(Module.InventoryScanTime, 0);
   EXPECT_TRUE(out.canaries_intact());
 }
 
@@ -116,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"crc_before_command",
                                with_bad_crc(test::reply(0x03, 0x22, 0x00, kInfo)), ResultCrcError},
                       FailCase{"no_reply", {}, ResultCommError}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {
   // A stale reply with other bytes stands in ResponseFrame behind it.
-  std::fill(std::begin(ResponseFrame), std::end(ResponseFrame), 0x66);
+  std::fill(std::begin(Module.ResponseFrame), std::end(Module.ResponseFrame), 0x66);
   peer_.add_answer(test::reply(0x03, 0x21, 0x00, {0x10, 0x11, 0x12}), 2);
   unsigned char address = 0xFF;
   Outputs out;
@@ -130,7 +130,7 @@ TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {
   expected[1] = 0x11;
   expected[2] = 0x12;
   EXPECT_EQ(out.values(), expected);
-  EXPECT_EQ(InventoryScanTime, 0);
+  EXPECT_EQ(Module.InventoryScanTime, 0);
 }
 
 TEST_F(ReaderInformation, PortWithoutALink) {

@@ -21,9 +21,9 @@ class SerialLink : public test::LibraryTest {
     return device;
   }
   bool is_open(int com) {
-    return PortTable.handle[static_cast<std::size_t>(com)] != platform::kInvalidHandle;
+    return Module.PortTable.handle[static_cast<std::size_t>(com)] != platform::kInvalidHandle;
   }
-  bool flagged(int com) { return PortTable.open_flag[static_cast<std::size_t>(com)] != 0; }
+  bool flagged(int com) { return Module.PortTable.open_flag[static_cast<std::size_t>(com)] != 0; }
   test::SimPeer reader_;
 };
 
@@ -35,7 +35,7 @@ TEST_F(SerialLink, OpenProbesTheReaderAndLearnsItsAddress) {
   EXPECT_EQ(index, 7);
   EXPECT_EQ(address, 0x00);
   EXPECT_TRUE(flagged(7));
-  EXPECT_EQ(InventoryScanTime, 0x0A);
+  EXPECT_EQ(Module.InventoryScanTime, 0x0A);
   EXPECT_EQ(device.baud, 57600u);
   EXPECT_EQ(device.timeouts.read_interval_ms, kOpenTimeouts.read_interval_ms);
   EXPECT_EQ(device.timeouts.read_total_constant_ms, kOpenTimeouts.read_total_constant_ms);

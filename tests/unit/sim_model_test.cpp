@@ -1,7 +1,7 @@
 // The simulated reader's own behaviour, which the other tests build on.
 #include <gtest/gtest.h>
 
-#include "link/crc16.h"
+#include "frame/crc16.h"
 #include "tools/sim/faults.h"
 #include "tools/sim/reader_model.h"
 

@@ -19,7 +19,7 @@ class TcpLink : public test::LibraryTest {
     return endpoint;
   }
   bool connected(int port) {
-    return PortTable.socket[static_cast<std::size_t>(port)] != platform::kInvalidSocket;
+    return Module.PortTable.socket[static_cast<std::size_t>(port)] != platform::kInvalidSocket;
   }
   test::SimPeer reader_;
 };

@@ -38,7 +38,7 @@ TEST_F(UsbLink, ReadUsbDataStepFailures) {
     int result;
   };
   fake::UsbReader& reader = attach("usb-a", &reader_a_);
-  PortTable.handle[256] = platform::usb_open("usb-a");
+  Module.PortTable.handle[256] = platform::usb_open("usb-a");
   for (const Case& c :
        {Case{true, UsbOutcome::kTimedOut, -1}, Case{true, UsbOutcome::kWaitFailed, -2},
         Case{true, UsbOutcome::kRefused, -3}, Case{false, UsbOutcome::kTimedOut, -1},

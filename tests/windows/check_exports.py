@@ -2,10 +2,10 @@
 """Checks the Windows export table three ways.
 
 header: the names that an MSVC x64 build gives the public header's
-        declarations (clang's view of them) are exactly the names of
-        quorlin.def.
-dll:    Quorlin.dll exports exactly the names of quorlin.def, and imports
-        nothing but system DLLs.
+        declarations (clang's view of them) are exactly the DLL's names in
+        api/exports.txt.
+dll:    Quorlin.dll exports exactly those names, and imports nothing but
+        system DLLs.
 """
 import json
 import re
@@ -16,18 +16,15 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ws2_32.dll", "setupapi.dll", "adva
                "msvcrt.dll"}
 
 
-def def_names(path):
+def dll_names(path):
+    """The names Quorlin.dll exports, from the one export list."""
     names = set()
-    in_exports = False
     for line in open(path, encoding="utf-8"):
-        line = line.split(";", 1)[0].strip()
-        if not line:
+        tokens = line.split()
+        if not tokens or tokens[0].startswith("#") or "posix" in tokens[1:]:
             continue
-        if line.upper() == "EXPORTS":
-            in_exports = True
-            continue
-        if in_exports:
-            names.add(line.split("=", 1)[0].strip().strip('"'))
+        msvc = [t[len("msvc="):] for t in tokens[1:] if t.startswith("msvc=")]
+        names.add(msvc[0] if msvc else tokens[0])
     return names
 
 
@@ -80,8 +77,8 @@ def compare(what, expected, actual):
 
 
 def main():
-    mode, def_path, target = sys.argv[1:4]
-    expected = def_names(def_path)
+    mode, list_path, target = sys.argv[1:4]
+    expected = dll_names(list_path)
     if mode == "header":
         ok = compare("header declarations as MSVC names them", expected, header_names(target))
     else:

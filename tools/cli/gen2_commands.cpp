@@ -95,7 +95,7 @@ int run_inventory(const ConnectionOptions& options, bool watch) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\r%zu unique tags, %ld rounds, %.1f rounds/s   ", seen.size(), rounds,
-                seconds > 0 ? rounds / seconds : 0.0);
+                seconds > 0 ? static_cast<double>(rounds) / seconds : 0.0);
     std::fflush(stdout);
   }
   std::printf("\n");

@@ -1,7 +1,7 @@
 #include "tools/sim/gen2_commands.h"
 
 #include "gen2/command_codes.h"
-#include "gen2/tag_request.h"
+#include "gen2/tag_command.h"
 #include "protocol/result_codes.h"
 
 #include <algorithm>

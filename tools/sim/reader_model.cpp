@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "link/crc16.h"
-#include "protocol/frame_layout.h"
+#include "frame/crc16.h"
+#include "frame/layout.h"
 #include "protocol/reader_information.h"
 #include "tools/sim/gen2_commands.h"
 
@@ -11,8 +11,6 @@ namespace quorlin::sim {
 namespace {
 
 using quorlin::kCmdReaderInformation;
-// A reply frame's Len covers Adr, reCmd, Status, data and CRC.
-constexpr std::size_t kReplyLenOverhead = 5;
 
 bool crc_ok(const Bytes& frame) {
   return frame.size() >= 2 && crc16(frame.data(), frame.size()) == 0;
@@ -36,7 +34,8 @@ std::vector<Chunk> split(Bytes bytes, const Fault& fault, std::uint32_t first_de
 
 Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t status,
                   const Bytes& data) {
-  Bytes frame{static_cast<std::uint8_t>(kReplyLenOverhead + data.size()), address, command, status};
+  Bytes frame{static_cast<std::uint8_t>(frame::kReplyLenBase + data.size()), address, command,
+              status};
   frame.insert(frame.end(), data.begin(), data.end());
   frame.resize(frame.size() + frame::kCrcSize);
   store_crc(frame.data() + frame.size() - frame::kCrcSize,
@@ -58,7 +57,7 @@ int ReaderModel::requests(std::uint8_t command) const {
 }
 
 std::vector<Chunk> ReaderModel::answer(const Bytes& frame) {
-  if (frame.size() < frame::kRequestOverhead + 1 || !crc_ok(frame)) return {};
+  if (frame.size() < frame::kRequestLenBase + 1 || !crc_ok(frame)) return {};
   Request request{frame[frame::kAdr], frame[frame::kCmd],
                   Bytes(frame.begin() + frame::kRequestData, frame.end() - frame::kCrcSize)};
   if (request.address != config_.address && request.address != kBroadcastAddress) return {};

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "link/crc16.h"
+#include "frame/crc16.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::sim {
@@ -131,8 +131,10 @@ bool TagField::load(const std::string& path, TagField* field, std::string* error
     for (const auto& t : scenario.value("tags", nlohmann::json::array())) {
       Tag tag = Tag::make(hex_field(t, "epc", ""), hex_field(t, "tid", "E2801105"),
                           hex_field(t, "user", "00000000"),
-                          std::stoul(t.value("kill_password", std::string("0")), nullptr, 16),
-                          std::stoul(t.value("access_password", std::string("0")), nullptr, 16));
+                          static_cast<std::uint32_t>(
+                              std::stoul(t.value("kill_password", std::string("0")), nullptr, 16)),
+                          static_cast<std::uint32_t>(std::stoul(
+                              t.value("access_password", std::string("0")), nullptr, 16)));
       const auto locks = t.value("locks", nlohmann::json::object());
       for (int b = 0; b < kBankCount; ++b) {
         tag.locks[static_cast<std::size_t>(b)] =

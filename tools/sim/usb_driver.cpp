@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
-#include "link/usb_link.h"
 #include "platform/posix/usb_messages.h"
+#include "platform/usb_driver.h"
 #include "tools/sim/fault_text.h"
 
 namespace quorlin::sim {
 namespace {
 
 namespace msg = platform::usb_messages;
+using platform::kUsbIoctlOpen;
+using platform::kUsbIoctlQueryCount;
+using platform::kUsbIoctlRead;
+using platform::kUsbIoctlWrite;
 
 constexpr std::uint32_t kStatusUnknownRequest = 1;
 // No request of the library carries more than a frame.

@@ -1,12 +1,12 @@
 // Walking the frames of a multi-frame reply, laid end to end.
-#ifndef QUORLIN_GEN2_FRAME_WALK_H_
-#define QUORLIN_GEN2_FRAME_WALK_H_
+#ifndef QUORLIN_PROTOCOL_FRAME_WALK_H_
+#define QUORLIN_PROTOCOL_FRAME_WALK_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include "protocol/frame_layout.h"
+#include "frame/layout.h"
 
 namespace quorlin {
 
@@ -46,4 +46,4 @@ std::optional<std::uint8_t> walk_frames(const std::uint8_t* bytes, std::size_t c
 
 }  // namespace quorlin
 
-#endif  // QUORLIN_GEN2_FRAME_WALK_H_
+#endif  // QUORLIN_PROTOCOL_FRAME_WALK_H_

@@ -1,7 +1,7 @@
 // The frame check sequence, as pure functions usable by the library and by
 // the simulator alike.
-#ifndef QUORLIN_LINK_CRC16_H_
-#define QUORLIN_LINK_CRC16_H_
+#ifndef QUORLIN_FRAME_CRC16_H_
+#define QUORLIN_FRAME_CRC16_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -35,4 +35,4 @@ constexpr void store_crc(std::uint8_t* out, std::uint16_t crc) {
 
 }  // namespace quorlin
 
-#endif  // QUORLIN_LINK_CRC16_H_
+#endif  // QUORLIN_FRAME_CRC16_H_

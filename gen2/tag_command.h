@@ -1,0 +1,55 @@
+// Tag-addressed Gen2 commands: TagTarget, the EPC-length byte that names a
+// tag by its EPC or by a SelectMask, and the one helper that lays out and
+// runs every such command.
+#ifndef QUORLIN_GEN2_TAG_COMMAND_H_
+#define QUORLIN_GEN2_TAG_COMMAND_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "protocol/exchange.h"
+#include "protocol/select_mask.h"
+
+namespace quorlin {
+
+// EPC-length byte (ENum): 0 to 31 words of EPC follow it; kMaskTarget puts
+// a SelectMask at the end of the request instead; 32 to 254 are refused.
+inline constexpr std::uint8_t kMaskTarget = 0xFF;
+inline constexpr std::uint8_t kMaxEpcWords = 31;
+
+// Gen2 counts memory in 16-bit words; passwords are 4 bytes.
+inline constexpr std::size_t kBytesPerWord = 2;
+inline constexpr std::size_t kPasswordSize = 4;
+
+// A tag named by EPC or by mask.
+struct TagTarget {
+  std::uint8_t epc_words;  // the EPC-length byte
+  const std::uint8_t* epc;
+  SelectMask mask;
+
+  // False for an EPC-length byte of 32 to 254.
+  bool valid() const { return epc_words <= kMaxEpcWords || epc_words == kMaskTarget; }
+  bool by_mask() const { return epc_words == kMaskTarget; }
+};
+
+// A 4-byte password as it stands in the caller's array.
+inline Field password_field(const std::uint8_t* bytes) {
+  return {bytes, kPasswordSize};
+}
+// n words as they stand in the caller's buffer.
+inline Field words_field(const std::uint8_t* bytes, std::uint8_t n) {
+  return {bytes, kBytesPerWord * n};
+}
+
+// Runs a tag-addressed command. Its request data are the fields before ENum
+// (a write's word count), ENum, the EPC in the EPC form, the command's own
+// fields, and the SelectMask in the mask form. An ENum of 32 to 254 returns
+// ResultParameterError with nothing sent and nothing written. The reply
+// sets *tag_error and fills the outputs as run_command does.
+int run_tag_command(const CommandRules& rules, std::uint8_t* reader_address,
+                    const TagTarget& target, Fields before, Fields fields, std::int32_t* tag_error,
+                    int port_index, Outputs outputs = {});
+
+}  // namespace quorlin
+
+#endif  // QUORLIN_GEN2_TAG_COMMAND_H_

@@ -1,0 +1,51 @@
+// Outputs taken from a reply's data bytes. Each output names its first data
+// byte and its size; it is written only as far as the reply carries its
+// bytes, and never past its size. What the reply does not carry keeps the
+// caller's value.
+#ifndef QUORLIN_PROTOCOL_OUTPUTS_H_
+#define QUORLIN_PROTOCOL_OUTPUTS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace quorlin {
+
+struct Output {
+  enum class Form {
+    kBytes,          // data bytes from `from` on, in frame order, at most `size`
+    kByteAsInt,      // one data byte, zero-extended into a 32-bit int
+    kHighFirstPair,  // two data bytes, high byte first, into a 32-bit int
+  };
+  void* target;
+  std::size_t from;
+  std::size_t size;
+  Form form;
+};
+
+using Outputs = std::initializer_list<Output>;
+
+// size bytes from data byte `from` on, as far as the reply carries them.
+constexpr Output bytes_to(std::uint8_t* out, std::size_t from, std::size_t size) {
+  return {out, from, size, Output::Form::kBytes};
+}
+// Data byte `at`.
+constexpr Output byte_to(std::uint8_t* out, std::size_t at) {
+  return bytes_to(out, at, 1);
+}
+// Data byte `at` as a number; written only when the reply carries it.
+constexpr Output int_from_byte(std::int32_t* out, std::size_t at) {
+  return {out, at, 1, Output::Form::kByteAsInt};
+}
+// Data bytes `at` and `at` + 1, high byte first, as a number; written only
+// when the reply carries both.
+constexpr Output int_from_pair(std::int32_t* out, std::size_t at) {
+  return {out, at, 2, Output::Form::kHighFirstPair};
+}
+
+// Writes each output from the count data bytes at data.
+void write_outputs(const std::uint8_t* data, std::size_t count, Outputs outputs);
+
+}  // namespace quorlin
+
+#endif  // QUORLIN_PROTOCOL_OUTPUTS_H_
