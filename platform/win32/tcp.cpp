@@ -29,7 +29,8 @@ Wait wait_for(Socket socket, bool write, std::uint32_t timeout_ms) {
 
 void set_blocking(Socket socket, bool blocking) {
   u_long non_blocking = blocking ? 0 : 1;
-  ioctlsocket(as_socket(socket), FIONBIO, &non_blocking);
+  // FIONBIO is built as an unsigned value; ioctlsocket takes it signed.
+  ioctlsocket(as_socket(socket), static_cast<long>(FIONBIO), &non_blocking);
 }
 
 }  // namespace

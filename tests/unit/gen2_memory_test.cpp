@@ -40,26 +40,6 @@ class Gen2Memory : public test::LibraryTest {
   fake::ScriptedPeer peer_;
 };
 
-TEST_F(Gen2Memory, ReadByEpcLayout) {
-  unsigned char data[250];
-  int tag_error = 0;
-  (void)read(2, data, &tag_error);
-  EXPECT_EQ(sent(), test::request(
-                        0x00, 0x02,
-                        {0x02, 0xE2, 0x00, 0x34, 0x12, 0x03, 0x00, 0x04, 0x12, 0x34, 0x56, 0x78}));
-  EXPECT_EQ(sent()[0], 16);
-}
-
-TEST_F(Gen2Memory, ReadByMaskLayout) {
-  unsigned char data[250];
-  int tag_error = 0;
-  (void)read(0xFF, data, &tag_error);
-  EXPECT_EQ(sent(), test::request(0x00, 0x02,
-                                  {0xFF, 0x03, 0x00, 0x04, 0x12, 0x34, 0x56, 0x78, 0x01, 0x00, 0x20,
-                                   0x0C, 0xE2, 0x00}));
-  EXPECT_EQ(sent()[0], 18);
-}
-
 TEST_F(Gen2Memory, TagTargetBoundaries) {
   struct Case {
     unsigned char epc_words;
@@ -81,32 +61,83 @@ TEST_F(Gen2Memory, TagTargetBoundaries) {
   }
 }
 
-TEST_F(Gen2Memory, LayoutsOfTheOtherCommands) {
-  int tag_error = 0;
-  unsigned char data[250];
-  unsigned char ext_address[2] = {0x01, 0x02};
-  (void)WriteData_G2(&address_, kEpc, 2, 1, 3, 4, kWords, kPassword, 0, nullptr, 0, nullptr,
-                     &tag_error, kCom);
-  EXPECT_EQ(sent(),
-            test::request(
-                0, 0x03, {2, 1, 0xE2, 0x00, 3, 4, 0xDE, 0xAD, 0xBE, 0xEF, 0x12, 0x34, 0x56, 0x78}));
-  (void)BlockWrite_G2(&address_, kEpc, 1, 0xFF, 3, 4, kWords, kPassword, 1, kMaskAddress, 8,
-                      kMaskData, &tag_error, kCom);
-  EXPECT_EQ(sent(), test::request(0, 0x10,
-                                  {1, 0xFF, 3, 4, 0xDE, 0xAD, 0x12, 0x34, 0x56, 0x78, 1, 0x00, 0x20,
-                                   8, 0xE2}));
-  (void)BlockErase_G2(&address_, kEpc, 1, 3, 4, 2, kPassword, 0, nullptr, 0, nullptr, &tag_error,
-                      kCom);
-  EXPECT_EQ(sent(), test::request(0, 0x07, {1, 0xE2, 0x00, 3, 4, 2, 0x12, 0x34, 0x56, 0x78}));
-  (void)ExtReadData_G2(&address_, kEpc, 1, 3, ext_address, 2, kPassword, 0, nullptr, 0, nullptr,
-                       data, &tag_error, kCom);
-  EXPECT_EQ(sent(), test::request(0, 0x15, {1, 0xE2, 0x00, 3, 1, 2, 2, 0x12, 0x34, 0x56, 0x78}));
-  (void)ExtWriteData_G2(&address_, kEpc, 1, 1, 3, ext_address, kWords, kPassword, 0, nullptr, 0,
-                        nullptr, &tag_error, kCom);
-  EXPECT_EQ(sent(), test::request(0, 0x16,
-                                  {1, 1, 0xE2, 0x00, 3, 1, 2, 0xDE, 0xAD, 0x12, 0x34, 0x56, 0x78}));
-  (void)WriteEPC_G2(&address_, kPassword, kWords, 2, &tag_error, kCom);
-  EXPECT_EQ(sent(), test::request(0, 0x04, {2, 0x12, 0x34, 0x56, 0x78, 0xDE, 0xAD, 0xBE, 0xEF}));
+// One row per request form: the call, its command code and its data bytes.
+struct LayoutCase {
+  const char* name;
+  int (*call)(unsigned char* address, int port);
+  std::uint8_t code;
+  Bytes data;
+};
+
+unsigned char kExtAddress[2] = {0x01, 0x02};
+int tag_error_sink = 0;
+unsigned char data_sink[250];
+
+const LayoutCase kLayouts[] = {
+    {"read_by_epc",
+     [](unsigned char* a, int port) {
+       return ReadData_G2(a, kEpc, 2, 3, 0, 4, kPassword, 1, kMaskAddress, 12, kMaskData, data_sink,
+                          &tag_error_sink, port);
+     },
+     0x02,
+     {0x02, 0xE2, 0x00, 0x34, 0x12, 0x03, 0x00, 0x04, 0x12, 0x34, 0x56, 0x78}},
+    {"read_by_mask",
+     [](unsigned char* a, int port) {
+       return ReadData_G2(a, kEpc, 0xFF, 3, 0, 4, kPassword, 1, kMaskAddress, 12, kMaskData,
+                          data_sink, &tag_error_sink, port);
+     },
+     0x02,
+     {0xFF, 0x03, 0x00, 0x04, 0x12, 0x34, 0x56, 0x78, 0x01, 0x00, 0x20, 0x0C, 0xE2, 0x00}},
+    {"write_by_epc",
+     [](unsigned char* a, int port) {
+       return WriteData_G2(a, kEpc, 2, 1, 3, 4, kWords, kPassword, 0, nullptr, 0, nullptr,
+                           &tag_error_sink, port);
+     },
+     0x03,
+     {2, 1, 0xE2, 0x00, 3, 4, 0xDE, 0xAD, 0xBE, 0xEF, 0x12, 0x34, 0x56, 0x78}},
+    {"block_write_by_mask",
+     [](unsigned char* a, int port) {
+       return BlockWrite_G2(a, kEpc, 1, 0xFF, 3, 4, kWords, kPassword, 1, kMaskAddress, 8,
+                            kMaskData, &tag_error_sink, port);
+     },
+     0x10,
+     {1, 0xFF, 3, 4, 0xDE, 0xAD, 0x12, 0x34, 0x56, 0x78, 1, 0x00, 0x20, 8, 0xE2}},
+    {"block_erase_by_epc",
+     [](unsigned char* a, int port) {
+       return BlockErase_G2(a, kEpc, 1, 3, 4, 2, kPassword, 0, nullptr, 0, nullptr, &tag_error_sink,
+                            port);
+     },
+     0x07,
+     {1, 0xE2, 0x00, 3, 4, 2, 0x12, 0x34, 0x56, 0x78}},
+    {"ext_read_by_epc",
+     [](unsigned char* a, int port) {
+       return ExtReadData_G2(a, kEpc, 1, 3, kExtAddress, 2, kPassword, 0, nullptr, 0, nullptr,
+                             data_sink, &tag_error_sink, port);
+     },
+     0x15,
+     {1, 0xE2, 0x00, 3, 1, 2, 2, 0x12, 0x34, 0x56, 0x78}},
+    {"ext_write_by_epc",
+     [](unsigned char* a, int port) {
+       return ExtWriteData_G2(a, kEpc, 1, 1, 3, kExtAddress, kWords, kPassword, 0, nullptr, 0,
+                              nullptr, &tag_error_sink, port);
+     },
+     0x16,
+     {1, 1, 0xE2, 0x00, 3, 1, 2, 0xDE, 0xAD, 0x12, 0x34, 0x56, 0x78}},
+    {"write_epc",
+     [](unsigned char* a, int port) {
+       return WriteEPC_G2(a, kPassword, kWords, 2, &tag_error_sink, port);
+     },
+     0x04,
+     {2, 0x12, 0x34, 0x56, 0x78, 0xDE, 0xAD, 0xBE, 0xEF}},
+};
+
+TEST_F(Gen2Memory, RequestLayouts) {
+  for (const LayoutCase& c : kLayouts) {
+    SCOPED_TRACE(c.name);
+    address_ = 0x00;
+    (void)c.call(&address_, kCom);
+    EXPECT_EQ(sent(), test::request(0x00, c.code, c.data));
+  }
 }
 
 TEST_F(Gen2Memory, RequestsTooLongForOneFrameAreRefusedUnsent) {

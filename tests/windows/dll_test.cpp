@@ -112,6 +112,8 @@ void exercise(const char* link, int com, int tcp_port, int expected) {
 
 }  // namespace
 
+int wmain(int argc, wchar_t** argv);
+
 int wmain(int argc, wchar_t** argv) {
   if (argc != 7) {
     std::printf("usage: quorlin_dll_test COM TCP COM TCP COM TCP\n");
@@ -130,7 +132,7 @@ int wmain(int argc, wchar_t** argv) {
       ++missing;
     }
   }
-  check(missing == 0, "every name of quorlin.def resolves");
+  check(missing == 0, "every exported name resolves");
   if (missing != 0) return 1;
 
   unsigned char probe[5] = {0x04, 0x00, 0x21, 0, 0};
