@@ -1,6 +1,9 @@
 #include "tools/cli/commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include "api/quorlin.h"
+#include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -29,6 +32,17 @@ int run_info(const ConnectionOptions& options) {
   if (opened != ResultOk) return fail("open", opened);
   const int result = print_information(connection, stdout);
   return result == ResultOk ? 0 : fail("info", result);
+}
+
+void add_reader_verbs(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  Action& action = verbs.action;
+  verbs.app.add_subcommand("info", "Print the reader information")->callback([&] {
+    action = [&] { return run_info(connection); };
+  });
+  verbs.app.add_subcommand("demo", "Run against a simulated reader in this process")->callback([&] {
+    action = [] { return run_demo(); };
+  });
 }
 
 }  // namespace quorlin::cli

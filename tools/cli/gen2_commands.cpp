@@ -1,14 +1,17 @@
 // quorlin inventory, read and write.
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -168,6 +171,29 @@ int run_write(const ConnectionOptions& options, const TagOptions& tag) {
   if (result != ResultOk) return report_tag_result("write", result, tag_error);
   std::printf("wrote %zu words\n", a.data.size() / 2);
   return 0;
+}
+
+void add_gen2_verbs(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  Action& action = verbs.action;
+  auto* inventory = verbs.app.add_subcommand("inventory", "Inventory the Gen2 tags in the field");
+  auto watch = std::make_shared<bool>(false);
+  inventory->add_flag("--watch", *watch, "Repeat until Ctrl-C, counting unique tags");
+  inventory->callback([&action, &connection, watch] {
+    action = [&connection, watch] { return run_inventory(connection, *watch); };
+  });
+  auto read_options = std::make_shared<TagOptions>();
+  auto* read = verbs.app.add_subcommand("read", "Read a Gen2 tag's memory");
+  add_tag_options(*read, *read_options, false);
+  read->callback([&action, &connection, read_options] {
+    action = [&connection, read_options] { return run_read(connection, *read_options); };
+  });
+  auto write_options = std::make_shared<TagOptions>();
+  auto* write = verbs.app.add_subcommand("write", "Write a Gen2 tag's memory");
+  add_tag_options(*write, *write_options, true);
+  write->callback([&action, &connection, write_options] {
+    action = [&connection, write_options] { return run_write(connection, *write_options); };
+  });
 }
 
 }  // namespace quorlin::cli
