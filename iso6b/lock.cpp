@@ -18,8 +18,8 @@ constexpr std::size_t kLockStateByte = 0;
 }  // namespace
 }  // namespace quorlin
 
-int Lock_6B(unsigned char* ReaderAddress, unsigned char* uid, unsigned char address,
-            int* tagError, int PortIndex) {
+int Lock_6B(unsigned char* ReaderAddress, unsigned char* uid, unsigned char address, int* tagError,
+            int PortIndex) {
   using namespace quorlin;
   return run_uid_command(kLock, ReaderAddress, address, uid, {}, tagError, PortIndex);
 }
