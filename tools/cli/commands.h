@@ -41,7 +41,7 @@ int inventory_6b_single(Connection& connection, std::vector<std::uint8_t>* uid);
 // Reads count bytes from start of the tag with that 8-byte UID into *data.
 int read_6b(Connection& connection, const std::uint8_t* uid, std::uint8_t start, std::uint8_t count,
             std::vector<std::uint8_t>* data, int* tag_error);
-// The demo's 6B part: one tag and its first 8 bytes; 0 or an exit code.
+// The demo's 6B steps: one tag and its first 8 bytes; 0 or an exit code.
 int demo_iso6b(Connection& connection);
 
 }  // namespace quorlin::cli
