@@ -196,6 +196,56 @@ QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* passwor
                             unsigned char* newEpc, unsigned char epcWords, int* tagError,
                             int PortIndex);
 
+/* ---- ISO 18000-6B ----------------------------------------------------
+ * uid is the tag's 8-byte identifier, sent as it stands in memory. Results:
+ * 0, a link result, ResultCrcError, ResultCommandMismatch, or the reader's
+ * Status. The tag commands also return 0xFC, with the tag's error code in
+ * *tagError (-1 after a success; left alone when the reply carries no
+ * code). Every output is written only as far as the reply carries it. */
+
+/* Inventories one tag, command 0x50. Whatever the Status, writes
+ * *ReaderAddress back, the first data byte to *firstDataByte and the next
+ * ten to tagData (10 bytes). */
+QUORLIN_API int InventorySingle_6B(unsigned char* ReaderAddress, unsigned char* firstDataByte,
+                                   unsigned char* tagData, int PortIndex);
+
+/* Inventories the tags a group select picks, command 0x51: condition, the
+ * tag memory address where the comparison starts, the byte mask and 8
+ * bytes of compareData, passed through as they are. Whatever the Status,
+ * writes *ReaderAddress back, the first data byte to *firstDataByte, the
+ * second to *secondDataByte and the rest to tagData (at most 248 bytes). */
+QUORLIN_API int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char condition,
+                                     unsigned char startAddress, unsigned char byteMask,
+                                     unsigned char* compareData, unsigned char* firstDataByte,
+                                     unsigned char* tagData, int* secondDataByte, int PortIndex);
+
+/* Reads byteCount bytes from startAddress into data (byteCount bytes; fewer
+ * are written when the reply carries fewer). *ReaderAddress is written back
+ * whatever the Status. */
+QUORLIN_API int ReadData_6B(unsigned char* ReaderAddress, unsigned char* uid,
+                            unsigned char startAddress, unsigned char byteCount,
+                            unsigned char* data, int* tagError, int PortIndex);
+
+/* Writes byteCount bytes (at most 242; more give ResultParameterError with
+ * nothing sent) from startAddress; on success *bytesWritten = byteCount.
+ * *ReaderAddress is written back whatever the Status. */
+QUORLIN_API int WriteData_6B(unsigned char* ReaderAddress, unsigned char* uid,
+                             unsigned char startAddress, unsigned char* bytes,
+                             unsigned char byteCount, unsigned char* bytesWritten, int* tagError,
+                             int PortIndex);
+
+/* Locks the byte at address for good, command 0x55. *ReaderAddress is
+ * written back whatever the Status. */
+QUORLIN_API int Lock_6B(unsigned char* ReaderAddress, unsigned char* uid, unsigned char address,
+                        int* tagError, int PortIndex);
+
+/* Asks whether the byte at address is locked, command 0x54: on success
+ * *lockState gets the reader's answer byte and *ReaderAddress is written
+ * back; on any other Status it is not. */
+QUORLIN_API int CheckLock_6B(unsigned char* ReaderAddress, unsigned char* uid,
+                             unsigned char address, unsigned char* lockState, int* tagError,
+                             int PortIndex);
+
 #if !defined(_WIN32)
 /* Linux: the folder where the reader USB driver publishes one socket per
  * attached reader (a null or empty path restores /run/quorlin-usb).

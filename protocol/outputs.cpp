@@ -12,7 +12,8 @@ void write_output(const std::uint8_t* data, std::size_t count, const Output& out
   const std::uint8_t* from = data + output.from;
   switch (output.form) {
     case Output::Form::kBytes:
-      std::memcpy(output.target, from, carried);
+      // A slot of no bytes may be a null buffer.
+      if (carried != 0) std::memcpy(output.target, from, carried);
       return;
     case Output::Form::kByteAsInt:
       *static_cast<std::int32_t*>(output.target) = from[0];

@@ -38,6 +38,11 @@ int main(void) {
                 ResultParameterError &&
             tag_error == 7,
         "ReadData_G2 with an EPC length of 32 words");
+  /* ISO 18000-6B */
+  check(
+      WriteData_6B(&address, password, 0, data, 243, data, &tag_error, 5) == ResultParameterError &&
+          tag_error == 7,
+      "WriteData_6B of 243 bytes");
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

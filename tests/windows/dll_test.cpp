@@ -45,6 +45,8 @@ using SendFn = int (*)(unsigned char*, unsigned int, int);
 using GetCrcFn = void (*)(unsigned char*, int);
 using CheckCrcFn = int (*)(unsigned char*, int);
 using MemberFn = void* (*)(void*, const void*);
+// ISO 18000-6B
+using ReadData6BFn = decltype(&ReadData_6B);
 
 int read_information(int port, unsigned char* scan_time) {
   unsigned char address = 0xFF;
@@ -78,6 +80,13 @@ void inventory_and_read(const char* link, int port) {
                                                   none, 0, none, tid, &tag_error, port);
   std::snprintf(what, sizeof what, "%s: ReadData_G2 reads the TID (got 0x%02X)", link, read);
   check(read == 0 && tag_error == -1 && tid[0] == 0xE2 && tid[1] == 0x80, what);
+  // ISO 18000-6B: the first standard 6B tag's first 8 bytes are its UID.
+  unsigned char uid[8] = {0xE0, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01};
+  unsigned char bytes[8] = {};
+  const int read_6b =
+      get<ReadData6BFn>("ReadData_6B")(&address, uid, 0, 8, bytes, &tag_error, port);
+  std::snprintf(what, sizeof what, "%s: ReadData_6B reads the UID (got 0x%02X)", link, read_6b);
+  check(read_6b == 0 && tag_error == -1 && std::memcmp(bytes, uid, 8) == 0, what);
 }
 
 // Opens, reads the information (expecting `expected`), closes.

@@ -35,6 +35,15 @@ void print_tags(const std::vector<TagRecord>& tags, std::FILE* out);
 int read_tag(Connection& connection, const TagArguments& arguments, const TagOptions& options,
              std::vector<std::uint8_t>* data, int* tag_error);
 
+// ISO 18000-6B
+// A single inventory on an open link: its result, with the tag's UID.
+int inventory_6b_single(Connection& connection, std::vector<std::uint8_t>* uid);
+// Reads count bytes from start of the tag with that 8-byte UID into *data.
+int read_6b(Connection& connection, const std::uint8_t* uid, std::uint8_t start, std::uint8_t count,
+            std::vector<std::uint8_t>* data, int* tag_error);
+// The demo's 6B steps: one tag and its first 8 bytes; 0 or an exit code.
+int demo_iso6b(Connection& connection);
+
 }  // namespace quorlin::cli
 
 #endif  // QUORLIN_TOOLS_CLI_COMMANDS_H_

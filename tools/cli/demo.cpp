@@ -42,6 +42,9 @@ int demo_link(const char* title, const ConnectionOptions& options) {
     if (read != ResultOk) return fail("read TID", read);
     std::printf("TID of the first tag: %s\n", tools::to_hex(data).c_str());
   }
+  // ISO 18000-6B: one tag and its first 8 bytes.
+  const int iso6b = demo_iso6b(connection);
+  if (iso6b != 0) return iso6b;
   connection.close();
   std::printf("closed\n");
   return 0;

@@ -28,6 +28,8 @@ struct Verbs {
 void add_reader_verbs(Verbs& verbs);
 // inventory, read, write.
 void add_gen2_verbs(Verbs& verbs);
+// 6b inventory, read, write, lock, locks.
+void add_iso6b_verbs(Verbs& verbs);
 
 }  // namespace quorlin::cli
 

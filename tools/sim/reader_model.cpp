@@ -6,6 +6,8 @@
 #include "frame/layout.h"
 #include "protocol/reader_information.h"
 #include "tools/sim/gen2_commands.h"
+// ISO 18000-6B
+#include "tools/sim/iso6b_commands.h"
 
 namespace quorlin::sim {
 namespace {
@@ -46,6 +48,7 @@ Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t statu
 ReaderModel::ReaderModel(ReaderConfig config, TagField field)
     : config_(config), field_(std::move(field)) {
   install_gen2(*this, field_);
+  install_iso6b(*this, field_);
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });

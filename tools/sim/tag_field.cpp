@@ -95,6 +95,7 @@ TagField TagField::standard() {
   guarded.locks[kReserved] = Lock::kLocked;
   guarded.locks[kUserBank] = Lock::kLocked;
   field.tags.push_back(guarded);
+  field.tags_6b = standard_6b_tags();
   return field;
 }
 
@@ -142,6 +143,7 @@ bool TagField::load(const std::string& path, TagField* field, std::string* error
       }
       field->tags.push_back(tag);
     }
+    field->tags_6b = parse_6b_tags(scenario.value("tags_6b", nlohmann::json::array()));
   } catch (const std::exception& e) {
     *error = path + ": " + e.what();
     return false;

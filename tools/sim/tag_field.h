@@ -1,5 +1,5 @@
-// The Gen2 tags in the simulated reader's field, with their memory banks and
-// lock states.
+// The tags in the simulated reader's field: Gen2 tags with their memory
+// banks and lock states, and ISO 18000-6B tags.
 #ifndef QUORLIN_TOOLS_SIM_TAG_FIELD_H_
 #define QUORLIN_TOOLS_SIM_TAG_FIELD_H_
 
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/sim/iso6b_tags.h"
 
 namespace quorlin::sim {
 
@@ -48,12 +50,15 @@ struct Mask {
 
 struct TagField {
   std::vector<Tag> tags;
+  std::vector<Tag6B> tags_6b;
 
-  // A few tags with distinct EPCs, TIDs and user memory.
+  // A few Gen2 tags with distinct EPCs, TIDs and user memory, and the
+  // standard 6B tags.
   static TagField standard();
-  // count tags with EPCs numbered from 1.
+  // count Gen2 tags with EPCs numbered from 1, and no 6B tags.
   static TagField generated(int count);
-  // A scenario file: {"tags": [...], "generate": N}. False with *error set.
+  // A scenario file: {"tags": [...], "generate": N, "tags_6b": [...]}.
+  // False with *error set.
   static bool load(const std::string& path, TagField* field, std::string* error);
 };
 

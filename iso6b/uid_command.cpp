@@ -1,0 +1,15 @@
+#include "iso6b/uid_command.h"
+
+#include "iso6b/command_codes.h"
+
+namespace quorlin {
+
+int run_uid_command(const CommandRules& rules, std::uint8_t* reader_address,
+                    std::uint8_t memory_address, const std::uint8_t* uid, Fields tail,
+                    std::int32_t* tag_error, int port_index, Outputs outputs) {
+  RequestData request{memory_address, Field{uid, iso6b::kUidSize}};
+  request.add(tail);
+  return run_command(rules, reader_address, request, port_index, outputs, tag_error);
+}
+
+}  // namespace quorlin
