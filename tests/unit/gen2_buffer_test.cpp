@@ -3,12 +3,14 @@
 // the two receive routines' end rules and limits.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "api/quorlin.h"
 #include "gen2/buffer_walk.h"
 #include "link/module_state.h"
 #include "tests/support/library_state.h"
+#include "tests/support/sim_peer.h"
 
 namespace quorlin {
 namespace {
@@ -524,6 +526,89 @@ TEST_F(Gen2Buffer, InventoryWaitsTheStretchedLimitWithTheFlagSet) {
   EXPECT_LE(fake::elapsed_ms(), 4600u);
   EXPECT_EQ(Module.InventoryWaitFlag, 0);
   EXPECT_EQ(first, -7);
+}
+
+// Against the simulated reader's buffer.
+class Gen2BufferSim : public test::LibraryTest {
+ protected:
+  void start(sim::TagField field = sim::TagField::standard()) {
+    reader_ = std::make_unique<test::SimPeer>(sim::ReaderConfig{}, std::move(field));
+    test::open_serial(kCom).set_peer(reader_.get());
+  }
+  std::unique_ptr<test::SimPeer> reader_;
+  unsigned char address_ = 0x00;
+};
+
+TEST_F(Gen2BufferSim, FillCountReadBackAndClear) {
+  start();
+  int first = -7;
+  int second = -7;
+  ASSERT_EQ(inventory_buffer(0, 0, 0, &first, &second), 0);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(second, 3);
+  ASSERT_EQ(inventory_buffer(0, 0, 0, &first, &second), 0);
+  EXPECT_EQ(first, 3) << "one record per EPC";
+  int count = -7;
+  EXPECT_EQ(GetBufferCnt_G2(&address_, &count, kCom), 0);
+  EXPECT_EQ(count, 3);
+  ReadOutputs out;
+  EXPECT_EQ(read_buffer(out), 1);
+  EXPECT_EQ(out.record_count, 3);
+  ASSERT_EQ(out.record_bytes, 3 * 13);
+  EXPECT_EQ(Bytes(out.records.begin() + 1, out.records.begin() + 13),
+            (Bytes{0xE2, 0x00, 0x34, 0x12, 0x01, 0x3C, 0x00, 0x00, 0x00, 0x00, 0x10, 0x01}));
+  EXPECT_EQ(ClearBuffer_G2(&address_, kCom), 0);
+  EXPECT_EQ(GetBufferCnt_G2(&address_, &count, kCom), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(read_buffer(out), 1);
+  EXPECT_EQ(out.record_bytes, 0);
+}
+
+TEST_F(Gen2BufferSim, TheInventoryHonoursItsMask) {
+  start();
+  // The TID of the second tag ends in 0x02: 8 bits from bit 56 of the TID.
+  unsigned char at_bit_56[2] = {0x00, 0x38};
+  unsigned char tail[1] = {0x02};
+  int first = -7;
+  int second = -7;
+  ASSERT_EQ(InventoryBuffer_G2(&address_, 0x04, 0x00, 2, at_bit_56, 8, tail, 1, 0, 0, 0, 0, 0, 0, 0,
+                               &first, &second, kCom),
+            0);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(Gen2BufferSim, APreloadedBufferReadsBackOverManyFrames) {
+  // 448 records of 13 bytes fill 24 frames: 5992 bytes. 449 need 6005.
+  for (const int records : {448, 449}) {
+    SCOPED_TRACE(::testing::Message() << records << " records");
+    test::reset_library();
+    sim::TagField field;
+    for (int i = 1; i <= records; ++i)
+      field.buffer.records.push_back(sim::inventory_record(sim::generated_epc(i)));
+    start(std::move(field));
+    ReadOutputs out;
+    if (records == 448) {
+      EXPECT_EQ(read_buffer(out), 1);
+      EXPECT_EQ(out.record_count, 448);
+      EXPECT_EQ(out.record_bytes, 448 * 13);
+      EXPECT_EQ(Bytes(out.records.begin() + 447 * 13, out.records.begin() + 448 * 13),
+                sim::inventory_record(sim::generated_epc(448)));
+    } else {
+      EXPECT_EQ(read_buffer(out), ResultCommError);
+      EXPECT_EQ(out.record_count, 99);
+      EXPECT_EQ(out.record_bytes, -7);
+    }
+    EXPECT_TRUE(out.guard_intact());
+  }
+}
+
+TEST_F(Gen2BufferSim, SaveLength) {
+  start();
+  unsigned char save_length = 0xEE;
+  EXPECT_EQ(SetSaveLen(&address_, 0x05, kCom), 0);
+  EXPECT_EQ(GetSaveLen(&address_, &save_length, kCom), 0);
+  EXPECT_EQ(save_length, 0x05);
 }
 
 }  // namespace

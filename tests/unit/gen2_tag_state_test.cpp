@@ -6,6 +6,7 @@
 
 #include "api/quorlin.h"
 #include "tests/support/library_state.h"
+#include "tests/support/sim_peer.h"
 
 namespace quorlin {
 namespace {
@@ -262,6 +263,208 @@ TEST_F(Gen2TagState, ReplyChecksComeFirst) {
   EXPECT_EQ(address, 0xFF);
   EXPECT_EQ(tag_error, 99);
   EXPECT_EQ(state, 0xEE);
+}
+
+// Against the simulated tags. The third standard tag has kill password
+// 0x11112222 and access password 0x12345678, its passwords and user bank
+// password-locked; the second is a Monza 4QT.
+class Gen2TagStateSim : public Gen2TagState {
+ protected:
+  void SetUp() override {
+    Gen2TagState::SetUp();
+    link_->set_peer(&reader_);
+  }
+
+ public:
+  // By EPC; the sim's lock bytes are the area and the state.
+  int lock(unsigned char* epc, unsigned char area, unsigned char state, unsigned char* password) {
+    return Lock_G2(&address_, epc, 6, area, state, password, 0, nullptr, 0, nullptr, &tag_error_,
+                   kCom);
+  }
+  int write(unsigned char* epc, unsigned char bank, unsigned char word, unsigned char* password) {
+    unsigned char words[2] = {0xAB, 0xCD};
+    return WriteData_G2(&address_, epc, 1, 6, bank, word, words, password, 0, nullptr, 0, nullptr,
+                        &tag_error_, kCom);
+  }
+  int read(unsigned char* epc, unsigned char bank, unsigned char word, unsigned char* password) {
+    unsigned char data[250];
+    return ReadData_G2(&address_, epc, 6, bank, word, 2, password, 0, nullptr, 0, nullptr, data,
+                       &tag_error_, kCom);
+  }
+  int tags_found() {
+    std::vector<unsigned char> records(6000);
+    unsigned char first = 0;
+    int bytes = 0;
+    int count = 0;
+    (void)Inventory_G2(&address_, 4, 0, 0, nullptr, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                       records.data(), &first, &bytes, &count, kCom);
+    return count;
+  }
+
+ protected:
+  test::SimPeer reader_;
+  unsigned char address_ = 0x00;
+  int tag_error_ = 0;
+};
+
+unsigned char kFirstEpc[12] = {0xE2, 0x00, 0x34, 0x12, 0x01, 0x3C,
+                               0x00, 0x00, 0x00, 0x00, 0x10, 0x01};
+unsigned char kMonzaEpc[12] = {0xE2, 0x00, 0x34, 0x12, 0x01, 0x3C,
+                               0x00, 0x00, 0x00, 0x00, 0x10, 0x02};
+unsigned char kGuardedEpc[12] = {0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03};
+unsigned char kAccess[4] = {0x12, 0x34, 0x56, 0x78};
+unsigned char kKill[4] = {0x11, 0x11, 0x22, 0x22};
+unsigned char kZero[4] = {0, 0, 0, 0};
+unsigned char kWrong[4] = {0x12, 0x34, 0x56, 0x79};
+constexpr unsigned char kEpcBank = 1;
+constexpr unsigned char kUserBank = 3;
+constexpr unsigned char kReservedBank = 0;
+constexpr unsigned char kAreaAccess = 1;
+constexpr unsigned char kAreaEpc = 2;
+constexpr unsigned char kAreaUser = 4;
+constexpr unsigned char kOpen = 0;
+constexpr unsigned char kSecure = 2;
+constexpr unsigned char kPermalock = 3;
+
+TEST_F(Gen2TagStateSim, LocksGuardMemoryAndPermanentStatesStay) {
+  struct Step {
+    const char* what;
+    int (*run)(Gen2TagStateSim& t);
+    int result;
+    int tag_error;
+  };
+  const Step steps[] = {
+      {"lock with a wrong password",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaUser, kPermalock, kWrong); }, 0xFC,
+       0x04},
+      {"lock with a zero password",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaUser, kPermalock, kZero); }, 0xFC,
+       0x04},
+      {"secured user bank takes the password",
+       [](Gen2TagStateSim& t) { return t.write(kGuardedEpc, kUserBank, 0, kAccess); }, 0, -1},
+      {"permalock the user bank",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaUser, kPermalock, kAccess); }, 0,
+       -1},
+      {"a write then fails",
+       [](Gen2TagStateSim& t) { return t.write(kGuardedEpc, kUserBank, 0, kAccess); }, 0xFC, 0x04},
+      {"a read still works",
+       [](Gen2TagStateSim& t) { return t.read(kGuardedEpc, kUserBank, 0, kZero); }, 0, -1},
+      {"a permanent state stays",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaUser, kOpen, kAccess); }, 0xFC,
+       0x04},
+      {"and may be set again",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaUser, kPermalock, kAccess); }, 0,
+       -1},
+      {"secure the EPC bank",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaEpc, kSecure, kAccess); }, 0, -1},
+      {"its write needs the password",
+       [](Gen2TagStateSim& t) { return t.write(kGuardedEpc, kEpcBank, 0, kZero); }, 0xFC, 0x04},
+      {"the password-locked access password reads with it",
+       [](Gen2TagStateSim& t) { return t.read(kGuardedEpc, kReservedBank, 2, kAccess); }, 0, -1},
+      {"permalock the access password",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, kAreaAccess, kPermalock, kAccess); }, 0,
+       -1},
+      {"it never reads again",
+       [](Gen2TagStateSim& t) { return t.read(kGuardedEpc, kReservedBank, 2, kAccess); }, 0xFC,
+       0x04},
+      {"a lock byte outside the areas",
+       [](Gen2TagStateSim& t) { return t.lock(kGuardedEpc, 5, kOpen, kAccess); }, 0xFD, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    tag_error_ = -1;
+    EXPECT_EQ(step.run(*this), step.result);
+    EXPECT_EQ(tag_error_, step.tag_error);
+  }
+}
+
+TEST_F(Gen2TagStateSim, BlockLockPermalocksOneBlockOfUserMemory) {
+  auto block_lock = [this](unsigned char block, unsigned char* password) {
+    return BlockLock_G2(&address_, kGuardedEpc, 6, password, block, 0, nullptr, 0, nullptr,
+                        &tag_error_, kCom);
+  };
+  EXPECT_EQ(block_lock(1, kWrong), 0xFC);
+  EXPECT_EQ(block_lock(1, kAccess), 0);
+  EXPECT_EQ(write(kGuardedEpc, kUserBank, 2, kAccess), 0xFC) << "block 1 is words 2 and 3";
+  EXPECT_EQ(tag_error_, 0x04);
+  EXPECT_EQ(write(kGuardedEpc, kUserBank, 1, kAccess), 0);
+  EXPECT_EQ(block_lock(4, kAccess), 0xFC) << "beyond the user bank";
+  EXPECT_EQ(tag_error_, 0x03);
+}
+
+TEST_F(Gen2TagStateSim, AKilledTagLeavesTheField) {
+  auto kill = [this](unsigned char* epc, unsigned char* password) {
+    return KillTag_G2(&address_, epc, 6, password, 0, nullptr, 0, nullptr, &tag_error_, kCom);
+  };
+  EXPECT_EQ(kill(kGuardedEpc, kAccess), 0xFC) << "the access password does not kill";
+  EXPECT_EQ(kill(kFirstEpc, kZero), 0xFC) << "a zero kill password never kills";
+  EXPECT_EQ(tags_found(), 3);
+  EXPECT_EQ(kill(kGuardedEpc, kKill), 0);
+  EXPECT_EQ(tag_error_, -1);
+  EXPECT_EQ(tags_found(), 2);
+  EXPECT_EQ(kill(kGuardedEpc, kKill), 0xFB) << "no such tag any more";
+}
+
+TEST_F(Gen2TagStateSim, PrivacyHidesATagUntilReset) {
+  unsigned char state = 0xEE;
+  EXPECT_EQ(CheckPrivacy_G2(&address_, &state, &tag_error_, kCom), 0);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(SetPrivacyByEPC_G2(&address_, kGuardedEpc, 6, kZero, 0, nullptr, 0, nullptr,
+                               &tag_error_, kCom),
+            0xFC);
+  EXPECT_EQ(SetPrivacyByEPC_G2(&address_, kGuardedEpc, 6, kAccess, 0, nullptr, 0, nullptr,
+                               &tag_error_, kCom),
+            0);
+  EXPECT_EQ(CheckPrivacy_G2(&address_, &state, &tag_error_, kCom), 0);
+  EXPECT_EQ(state, 1);
+  EXPECT_EQ(tags_found(), 2);
+  EXPECT_EQ(read(kGuardedEpc, kUserBank, 0, kAccess), 0xFB) << "its EPC no longer names it";
+  EXPECT_EQ(ResetPrivacy_G2(&address_, kWrong, &tag_error_, kCom), 0xFC);
+  EXPECT_EQ(ResetPrivacy_G2(&address_, kAccess, &tag_error_, kCom), 0);
+  EXPECT_EQ(CheckPrivacy_G2(&address_, &state, &tag_error_, kCom), 0);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(tags_found(), 3);
+  // Without an EPC: the first tag in the field, whose access password is 0.
+  EXPECT_EQ(SetPrivacyWithoutEPC_G2(&address_, kZero, &tag_error_, kCom), 0);
+  EXPECT_EQ(read(kFirstEpc, kUserBank, 0, kZero), 0xFB);
+  EXPECT_EQ(ResetPrivacy_G2(&address_, kZero, &tag_error_, kCom), 0);
+  EXPECT_EQ(ResetPrivacy_G2(&address_, kZero, &tag_error_, kCom), 0xFB) << "none in privacy";
+}
+
+TEST_F(Gen2TagStateSim, EasAlarmWithAndWithoutAnArmedTag) {
+  auto configure = [this](unsigned char eas) {
+    return EASConfigure_G2(&address_, kGuardedEpc, 6, kAccess, eas, 0, nullptr, 0, nullptr,
+                           &tag_error_, kCom);
+  };
+  address_ = 0xFF;
+  EXPECT_EQ(EASAlarm_G2(&address_, &tag_error_, kCom), 0xFB);
+  EXPECT_EQ(address_, 0xFF);
+  EXPECT_EQ(configure(1), 0);
+  EXPECT_EQ(address_, 0x00) << "written back on success";
+  address_ = 0xFF;
+  EXPECT_EQ(EASAlarm_G2(&address_, &tag_error_, kCom), 0);
+  EXPECT_EQ(address_, 0x00);
+  EXPECT_EQ(configure(0), 0);
+  EXPECT_EQ(EASAlarm_G2(&address_, &tag_error_, kCom), 0xFB);
+}
+
+TEST_F(Gen2TagStateSim, Monza4QtWorkParameter) {
+  auto get = [this](unsigned char* epc, unsigned char* out) {
+    return GetMonza4QTWorkParamter_G2(&address_, epc, 6, kZero, 0, nullptr, 0, nullptr, out,
+                                      &tag_error_, kCom);
+  };
+  unsigned char setting = 0xEE;
+  EXPECT_EQ(get(kMonzaEpc, &setting), 0);
+  EXPECT_EQ(setting, 0x00);
+  EXPECT_EQ(SetMonza4QTWorkParamter_G2(&address_, kMonzaEpc, 6, 0x40, kZero, 0, nullptr, 0, nullptr,
+                                       &tag_error_, kCom),
+            0);
+  EXPECT_EQ(get(kMonzaEpc, &setting), 0);
+  EXPECT_EQ(setting, 0x40);
+  setting = 0xEE;
+  EXPECT_EQ(get(kFirstEpc, &setting), 0xFC) << "another chip";
+  EXPECT_EQ(tag_error_, 0x00);
+  EXPECT_EQ(setting, 0xEE);
 }
 
 }  // namespace
