@@ -50,8 +50,8 @@ QUORLIN_FUZZ_CASE(0x13, gen2_single_tag) {
 // data byte 0 or 1, and the address written back on success.
 QUORLIN_FUZZ_CASE(0x14, gen2_kill) {
   unsigned char address = 0;
-  int tag_error = 0;
-  (void)KillTag_G2(&address, none, 6, password, 0, none, 0, none, &tag_error, port);
+  std::vector<int> tag_error(1);
+  (void)KillTag_G2(&address, none, 6, password, 0, none, 0, none, tag_error.data(), port);
 }
 
 QUORLIN_FUZZ_CASE(0x15, gen2_lock_by_mask) {
