@@ -196,6 +196,126 @@ QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* passwor
                             unsigned char* newEpc, unsigned char epcWords, int* tagError,
                             int PortIndex);
 
+/* ---- Gen2 lock, kill, privacy, EAS and Monza 4QT ---------------------
+ * The tag-addressed commands name their tag by epcWords as the memory
+ * commands do (0 to 31 words of epc, 0xFF for the mask, 32 to 254
+ * ResultParameterError with nothing sent); passwords are 4 bytes. The lock,
+ * EAS, block-lock and Monza 4QT bytes go to the reader unchanged: their
+ * meaning is the reader's and the tag's. Results: 0 (*tagError -1), 0xFC
+ * (the tag's error code in *tagError), a link result, ResultCrcError,
+ * ResultCommandMismatch, ResultParameterError, or the reader's Status.
+ * Outputs are written only on 0, and only as far as the reply carries
+ * them; only the EAS and Monza 4QT commands write the reply's address
+ * back. */
+
+/* Kills the tag with its kill password (command 0x05). */
+QUORLIN_API int KillTag_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
+                           unsigned char* killPassword, unsigned char maskBank,
+                           unsigned char* maskAddress, unsigned char maskBitLength,
+                           unsigned char* maskData, int* tagError, int PortIndex);
+
+/* Locks or unlocks tag memory as the two lock bytes say (command 0x06). */
+QUORLIN_API int Lock_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
+                        unsigned char firstLockByte, unsigned char secondLockByte,
+                        unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
+                        unsigned char maskBitLength, unsigned char* maskData, int* tagError,
+                        int PortIndex);
+
+/* Permalocks blocks of memory as the block-lock byte says (command 0x0E). */
+QUORLIN_API int BlockLock_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                             unsigned char epcWords, unsigned char* password,
+                             unsigned char blockLockByte, unsigned char maskBank,
+                             unsigned char* maskAddress, unsigned char maskBitLength,
+                             unsigned char* maskData, int* tagError, int PortIndex);
+
+/* Puts the tag named by EPC or mask into privacy (command 0x08). */
+QUORLIN_API int SetPrivacyByEPC_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                                   unsigned char epcWords, unsigned char* password,
+                                   unsigned char maskBank, unsigned char* maskAddress,
+                                   unsigned char maskBitLength, unsigned char* maskData,
+                                   int* tagError, int PortIndex);
+
+/* Puts the tag in the field into privacy, naming none (command 0x09). */
+QUORLIN_API int SetPrivacyWithoutEPC_G2(unsigned char* ReaderAddress, unsigned char* password,
+                                        int* tagError, int PortIndex);
+
+/* Brings a tag out of privacy (command 0x0A). */
+QUORLIN_API int ResetPrivacy_G2(unsigned char* ReaderAddress, unsigned char* password,
+                                int* tagError, int PortIndex);
+
+/* Asks for the privacy state: the reply's first data byte goes to
+ * *privacyState (command 0x0B). */
+QUORLIN_API int CheckPrivacy_G2(unsigned char* ReaderAddress, unsigned char* privacyState,
+                                int* tagError, int PortIndex);
+
+/* Sets the tag's EAS state from easByte (command 0x0C). */
+QUORLIN_API int EASConfigure_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                                unsigned char epcWords, unsigned char* password,
+                                unsigned char easByte, unsigned char maskBank,
+                                unsigned char* maskAddress, unsigned char maskBitLength,
+                                unsigned char* maskData, int* tagError, int PortIndex);
+
+/* Polls for an EAS alarm (command 0x0D): 0 when the reader reports one. */
+QUORLIN_API int EASAlarm_G2(unsigned char* ReaderAddress, int* tagError, int PortIndex);
+
+/* Reads a Monza 4QT tag's work parameter: the second byte of the reply's
+ * work word goes to *workSetting (command 0x11). */
+QUORLIN_API int GetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                                           unsigned char epcWords, unsigned char* password,
+                                           unsigned char maskBank, unsigned char* maskAddress,
+                                           unsigned char maskBitLength, unsigned char* maskData,
+                                           unsigned char* workSetting, int* tagError,
+                                           int PortIndex);
+
+/* Sets a Monza 4QT tag's work parameter to the word 0x00, workSetting
+ * (command 0x12). */
+QUORLIN_API int SetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigned char* epc,
+                                           unsigned char epcWords, unsigned char workSetting,
+                                           unsigned char* password, unsigned char maskBank,
+                                           unsigned char* maskAddress, unsigned char maskBitLength,
+                                           unsigned char* maskData, int* tagError, int PortIndex);
+
+/* ---- Gen2 reader-side inventory buffer --------------------------------
+ * The reader inventories into a buffer of its own and hands the records
+ * over later. *ReaderAddress is only read. Except for ReadBuffer_G2, the
+ * result is a link result, ResultCrcError, ResultCommandMismatch, or the
+ * reply's Status (0 for success), and the outputs are taken from the reply
+ * whatever its Status, as far as it carries them: look at the result
+ * first. Two-byte counts arrive high byte first. */
+
+/* Inventories into the reader's buffer (command 0x18), with the request of
+ * Inventory_G2 and its three switches. *firstCount and *secondCount receive
+ * the reply's two counts. */
+QUORLIN_API int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0,
+                                   unsigned char param1, unsigned char maskBank,
+                                   unsigned char* maskAddress, unsigned char maskBitLength,
+                                   unsigned char* maskData, unsigned char maskSwitch,
+                                   unsigned char pairByte0, unsigned char pairByte1,
+                                   unsigned char pairSwitch, unsigned char tripleByte0,
+                                   unsigned char tripleByte1, unsigned char tripleByte2,
+                                   unsigned char tripleSwitch, int* firstCount, int* secondCount,
+                                   int PortIndex);
+
+/* Reads the buffered records (command 0x72), over frames of Status 3 and a
+ * last one of Status 1: their records are concatenated into records (at
+ * most 6000 bytes), their byte total put in *recordBytes and their record
+ * counts summed in *recordCount. A frame with another Status ends the walk;
+ * what came before it is kept. The result is a link result (nothing
+ * written), or the Status of the last frame examined: 1 normally. */
+QUORLIN_API int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCount,
+                              unsigned char* records, int PortIndex);
+
+/* The number of records in the reader's buffer (command 0x74). */
+QUORLIN_API int GetBufferCnt_G2(unsigned char* ReaderAddress, int* bufferCount, int PortIndex);
+
+/* Empties the reader's buffer (command 0x73). */
+QUORLIN_API int ClearBuffer_G2(unsigned char* ReaderAddress, int PortIndex);
+
+/* Sets the reader's save-length byte (command 0x70). */
+QUORLIN_API int SetSaveLen(unsigned char* ReaderAddress, unsigned char saveLength, int PortIndex);
+
+/* Reads the reader's save-length byte into *saveLength (command 0x71). */
+QUORLIN_API int GetSaveLen(unsigned char* ReaderAddress, unsigned char* saveLength, int PortIndex);
 /* ---- ISO 18000-6B ----------------------------------------------------
  * uid is the tag's 8-byte identifier, sent as it stands in memory. Results:
  * 0, a link result, ResultCrcError, ResultCommandMismatch, or the reader's
@@ -295,6 +415,18 @@ QUORLIN_API void GetCRC(unsigned char* data, int length);
 /* Checks a received frame of length bytes (CRC included); overwrites the two
  * bytes behind it. ResultOk or ResultCrcError. */
 QUORLIN_API int CheckCRC(unsigned char* data, int length);
+
+/* ---- Gen2 inventory buffer receive routines (C++ linkage) ----------- */
+
+/* Receives one reply frame as GetDataFromPort does, but with no early
+ * give-up when nothing comes: it waits the whole limit. ResultOk,
+ * ResultCommError or ResultPortInvalid. */
+QUORLIN_API int GetDataFromPort_buff(unsigned char* buffer, int* length, int PortIndex);
+
+/* Receives every frame of a buffer read into buffer (6000 bytes), until a
+ * frame with Status 1 closes them, within 5000 ms. ResultOk,
+ * ResultCommError or ResultPortInvalid. */
+QUORLIN_API int GetBufferDataFromPort(unsigned char* buffer, int* length, int PortIndex);
 
 /* The library's exported class. It holds nothing. */
 class QUORLIN_API CQuorlin {

@@ -1,4 +1,5 @@
-// Gen2 inventory and memory access under any reply.
+// Gen2 inventory, memory access, tag state and the reader buffer under any
+// reply.
 #include <vector>
 
 #include "api/quorlin.h"
@@ -43,4 +44,80 @@ QUORLIN_FUZZ_CASE(0x13, gen2_single_tag) {
   std::vector<unsigned char> data(249);
   int first = 0;
   (void)SingleTagInventory_G2(&address, data.data(), nullptr, &first, port);
+}
+
+// Lock, kill, privacy, EAS and Monza 4QT: the tag error, an output byte at
+// data byte 0 or 1, and the address written back on success.
+QUORLIN_FUZZ_CASE(0x14, gen2_kill) {
+  unsigned char address = 0;
+  std::vector<int> tag_error(1);
+  (void)KillTag_G2(&address, none, 6, password, 0, none, 0, none, tag_error.data(), port);
+}
+
+QUORLIN_FUZZ_CASE(0x15, gen2_lock_by_mask) {
+  unsigned char address = 0;
+  std::vector<int> tag_error(1);
+  (void)Lock_G2(&address, nullptr, 0xFF, 4, 2, password, 1, none, 255, none, tag_error.data(),
+                port);
+}
+
+QUORLIN_FUZZ_CASE(0x16, gen2_check_privacy) {
+  unsigned char address = 0;
+  std::vector<unsigned char> state(1);
+  std::vector<int> tag_error(1);
+  (void)CheckPrivacy_G2(&address, state.data(), tag_error.data(), port);
+}
+
+QUORLIN_FUZZ_CASE(0x17, gen2_get_monza4qt) {
+  unsigned char address = 0;
+  std::vector<unsigned char> setting(1);
+  std::vector<int> tag_error(1);
+  (void)GetMonza4QTWorkParamter_G2(&address, none, 6, password, 0, none, 0, none, setting.data(),
+                                   tag_error.data(), port);
+}
+
+QUORLIN_FUZZ_CASE(0x18, gen2_eas_alarm) {
+  std::vector<unsigned char> address(1);
+  std::vector<int> tag_error(1);
+  (void)EASAlarm_G2(address.data(), tag_error.data(), port);
+}
+
+// The reader-side buffer: counts whatever the Status, the walk of the
+// buffer-read frames, and both receive routines.
+QUORLIN_FUZZ_CASE(0x19, gen2_inventory_buffer) {
+  unsigned char address = 0;
+  std::vector<int> counts(2);
+  (void)InventoryBuffer_G2(&address, 4, 0, 1, none, 12, none, 1, 0, 0, 0, 0, 0, 0, 0, &counts[0],
+                           &counts[1], port);
+}
+
+QUORLIN_FUZZ_CASE(0x1A, gen2_read_buffer) {
+  unsigned char address = 0;
+  std::vector<unsigned char> records(6000);
+  std::vector<int> totals(2);
+  (void)ReadBuffer_G2(&address, &totals[0], &totals[1], records.data(), port);
+}
+
+QUORLIN_FUZZ_CASE(0x1B, gen2_buffer_count) {
+  unsigned char address = 0;
+  std::vector<int> count(1);
+  (void)GetBufferCnt_G2(&address, count.data(), port);
+}
+
+QUORLIN_FUZZ_CASE(0x1C, gen2_get_save_len) {
+  unsigned char address = 0;
+  std::vector<unsigned char> save_length(1);
+  (void)GetSaveLen(&address, save_length.data(), port);
+}
+
+QUORLIN_FUZZ_CASE(0x1D, receive_buffer_inventory) {
+  std::vector<unsigned char> buffer(6000);
+  int length = 0;
+  (void)GetDataFromPort_buff(buffer.data(), &length, port);
+}
+
+QUORLIN_FUZZ_CASE(0x1E, receive_buffer_read) {
+  std::vector<unsigned char> buffer(6000);
+  int length = 0;
+  (void)GetBufferDataFromPort(buffer.data(), &length, port);
 }

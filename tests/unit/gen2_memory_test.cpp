@@ -129,6 +129,58 @@ const LayoutCase kLayouts[] = {
      },
      0x04,
      {2, 0x12, 0x34, 0x56, 0x78, 0xDE, 0xAD, 0xBE, 0xEF}},
+    // Privacy and EAS without a tag address; the tag-addressed ones are
+    // in gen2_tag_state_test.cpp, in both forms.
+    {"set_privacy_without_epc",
+     [](unsigned char* a, int port) {
+       return SetPrivacyWithoutEPC_G2(a, kPassword, &tag_error_sink, port);
+     },
+     0x09,
+     {0x12, 0x34, 0x56, 0x78}},
+    {"reset_privacy",
+     [](unsigned char* a, int port) {
+       return ResetPrivacy_G2(a, kPassword, &tag_error_sink, port);
+     },
+     0x0A,
+     {0x12, 0x34, 0x56, 0x78}},
+    {"check_privacy",
+     [](unsigned char* a, int port) {
+       return CheckPrivacy_G2(a, data_sink, &tag_error_sink, port);
+     },
+     0x0B,
+     {}},
+    {"eas_alarm",
+     [](unsigned char* a, int port) { return EASAlarm_G2(a, &tag_error_sink, port); },
+     0x0D,
+     {}},
+    // The reader-side buffer; the inventory's switches are in
+    // gen2_buffer_test.cpp.
+    {"inventory_buffer_plain",
+     [](unsigned char* a, int port) {
+       return InventoryBuffer_G2(a, 0x04, 0x01, 0, nullptr, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 &tag_error_sink, &tag_error_sink, port);
+     },
+     0x18,
+     {0x04, 0x01}},
+    {"read_buffer",
+     [](unsigned char* a, int port) {
+       return ReadBuffer_G2(a, &tag_error_sink, &tag_error_sink, data_sink, port);
+     },
+     0x72,
+     {}},
+    {"get_buffer_count",
+     [](unsigned char* a, int port) { return GetBufferCnt_G2(a, &tag_error_sink, port); },
+     0x74,
+     {}},
+    {"clear_buffer", [](unsigned char* a, int port) { return ClearBuffer_G2(a, port); }, 0x73, {}},
+    {"set_save_len",
+     [](unsigned char* a, int port) { return SetSaveLen(a, 0x2A, port); },
+     0x70,
+     {0x2A}},
+    {"get_save_len",
+     [](unsigned char* a, int port) { return GetSaveLen(a, data_sink, port); },
+     0x71,
+     {}},
 };
 
 TEST_F(Gen2Memory, RequestLayouts) {

@@ -119,6 +119,49 @@ void exercise(const char* link, int com, int tcp_port, int expected) {
         what);
 }
 
+// Gen2 tag state and the reader buffer: an argument check, a decorated
+// receive routine, and the buffer filled over TCP and read back over serial.
+using KillFn = decltype(&KillTag_G2);
+using InventoryBufferFn = decltype(&InventoryBuffer_G2);
+using ReadBufferFn = decltype(&ReadBuffer_G2);
+using ClearBufferFn = decltype(&ClearBuffer_G2);
+using ReceiveFn = int (*)(unsigned char*, int*, int);
+
+void gen2_buffer_checks(int com, int tcp_port) {
+  unsigned char address = 0xFF;
+  unsigned char none[4] = {};
+  int tag_error = 7;
+  check(get<KillFn>("KillTag_G2")(&address, none, 32, none, 0, none, 0, none, &tag_error, com) ==
+                ResultParameterError &&
+            tag_error == 7,
+        "KillTag_G2 refuses an EPC length of 32 words");
+  static unsigned char buffer[6000];
+  int length = 0;
+  check(get<ReceiveFn>("?GetBufferDataFromPort@@YAHPEAEPEAHH@Z")(buffer, &length, 200) ==
+            ResultPortInvalid,
+        "GetBufferDataFromPort by its decorated name");
+  int index = 0;
+  if (get<OpenNetPortFn>("OpenNetPort")(tcp_port, "127.0.0.1", &address, &index) != ResultOk ||
+      get<OpenComPortFn>("OpenComPort")(com, &address, 5, &index) != ResultOk) {
+    check(false, "buffer: open TCP and serial");
+    return;
+  }
+  int first = 0;
+  int second = 0;
+  check(get<InventoryBufferFn>("InventoryBuffer_G2")(&address, 4, 0, 0, none, 0, none, 0, 0, 0, 0,
+                                                     0, 0, 0, 0, &first, &second, tcp_port) == 0 &&
+            first == 3,
+        "tcp: InventoryBuffer_G2 buffers the three tags");
+  int bytes = 0;
+  int count = 0;
+  check(get<ReadBufferFn>("ReadBuffer_G2")(&address, &bytes, &count, buffer, com) == 1 &&
+            count == 3 && bytes == 3 * 13,
+        "serial: ReadBuffer_G2 reads them back");
+  check(get<ClearBufferFn>("ClearBuffer_G2")(&address, com) == 0, "serial: ClearBuffer_G2");
+  (void)get<CloseNetPortFn>("CloseNetPort")(tcp_port);
+  (void)get<CloseSpecComPortFn>("CloseSpecComPort")(com);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv);
@@ -169,6 +212,7 @@ int wmain(int argc, wchar_t** argv) {
   exercise("tcp pieces", 0, ports[3], ResultOk);
   exercise("serial silent", ports[4], 0, ResultCommError);
   exercise("tcp silent", 0, ports[5], ResultCommError);
+  gen2_buffer_checks(ports[0], ports[1]);
 
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

@@ -1,4 +1,4 @@
-// quorlin inventory, read and write.
+// quorlin inventory, read and write, and the other Gen2 verbs' shared runner.
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +11,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/gen2_verbs.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -121,8 +122,6 @@ int read_tag(Connection& connection, const TagArguments& a, const TagOptions& op
   return result;
 }
 
-namespace {
-
 int report_tag_result(const char* what, int result, int tag_error) {
   if (result == kStatusTagError) {
     std::fprintf(stderr, "quorlin: %s: tag error %s\n", what,
@@ -132,7 +131,25 @@ int report_tag_result(const char* what, int result, int tag_error) {
   return fail(what, result);
 }
 
-}  // namespace
+int run_tag_verb(const char* what, const ConnectionOptions& connection, const TagOptions& options,
+                 bool target_optional, const TagCall& call, const std::function<void()>& done) {
+  TagArguments arguments;
+  std::string error;
+  const bool untargeted = target_optional && options.epc.empty() && options.mask.empty();
+  if (!resolve_password(options.password, arguments.password, &error) ||
+      (!untargeted && !parse_target(options, &arguments, &error))) {
+    std::fprintf(stderr, "quorlin: %s: %s\n", what, error.c_str());
+    return 2;
+  }
+  Connection link;
+  const int opened = link.open(connection);
+  if (opened != ResultOk) return fail("open", opened);
+  int tag_error = 0;
+  const int result = call(link, arguments, &tag_error);
+  if (result != ResultOk) return report_tag_result(what, result, tag_error);
+  if (done) done();
+  return 0;
+}
 
 int run_read(const ConnectionOptions& options, const TagOptions& tag) {
   TagArguments arguments;
@@ -194,6 +211,8 @@ void add_gen2_verbs(Verbs& verbs) {
   write->callback([&action, &connection, write_options] {
     action = [&connection, write_options] { return run_write(connection, *write_options); };
   });
+  add_gen2_tag_state_verbs(verbs);
+  add_gen2_buffer_verbs(verbs);
 }
 
 }  // namespace quorlin::cli

@@ -12,7 +12,9 @@ namespace {
 constexpr std::uint8_t kByMask = 0xFF;
 constexpr std::size_t kMaxEpcBytes = 62;
 
-bool parse_mask(const std::string& text, TagArguments* out, std::string* error) {
+}  // namespace
+
+bool parse_mask_option(const std::string& text, TagArguments* out, std::string* error) {
   unsigned bank = 0;
   unsigned address = 0;
   unsigned bits = 0;
@@ -31,16 +33,18 @@ bool parse_mask(const std::string& text, TagArguments* out, std::string* error) 
   return true;
 }
 
-}  // namespace
-
-void add_tag_options(CLI::App& command, TagOptions& options, bool with_data) {
+void add_target_options(CLI::App& command, TagOptions& options, const char* password_what) {
   auto* epc = command.add_option("--epc", options.epc, "The tag's EPC, hex");
   auto* mask = command.add_option("--mask", options.mask, "Select by BANK:ADDR:BITS:HEX instead");
   epc->excludes(mask);
+  add_password_options(command, options.password, password_what);
+}
+
+void add_tag_options(CLI::App& command, TagOptions& options, bool with_data) {
+  add_target_options(command, options, "Access password");
   command.add_option("--bank", options.bank, "Memory bank: 0 reserved, 1 EPC, 2 TID, 3 user")
       ->check(CLI::Range(0, 255));
   command.add_option("--addr", options.address, "Word address")->check(CLI::Range(0, 255));
-  command.add_option("--password", options.password, "Access password, 8 hex digits");
   if (with_data) {
     command.add_option("--data", options.data, "Words to write, hex")->required();
   } else {
@@ -49,18 +53,17 @@ void add_tag_options(CLI::App& command, TagOptions& options, bool with_data) {
 }
 
 bool parse_tag_options(const TagOptions& options, TagArguments* out, std::string* error) {
-  std::vector<std::uint8_t> password;
-  if (!tools::parse_hex(options.password, &password) || password.size() != 4) {
-    *error = "--password wants 8 hex digits";
-    return false;
-  }
-  std::copy(password.begin(), password.end(), out->password);
+  if (!resolve_password(options.password, out->password, error)) return false;
   if (!options.data.empty() &&
       (!tools::parse_hex(options.data, &out->data) || out->data.size() % 2 != 0)) {
     *error = "--data wants whole words of hex";
     return false;
   }
-  if (!options.mask.empty()) return parse_mask(options.mask, out, error);
+  return parse_target(options, out, error);
+}
+
+bool parse_target(const TagOptions& options, TagArguments* out, std::string* error) {
+  if (!options.mask.empty()) return parse_mask_option(options.mask, out, error);
   if (options.epc.empty()) {
     *error = "give --epc or --mask";
     return false;

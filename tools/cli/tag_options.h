@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/password.h"
+
 namespace CLI {
 class App;
 }
@@ -19,10 +21,13 @@ struct TagOptions {
   int address = 0;
   int words = 1;
   std::string data;  // hex, for write
-  std::string password = "00000000";
+  PasswordOptions password;
 };
 
 void add_tag_options(CLI::App& command, TagOptions& options, bool with_data);
+// --epc or --mask, and the password options; password_what names the
+// password in the help.
+void add_target_options(CLI::App& command, TagOptions& options, const char* password_what);
 
 // The parsed form, ready for the library's arguments.
 struct TagArguments {
@@ -38,6 +43,9 @@ struct TagArguments {
 
 // False with *error set when an option does not parse.
 bool parse_tag_options(const TagOptions& options, TagArguments* out, std::string* error);
+// The target alone: --epc, or --mask BANK:ADDR:BITS:HEX.
+bool parse_target(const TagOptions& options, TagArguments* out, std::string* error);
+bool parse_mask_option(const std::string& text, TagArguments* out, std::string* error);
 
 // "memory locked (0x04)" for a Gen2 tag error code.
 std::string describe_tag_error(int code);

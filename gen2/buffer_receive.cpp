@@ -1,0 +1,28 @@
+// GetDataFromPort_buff and GetBufferDataFromPort.
+#include "gen2/buffer_receive.h"
+
+#include "api/quorlin.h"
+#include "gen2/command_codes.h"
+
+namespace quorlin {
+namespace {
+
+bool ends_buffer_read(std::uint8_t status) {
+  return status == gen2::kStatusBufferLastFrame;
+}
+
+}  // namespace
+
+std::optional<ReplySpan> buffer_read_end(const std::uint8_t* bytes, std::size_t count, Transport) {
+  return frames_end(bytes, count, ends_buffer_read);
+}
+
+}  // namespace quorlin
+
+int GetDataFromPort_buff(unsigned char* buffer, int* length, int PortIndex) {
+  return quorlin::gather_reply(quorlin::kBufferInventoryReceive, buffer, length, PortIndex);
+}
+
+int GetBufferDataFromPort(unsigned char* buffer, int* length, int PortIndex) {
+  return quorlin::gather_reply(quorlin::kBufferReadReceive, buffer, length, PortIndex);
+}

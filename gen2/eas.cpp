@@ -1,0 +1,26 @@
+// Gen2 electronic article surveillance: set a tag's EAS byte, and poll the
+// reader for an alarm. Both write the reply's address back on success.
+#include "api/quorlin.h"
+#include "gen2/command_codes.h"
+#include "gen2/tag_command.h"
+
+namespace gen2 = quorlin::gen2;
+using quorlin::password_field;
+using quorlin::run_command;
+using quorlin::run_tag_command;
+using quorlin::WriteBack;
+
+int EASConfigure_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
+                    unsigned char* password, unsigned char easByte, unsigned char maskBank,
+                    unsigned char* maskAddress, unsigned char maskBitLength,
+                    unsigned char* maskData, int* tagError, int PortIndex) {
+  return run_tag_command({.code = gen2::kCmdEasConfigure, .write_back = WriteBack::kOnSuccess},
+                         ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+                         {password_field(password), easByte}, tagError, PortIndex);
+}
+
+int EASAlarm_G2(unsigned char* ReaderAddress, int* tagError, int PortIndex) {
+  return run_command({.code = gen2::kCmdEasAlarm, .write_back = WriteBack::kOnSuccess},
+                     ReaderAddress, {}, PortIndex, {}, tagError);
+}

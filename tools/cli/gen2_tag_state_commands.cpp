@@ -1,0 +1,342 @@
+// quorlin lock, kill, blocklock, privacy, eas and monza4qt.
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "api/quorlin.h"
+#include "protocol/result_codes.h"
+#include "tools/cli/gen2_verbs.h"
+
+namespace quorlin::cli {
+namespace {
+
+// The simulator's reading of the two lock bytes: the area, then the state.
+const std::map<std::string, std::uint8_t> kLockAreas = {
+    {"kill", 0}, {"access", 1}, {"epc", 2}, {"tid", 3}, {"user", 4}};
+const std::map<std::string, std::uint8_t> kLockActions = {
+    {"open", 0}, {"permaopen", 1}, {"secure", 2}, {"permalock", 3}};
+// EAS byte: 1 arms the tag, 0 disarms it.
+constexpr std::uint8_t kEasArm = 1;
+constexpr std::uint8_t kEasDisarm = 0;
+// Exit code of `eas alarm` when the reader reports none.
+constexpr int kExitNoAlarm = 3;
+constexpr auto kAlarmPollInterval = std::chrono::milliseconds(200);
+
+volatile sig_atomic_t interrupted = 0;
+void on_interrupt(int) {
+  interrupted = 1;
+}
+
+struct LockOptions {
+  TagOptions tag;
+  std::string area;
+  std::string action;
+  std::string raw;  // B1:B2, hex or decimal bytes
+};
+
+// The two lock bytes, from --area and --action or from --raw.
+bool lock_bytes(const LockOptions& o, std::uint8_t* first, std::uint8_t* second,
+                std::string* error) {
+  if (!o.raw.empty()) {
+    int a = 0;
+    int b = 0;
+    char end = 0;
+    if (std::sscanf(o.raw.c_str(), "%i:%i%c", &a, &b, &end) != 2 || a < 0 || a > 255 || b < 0 ||
+        b > 255) {
+      *error = "--raw wants two bytes, B1:B2";
+      return false;
+    }
+    *first = static_cast<std::uint8_t>(a);
+    *second = static_cast<std::uint8_t>(b);
+    return true;
+  }
+  if (o.area.empty() || o.action.empty()) {
+    *error = "give --area and --action, or --raw B1:B2";
+    return false;
+  }
+  *first = kLockAreas.at(o.area);
+  *second = kLockActions.at(o.action);
+  return true;
+}
+
+int run_lock(const ConnectionOptions& connection, const LockOptions& o) {
+  std::uint8_t first = 0;
+  std::uint8_t second = 0;
+  std::string error;
+  if (!lock_bytes(o, &first, &second, &error)) {
+    std::fprintf(stderr, "quorlin: lock: %s\n", error.c_str());
+    return 2;
+  }
+  return run_tag_verb(
+      "lock", connection, o.tag, false,
+      [&](Connection& c, TagArguments& a, int* tag_error) {
+        return Lock_G2(c.address(), a.epc.data(), a.epc_words, first, second, a.password,
+                       a.mask_bank, a.mask_address, a.mask_bits, a.mask_data.data(), tag_error,
+                       c.port_index());
+      },
+      [] { std::printf("locked\n"); });
+}
+
+int run_kill(const ConnectionOptions& connection, const TagOptions& tag, bool confirmed) {
+  if (!confirmed) {
+    std::fprintf(stderr, "quorlin: kill: a killed tag never answers again; give --yes to kill\n");
+    return 2;
+  }
+  return run_tag_verb(
+      "kill", connection, tag, false,
+      [](Connection& c, TagArguments& a, int* tag_error) {
+        return KillTag_G2(c.address(), a.epc.data(), a.epc_words, a.password, a.mask_bank,
+                          a.mask_address, a.mask_bits, a.mask_data.data(), tag_error,
+                          c.port_index());
+      },
+      [] { std::printf("killed\n"); });
+}
+
+int run_block_lock(const ConnectionOptions& connection, const TagOptions& tag, int block) {
+  return run_tag_verb(
+      "blocklock", connection, tag, false,
+      [block](Connection& c, TagArguments& a, int* tag_error) {
+        return BlockLock_G2(c.address(), a.epc.data(), a.epc_words, a.password,
+                            static_cast<std::uint8_t>(block), a.mask_bank, a.mask_address,
+                            a.mask_bits, a.mask_data.data(), tag_error, c.port_index());
+      },
+      [] { std::printf("block locked\n"); });
+}
+
+// Without --epc or --mask, `privacy set` acts on the tag in the field.
+int run_privacy_set(const ConnectionOptions& connection, const TagOptions& tag) {
+  const bool named = !tag.epc.empty() || !tag.mask.empty();
+  return run_tag_verb(
+      "privacy set", connection, tag, true,
+      [named](Connection& c, TagArguments& a, int* tag_error) {
+        if (!named) {
+          return SetPrivacyWithoutEPC_G2(c.address(), a.password, tag_error, c.port_index());
+        }
+        return SetPrivacyByEPC_G2(c.address(), a.epc.data(), a.epc_words, a.password, a.mask_bank,
+                                  a.mask_address, a.mask_bits, a.mask_data.data(), tag_error,
+                                  c.port_index());
+      },
+      [] { std::printf("privacy set\n"); });
+}
+
+int run_privacy_reset(const ConnectionOptions& connection, const TagOptions& tag) {
+  return run_tag_verb(
+      "privacy reset", connection, tag, true,
+      [](Connection& c, TagArguments& a, int* tag_error) {
+        return ResetPrivacy_G2(c.address(), a.password, tag_error, c.port_index());
+      },
+      [] { std::printf("privacy reset\n"); });
+}
+
+int run_privacy_check(const ConnectionOptions& connection) {
+  unsigned char state = 0;
+  return run_tag_verb(
+      "privacy check", connection, TagOptions{}, true,
+      [&state](Connection& c, TagArguments&, int* tag_error) {
+        return CheckPrivacy_G2(c.address(), &state, tag_error, c.port_index());
+      },
+      [&state] { std::printf("privacy state 0x%02X\n", state); });
+}
+
+int run_eas_configure(const ConnectionOptions& connection, const TagOptions& tag, bool arm) {
+  return run_tag_verb(
+      arm ? "eas set" : "eas clear", connection, tag, false,
+      [arm](Connection& c, TagArguments& a, int* tag_error) {
+        return EASConfigure_G2(c.address(), a.epc.data(), a.epc_words, a.password,
+                               arm ? kEasArm : kEasDisarm, a.mask_bank, a.mask_address, a.mask_bits,
+                               a.mask_data.data(), tag_error, c.port_index());
+      },
+      [arm] { std::printf(arm ? "EAS set\n" : "EAS cleared\n"); });
+}
+
+// 0 for an alarm, 1 for no alarm (a reader Status), or the failing result.
+int poll_alarm(Connection& connection, bool* alarm) {
+  int tag_error = 0;
+  const int result = EASAlarm_G2(connection.address(), &tag_error, connection.port_index());
+  *alarm = result == ResultOk;
+  return result == ResultOk || result_name(result) == nullptr ? ResultOk : result;
+}
+
+int run_eas_alarm(const ConnectionOptions& options, bool watch) {
+  Connection connection;
+  const int opened = connection.open(options);
+  if (opened != ResultOk) return fail("open", opened);
+  bool alarm = false;
+  const int polled = poll_alarm(connection, &alarm);
+  if (polled != ResultOk) return fail("eas alarm", polled);
+  std::printf("%s\n", alarm ? "alarm" : "no alarm");
+  if (!watch) return alarm ? 0 : kExitNoAlarm;
+  signal(SIGINT, on_interrupt);
+  std::fflush(stdout);
+  while (interrupted == 0) {
+    std::this_thread::sleep_for(kAlarmPollInterval);
+    bool now = false;
+    const int result = poll_alarm(connection, &now);
+    if (result != ResultOk) return fail("eas alarm", result);
+    if (now != alarm) {
+      std::printf("%s\n", now ? "alarm" : "no alarm");
+      std::fflush(stdout);
+      alarm = now;
+    }
+  }
+  return 0;
+}
+
+int run_monza_get(const ConnectionOptions& connection, const TagOptions& tag) {
+  unsigned char setting = 0;
+  return run_tag_verb(
+      "monza4qt get", connection, tag, false,
+      [&setting](Connection& c, TagArguments& a, int* tag_error) {
+        return GetMonza4QTWorkParamter_G2(c.address(), a.epc.data(), a.epc_words, a.password,
+                                          a.mask_bank, a.mask_address, a.mask_bits,
+                                          a.mask_data.data(), &setting, tag_error, c.port_index());
+      },
+      [&setting] { std::printf("work parameter 0x%02X\n", setting); });
+}
+
+int run_monza_set(const ConnectionOptions& connection, const TagOptions& tag, int setting) {
+  return run_tag_verb(
+      "monza4qt set", connection, tag, false,
+      [setting](Connection& c, TagArguments& a, int* tag_error) {
+        return SetMonza4QTWorkParamter_G2(c.address(), a.epc.data(), a.epc_words,
+                                          static_cast<std::uint8_t>(setting), a.password,
+                                          a.mask_bank, a.mask_address, a.mask_bits,
+                                          a.mask_data.data(), tag_error, c.port_index());
+      },
+      [] { std::printf("work parameter set\n"); });
+}
+
+std::vector<std::string> keys(const std::map<std::string, std::uint8_t>& names) {
+  std::vector<std::string> out;
+  for (const auto& entry : names) out.push_back(entry.first);
+  return out;
+}
+
+void add_lock(Verbs& verbs) {
+  auto o = std::make_shared<LockOptions>();
+  auto* lock = verbs.app.add_subcommand("lock", "Lock or unlock a Gen2 tag's memory");
+  add_target_options(*lock, o->tag, "Access password");
+  auto* area = lock->add_option("--area", o->area, "kill, access, epc, tid or user")
+                   ->check(CLI::IsMember(keys(kLockAreas)));
+  auto* action = lock->add_option("--action", o->action, "open, permaopen, secure or permalock")
+                     ->check(CLI::IsMember(keys(kLockActions)));
+  auto* raw = lock->add_option("--raw", o->raw, "The two lock bytes as they are sent, B1:B2");
+  raw->excludes(area)->excludes(action);
+  const ConnectionOptions& connection = verbs.connection;
+  lock->callback([&action = verbs.action, &connection, o] {
+    action = [&connection, o] { return run_lock(connection, *o); };
+  });
+}
+
+void add_kill_and_block_lock(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  auto kill_options = std::make_shared<TagOptions>();
+  auto yes = std::make_shared<bool>(false);
+  auto* kill = verbs.app.add_subcommand("kill", "Kill a Gen2 tag for good");
+  add_target_options(*kill, *kill_options, "Kill password");
+  kill->add_flag("--yes", *yes, "Really kill it: this cannot be undone");
+  kill->callback([&action = verbs.action, &connection, kill_options, yes] {
+    action = [&connection, kill_options, yes] { return run_kill(connection, *kill_options, *yes); };
+  });
+
+  auto block_options = std::make_shared<TagOptions>();
+  auto block = std::make_shared<int>(0);
+  auto* block_lock = verbs.app.add_subcommand("blocklock", "Permalock a block of user memory");
+  add_target_options(*block_lock, *block_options, "Access password");
+  block_lock->add_option("--block", *block, "The block-lock byte: the block number")
+      ->required()
+      ->check(CLI::Range(0, 255));
+  block_lock->callback([&action = verbs.action, &connection, block_options, block] {
+    action = [&connection, block_options, block] {
+      return run_block_lock(connection, *block_options, *block);
+    };
+  });
+}
+
+void add_privacy(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  Action& action = verbs.action;
+  auto* privacy = verbs.app.add_subcommand("privacy", "Hide Gen2 tags, bring them back, check");
+  privacy->require_subcommand(1);
+  auto set_options = std::make_shared<TagOptions>();
+  auto* set = privacy->add_subcommand("set",
+                                      "Put a tag (or, without --epc or --mask, the tag "
+                                      "in the field) into privacy");
+  add_target_options(*set, *set_options, "Access password");
+  set->callback([&action, &connection, set_options] {
+    action = [&connection, set_options] { return run_privacy_set(connection, *set_options); };
+  });
+  auto reset_options = std::make_shared<TagOptions>();
+  auto* reset = privacy->add_subcommand("reset", "Bring tags out of privacy");
+  add_password_options(*reset, reset_options->password, "Access password");
+  reset->callback([&action, &connection, reset_options] {
+    action = [&connection, reset_options] { return run_privacy_reset(connection, *reset_options); };
+  });
+  privacy->add_subcommand("check", "Print the reader's privacy state byte")->callback([&] {
+    action = [&connection] { return run_privacy_check(connection); };
+  });
+}
+
+void add_eas(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  Action& action = verbs.action;
+  auto* eas = verbs.app.add_subcommand("eas", "Arm, disarm and poll EAS");
+  eas->require_subcommand(1);
+  for (const bool arm : {true, false}) {
+    auto options = std::make_shared<TagOptions>();
+    auto* configure = eas->add_subcommand(arm ? "set" : "clear",
+                                          arm ? "Arm a tag's EAS bit" : "Disarm a tag's EAS bit");
+    add_target_options(*configure, *options, "Access password");
+    configure->callback([&action, &connection, options, arm] {
+      action = [&connection, options, arm] { return run_eas_configure(connection, *options, arm); };
+    });
+  }
+  auto watch = std::make_shared<bool>(false);
+  auto* alarm =
+      eas->add_subcommand("alarm", "Poll for an EAS alarm: exit 0 on an alarm, 3 on none");
+  alarm->add_flag("--watch", *watch, "Keep polling until Ctrl-C, printing each change");
+  alarm->callback([&action, &connection, watch] {
+    action = [&connection, watch] { return run_eas_alarm(connection, *watch); };
+  });
+}
+
+void add_monza4qt(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  Action& action = verbs.action;
+  auto* monza = verbs.app.add_subcommand("monza4qt", "A Monza 4QT tag's work parameter");
+  monza->require_subcommand(1);
+  auto get_options = std::make_shared<TagOptions>();
+  auto* get = monza->add_subcommand("get", "Print the work parameter");
+  add_target_options(*get, *get_options, "Access password");
+  get->callback([&action, &connection, get_options] {
+    action = [&connection, get_options] { return run_monza_get(connection, *get_options); };
+  });
+  auto set_options = std::make_shared<TagOptions>();
+  auto value = std::make_shared<int>(0);
+  auto* set = monza->add_subcommand("set", "Set the work parameter");
+  add_target_options(*set, *set_options, "Access password");
+  set->add_option("--value", *value, "The setting byte")->required()->check(CLI::Range(0, 255));
+  set->callback([&action, &connection, set_options, value] {
+    action = [&connection, set_options, value] {
+      return run_monza_set(connection, *set_options, *value);
+    };
+  });
+}
+
+}  // namespace
+
+void add_gen2_tag_state_verbs(Verbs& verbs) {
+  add_lock(verbs);
+  add_kill_and_block_lock(verbs);
+  add_privacy(verbs);
+  add_eas(verbs);
+  add_monza4qt(verbs);
+}
+
+}  // namespace quorlin::cli
