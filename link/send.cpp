@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "api/quorlin.h"
+#include "link/locks.h"
 #include "link/module_state.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
@@ -23,8 +24,11 @@ int send_serial(const std::uint8_t* frame, std::uint32_t length, platform::Handl
 
 // The receive queue is not purged; the previous reply is forgotten instead.
 int send_tcp(const std::uint8_t* frame, std::uint32_t length, platform::Socket socket) {
-  Module.ResponseLength = 0;
-  std::memset(Module.ResponseFrame, 0, sizeof Module.ResponseFrame);
+  ExchangeState& state = exchange_state();
+  state.ResponseLength = 0;
+  std::memset(state.ResponseFrame, 0, sizeof state.ResponseFrame);
+  // A link never opened has nothing to wait for.
+  if (socket == platform::kInvalidSocket) return ResultCommError;
   if (platform::tcp_wait_writable(socket, kTcpWritableWaitMs) != platform::Wait::kReady) {
     return ResultCommError;
   }
@@ -47,6 +51,7 @@ int send_usb(const std::uint8_t* frame, std::uint32_t length, platform::Handle d
 
 int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
   using quorlin::Transport;
+  const quorlin::LinkLock lock(PortIndex);
   const quorlin::PortTableType& table = quorlin::Module.PortTable;
   const auto index = static_cast<std::size_t>(PortIndex);
   switch (quorlin::transport_of(PortIndex)) {
