@@ -143,6 +143,7 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
   const TimeLimits& limits = limits_for(policy, transport);
   const std::uint32_t unit_ms = time_unit_ms(port_index);
   const std::uint32_t start = platform::tick_ms();
+  std::size_t resume = 0;
   for (;;) {
     const Pass pass = read_once(policy, transport, port_index);
     const std::uint32_t got = pass.got;
@@ -151,7 +152,7 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
     std::memcpy(area + gathered, state.ReceiveScratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
 
-    const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport);
+    const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
     if (reply) {
       if (destination != area + reply->offset) {
         std::memmove(destination, area + reply->offset, reply->length);
@@ -174,24 +175,26 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
 }
 
 std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport) {
+                                          Transport transport, std::size_t&) {
   if (count == 0 || count != frame::frame_size(bytes[frame::kLen])) return std::nullopt;
   if (transport != Transport::kTcp && bytes[frame::kLen] <= kMinSerialLenByte) return std::nullopt;
   return ReplySpan{0, count};
 }
 
 std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                    std::size_t& resume,
                                     bool (*is_final_status)(std::uint8_t status)) {
-  std::size_t start = 0;
+  std::size_t start = resume;
   while (start < count) {
     const std::size_t end = start + frame::frame_size(bytes[start + frame::kLen]);
-    if (end > count) return std::nullopt;  // this frame has not all come yet
+    if (end > count) break;  // this frame has not all come yet
     const bool has_status = start + frame::kStatus < end;
     if (end == count && has_status && is_final_status(bytes[start + frame::kStatus])) {
       return ReplySpan{0, count};
     }
     start = end;
   }
+  resume = start;
   return std::nullopt;
 }
 

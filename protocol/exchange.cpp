@@ -40,7 +40,8 @@ int exchange(const CommandRules& rules, std::uint8_t address, const RequestData&
   // The request and its reply are one exchange on the link.
   const LinkLock lock(port_index);
   set_wait_flag_before(state, rules.wait_flag);
-  clear_response(state, rules.clearing);
+  // A TCP send clears all of ResponseFrame itself; once is enough.
+  if (transport_of(port_index) != Transport::kTcp) clear_response(state, rules.clearing);
   // A failed send shows as the receive's failure.
   (void)SendDataToPort(state.RequestFrame, static_cast<unsigned>(size), port_index);
   const int received =
