@@ -67,9 +67,9 @@ Pass tcp_pass(const ReceivePolicy& policy, platform::Socket socket, std::uint8_t
 }
 
 // One read attempt into the scratch area.
-Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index) {
+Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index,
+               std::uint8_t* scratch) {
   const auto index = static_cast<std::size_t>(port_index);
-  std::uint8_t* const scratch = exchange_state().ReceiveScratch;
   switch (transport) {
     case Transport::kSerial:
       return serial_pass(policy, Module.PortTable.handle[index], scratch);
@@ -84,8 +84,8 @@ Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index)
 }
 
 // The receive time unit: the link's scan time while an inventory runs.
-std::uint32_t time_unit_ms(int port_index) {
-  if (exchange_state().InventoryWaitFlag == 0) return kBaseUnitMs;
+std::uint32_t time_unit_ms(const ExchangeState& state, int port_index) {
+  if (state.InventoryWaitFlag == 0) return kBaseUnitMs;
   return std::uint32_t{Module.InventoryScanTime[static_cast<std::size_t>(port_index)]} *
          kScanTimeUnitMs;
 }
@@ -120,8 +120,12 @@ const TimeLimits& limits_for(const ReceivePolicy& policy, Transport transport) {
 
 int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::int32_t* length,
                  int port_index) {
-  const LinkLock lock(port_index);
-  ExchangeState& state = exchange_state();
+  return gather_reply(exchange_state(), policy, destination, length, port_index);
+}
+
+int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t* destination,
+                 std::int32_t* length, int port_index) {
+  const LinkLock lock(state, port_index);
   const Transport transport = transport_of(port_index);
   const bool tcp = transport == Transport::kTcp;
   *length = 0;
@@ -141,21 +145,23 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
   }
 
   const TimeLimits& limits = limits_for(policy, transport);
-  const std::uint32_t unit_ms = time_unit_ms(port_index);
+  const std::uint32_t unit_ms = time_unit_ms(state, port_index);
   const std::uint32_t start = platform::tick_ms();
   std::size_t resume = 0;
   for (;;) {
-    const Pass pass = read_once(policy, transport, port_index);
+    const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
     if (gathered + got > policy.capacity) return ResultCommError;
     std::memcpy(area + gathered, state.ReceiveScratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
+    mark_response_frame(state, area, gathered + got);
 
     const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
     if (reply) {
       if (destination != area + reply->offset) {
         std::memmove(destination, area + reply->offset, reply->length);
+        mark_response_frame(state, destination, reply->length);
       }
       *length = static_cast<std::int32_t>(reply->length);
       return ResultOk;

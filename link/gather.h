@@ -98,6 +98,9 @@ inline constexpr ReceivePolicy kGenericReceive{};
 // ResultOk, ResultCommError or ResultPortInvalid.
 [[nodiscard]] int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination,
                                std::int32_t* length, int port_index);
+// The same on the calling thread's exchange state.
+[[nodiscard]] int gather_reply(ExchangeState& state, const ReceivePolicy& policy,
+                               std::uint8_t* destination, std::int32_t* length, int port_index);
 
 // Walks whole frames from resume on; the reply is complete when a whole
 // frame ends exactly at the last gathered byte and its Status is final.

@@ -5,24 +5,27 @@
 namespace quorlin {
 namespace {
 
-// The link whose lock this thread holds (0: none), and whether it holds the
-// table lock.
-thread_local int held_link = 0;
+// Whether this thread holds the table lock.
 thread_local bool holds_table = false;
 
 }  // namespace
 
-LinkLock::LinkLock(int port_index) : previous_(held_link) {
-  if (transport_of(port_index) == Transport::kNone || port_index == held_link) return;
+LinkLock::LinkLock(int port_index) : LinkLock(exchange_state(), port_index) {}
+
+LinkLock::LinkLock(ExchangeState& state, int port_index) {
+  if (transport_of(port_index) == Transport::kNone) return;
+  state_ = &state;
+  previous_ = state_->HeldLink;
+  if (port_index == previous_) return;
   taken_ = &Module.link_lock[static_cast<std::size_t>(port_index)];
   taken_->lock();
-  held_link = port_index;
+  state_->HeldLink = port_index;
 }
 
 LinkLock::~LinkLock() {
   if (taken_ == nullptr) return;
   taken_->unlock();
-  held_link = previous_;
+  state_->HeldLink = previous_;
 }
 
 TableLock::TableLock() {

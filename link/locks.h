@@ -10,16 +10,21 @@
 
 namespace quorlin {
 
+struct ExchangeState;
+
 // Holds the lock of the link that port_index names, if it names one.
 class LinkLock {
  public:
   explicit LinkLock(int port_index);
+  // The same for the calling thread, whose exchange state is at hand.
+  LinkLock(ExchangeState& state, int port_index);
   ~LinkLock();
   LinkLock(const LinkLock&) = delete;
   LinkLock& operator=(const LinkLock&) = delete;
 
  private:
   std::mutex* taken_ = nullptr;
+  ExchangeState* state_ = nullptr;
   int previous_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "link/module_state.h"
 
+#include <cstring>
 #include <memory>
 
 namespace quorlin {
@@ -10,6 +11,15 @@ ExchangeState& exchange_state() {
   // On the heap: the buffers are too large for every thread's static block.
   thread_local const std::unique_ptr<ExchangeState> state = std::make_unique<ExchangeState>();
   return *state;
+}
+
+void clear_response_frame(ExchangeState& state, std::size_t size) {
+  if (size >= state.ResponseDirty) {
+    std::memset(state.ResponseFrame, 0, state.ResponseDirty);
+    state.ResponseDirty = 0;
+  } else {
+    std::memset(state.ResponseFrame, 0, size);
+  }
 }
 
 void reset_module_state() {

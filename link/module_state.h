@@ -35,6 +35,11 @@ struct ExchangeState {
   std::int32_t ResponseLength = 0;
   // 1 only during an inventory exchange; stretches the receive time limit.
   std::int32_t InventoryWaitFlag = 0;
+  // How much of ResponseFrame may hold anything but zeros, so that a clear
+  // of all of it writes only that much.
+  std::size_t ResponseDirty = 0;
+  // The link whose lock this thread holds (0: none).
+  int HeldLink = 0;
 
   // What one read of a receive brings, before it is appended.
   std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
@@ -63,6 +68,14 @@ struct ModuleState {
 };
 
 extern ModuleState Module;
+
+// Zeroes the first size bytes of ResponseFrame.
+void clear_response_frame(ExchangeState& state, std::size_t size);
+// Notes that ResponseFrame has been written up to end.
+inline void mark_response_frame(ExchangeState& state, const std::uint8_t* written,
+                                std::size_t end) {
+  if (written == state.ResponseFrame && end > state.ResponseDirty) state.ResponseDirty = end;
+}
 
 // The calling thread's exchange state.
 ExchangeState& exchange_state();

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "api/quorlin.h"
+#include "link/send.h"
+
 #include "link/locks.h"
 #include "link/module_state.h"
 #include "link/usb_read.h"
@@ -23,10 +25,10 @@ int send_serial(const std::uint8_t* frame, std::uint32_t length, platform::Handl
 }
 
 // The receive queue is not purged; the previous reply is forgotten instead.
-int send_tcp(const std::uint8_t* frame, std::uint32_t length, platform::Socket socket) {
-  ExchangeState& state = exchange_state();
+int send_tcp(ExchangeState& state, const std::uint8_t* frame, std::uint32_t length,
+             platform::Socket socket) {
   state.ResponseLength = 0;
-  std::memset(state.ResponseFrame, 0, sizeof state.ResponseFrame);
+  clear_response_frame(state, kResponseFrameSize);
   // A link never opened has nothing to wait for.
   if (socket == platform::kInvalidSocket) return ResultCommError;
   if (platform::tcp_wait_writable(socket, kTcpWritableWaitMs) != platform::Wait::kReady) {
@@ -47,22 +49,27 @@ int send_usb(const std::uint8_t* frame, std::uint32_t length, platform::Handle d
 }
 
 }  // namespace
-}  // namespace quorlin
 
-int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
-  using quorlin::Transport;
-  const quorlin::LinkLock lock(PortIndex);
-  const quorlin::PortTableType& table = quorlin::Module.PortTable;
-  const auto index = static_cast<std::size_t>(PortIndex);
-  switch (quorlin::transport_of(PortIndex)) {
+int send_frame(ExchangeState& state, const std::uint8_t* frame, std::uint32_t length,
+               int port_index) {
+  const LinkLock lock(state, port_index);
+  const PortTableType& table = Module.PortTable;
+  const auto index = static_cast<std::size_t>(port_index);
+  switch (transport_of(port_index)) {
     case Transport::kSerial:
-      return quorlin::send_serial(frame, length, table.handle[index]);
+      return send_serial(frame, length, table.handle[index]);
     case Transport::kTcp:
-      return quorlin::send_tcp(frame, length, table.socket[index]);
+      return send_tcp(state, frame, length, table.socket[index]);
     case Transport::kUsb:
-      return quorlin::send_usb(frame, length, table.handle[index]);
+      return send_usb(frame, length, table.handle[index]);
     case Transport::kNone:
       break;
   }
   return ResultPortInvalid;
+}
+
+}  // namespace quorlin
+
+int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
+  return quorlin::send_frame(quorlin::exchange_state(), frame, length, PortIndex);
 }

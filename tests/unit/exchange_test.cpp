@@ -133,6 +133,7 @@ TEST_F(Exchange, ClearingRules) {
                         Case{Clearing::kAll, 0, 0}}) {
     std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
               0xEE);
+    exchange_state().ResponseDirty = kResponseFrameSize;
     std::uint8_t address = 0;
     (void)run_command({.code = kCode,
                        .write_back = WriteBack::kNever,
