@@ -145,6 +145,9 @@ struct UsbReader {
   std::uint32_t read_completion_ms = 0;
   // A driver that ignores cancellation keeps a late request pending.
   bool ignores_cancel = false;
+  // How long a query takes when nothing waits, so that a polling receive
+  // reaches its time limit.
+  std::uint32_t empty_query_ms = 1;
   bool is_open = false;
   int opens = 0;
   // The device's request records, as the Windows platform keeps them.

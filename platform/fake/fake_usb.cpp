@@ -60,8 +60,11 @@ class FakeIo final : public platform::OverlappedIo {
               std::uint32_t output_capacity) override {
     reader_.requests_seen.push_back(code);
     UsbRecord& r = reader_.records[record];
-    r = UsbRecord{};
-    r.buffer.assign(output_capacity, 0);
+    r.completes_at = 0;
+    r.wait_fails = false;
+    r.transferred = 0;
+    // The buffer is kept from request to request; only its size changes.
+    if (r.buffer.size() < output_capacity) r.buffer.resize(output_capacity);
     r.cancel_ignored = reader_.ignores_cancel;
     platform::UsbOutcome forced = platform::UsbOutcome::kDone;
     std::uint32_t completion_ms = 0;
@@ -116,10 +119,10 @@ class FakeIo final : public platform::OverlappedIo {
   std::uint32_t transferred(int record) override { return reader_.records[record].transferred; }
 
  private:
-  // A driver answers at once; with nothing waiting, the clock moves by a
-  // tick so that a polling receive reaches its time limit.
+  // A driver answers at once; with nothing waiting, the clock moves on a
+  // little so that a polling receive reaches its time limit.
   void answer_query(UsbRecord& r) {
-    if (reader_.link.available() == 0) advance(1);
+    if (reader_.link.available() == 0) advance(reader_.empty_query_ms);
     if (r.buffer.size() < sizeof(std::uint32_t)) return;
     const auto count = static_cast<std::uint32_t>(reader_.link.available());
     std::memcpy(r.buffer.data(), &count, sizeof count);
