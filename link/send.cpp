@@ -31,10 +31,13 @@ int send_tcp(ExchangeState& state, const std::uint8_t* frame, std::uint32_t leng
   clear_response_frame(state, kResponseFrameSize);
   // A link never opened has nothing to wait for.
   if (socket == platform::kInvalidSocket) return ResultCommError;
+  // A send that goes through shows the socket writable without a wait for
+  // it; only one that does not waits, up to 1 s, before the others.
+  if (platform::tcp_send(socket, frame, length) > 0) return ResultOk;
   if (platform::tcp_wait_writable(socket, kTcpWritableWaitMs) != platform::Wait::kReady) {
     return ResultCommError;
   }
-  for (int attempt = 0; attempt < kTcpSendAttempts; ++attempt) {
+  for (int attempt = 1; attempt < kTcpSendAttempts; ++attempt) {
     if (platform::tcp_send(socket, frame, length) > 0) return ResultOk;
   }
   return ResultCommError;
