@@ -3,8 +3,15 @@
  * Every command is one exchange of binary frames with the reader named by its
  * PortIndex (1-255 serial COM number, 256-1023 USB slot + 255, 1024-65535 TCP
  * port number). Commands return a result code below, or the reader's Status
- * byte passed through. At most one call may be in progress at a time, across
- * all ports and threads. */
+ * byte passed through.
+ *
+ * Calls are safe from any thread. Calls on different links run side by
+ * side; two calls on one link wait for each other, so their frames never
+ * interleave. Opens and closes wait for each other, and for a call on the
+ * link they open or close, but not for calls on other links. Each thread
+ * has its own frame buffers. The scan time that stretches an inventory's
+ * time limit is each link's own, learned from that link's probe or reader
+ * information. */
 #ifndef QUORLIN_API_QUORLIN_H_
 #define QUORLIN_API_QUORLIN_H_
 

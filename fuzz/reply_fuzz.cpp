@@ -58,7 +58,10 @@ std::pair<fake::Link*, int> open_link(std::uint8_t choice) {
       return {&link, kTcpPort};
     }
     default: {
-      fake::Link& link = fake::add_usb_reader("usb-fuzz").link;
+      fake::UsbReader& reader = fake::add_usb_reader("usb-fuzz");
+      // Fewer polls of a silent driver: the same rules, fewer passes.
+      reader.empty_query_ms = 25;
+      fake::Link& link = reader.link;
       int slot = 0;
       (void)OpenUSB(&slot);
       return {&link, kUsbIndex};

@@ -17,8 +17,9 @@ bool ends_inventory(std::uint8_t status) {
 
 }  // namespace
 
-std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t count, Transport) {
-  return frames_end(bytes, count, ends_inventory);
+std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                       std::size_t& resume) {
+  return frames_end(bytes, count, resume, ends_inventory);
 }
 
 }  // namespace quorlin

@@ -6,6 +6,7 @@
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
+#include "link/locks.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
 
@@ -23,7 +24,7 @@ constexpr std::uint32_t kScanTimeUnitMs = 100;
 // Every read lands in the scratch area first; none may ask for more.
 static_assert(platform::kUsbReadMax <= kReceiveScratchSize);
 std::uint32_t read_size(std::uint32_t wanted) {
-  return std::min<std::uint32_t>(wanted, sizeof Module.ReceiveScratch);
+  return std::min<std::uint32_t>(wanted, kReceiveScratchSize);
 }
 
 bool handle_missing(Transport transport, int port_index) {
@@ -32,45 +33,82 @@ bool handle_missing(Transport transport, int port_index) {
   return Module.PortTable.handle[static_cast<std::size_t>(port_index)] == platform::kInvalidHandle;
 }
 
-// One read attempt into the scratch area; the number of bytes it brought.
-std::uint32_t read_once(const ReceivePolicy& policy, Transport transport, int port_index) {
-  const auto index = static_cast<std::size_t>(port_index);
-  std::uint8_t* const scratch = Module.ReceiveScratch;
+// What one read attempt brought, and whether the link failed it at once: a
+// peer that has closed, a driver connection that broke, a read refused.
+struct Pass {
   std::uint32_t got = 0;
+  bool failed = false;
+};
+
+Pass serial_pass(const ReceivePolicy& policy, platform::Handle port, std::uint8_t* scratch) {
+  Pass pass;
+  if (!platform::serial_read(port, scratch, read_size(policy.serial_read_size), &pass.got)) {
+    return {0, true};
+  }
+  return pass;
+}
+
+Pass usb_pass(int port_index, std::uint8_t* scratch) {
+  Pass pass;
+  const int result = ReadUsbData(scratch, &pass.got, port_index);
+  if (result == 0) return pass;
+  // A driver that took its time has already waited; one that refused has not.
+  return {0, result == kUsbRefused};
+}
+
+Pass tcp_pass(const ReceivePolicy& policy, platform::Socket socket, std::uint8_t* scratch) {
+  if (socket == platform::kInvalidSocket) return {0, true};
+  const platform::Wait wait = platform::tcp_wait_readable(socket, kTcpReadableWaitMs);
+  if (wait == platform::Wait::kTimedOut) return {};
+  if (wait == platform::Wait::kFailed) return {0, true};
+  const int n = platform::tcp_recv(socket, scratch, read_size(policy.tcp_read_size));
+  if (n <= 0) return {0, true};
+  return {static_cast<std::uint32_t>(n), false};
+}
+
+// One read attempt into the scratch area.
+Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index,
+               std::uint8_t* scratch) {
+  const auto index = static_cast<std::size_t>(port_index);
   switch (transport) {
     case Transport::kSerial:
-      if (!platform::serial_read(Module.PortTable.handle[index], scratch,
-                                 read_size(policy.serial_read_size), &got)) {
-        got = 0;
-      }
-      return got;
+      return serial_pass(policy, Module.PortTable.handle[index], scratch);
     case Transport::kUsb:
-      return ReadUsbData(scratch, &got, port_index) == 0 ? got : 0;
-    case Transport::kTcp: {
-      const platform::Socket socket = Module.PortTable.socket[index];
-      if (platform::tcp_wait_readable(socket, kTcpReadableWaitMs) != platform::Wait::kReady) {
-        return 0;
-      }
-      const int n = platform::tcp_recv(socket, scratch, read_size(policy.tcp_read_size));
-      return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-    }
+      return usb_pass(port_index, scratch);
+    case Transport::kTcp:
+      return tcp_pass(policy, Module.PortTable.socket[index], scratch);
     case Transport::kNone:
       break;
   }
-  return 0;
+  return {0, true};
 }
 
-// The receive time unit: the reader's scan time while an inventory runs.
-std::uint32_t time_unit_ms() {
-  return Module.InventoryWaitFlag != 0 ? std::uint32_t{Module.InventoryScanTime} * kScanTimeUnitMs
-                                       : kBaseUnitMs;
+// The receive time unit: the link's scan time while an inventory runs.
+std::uint32_t time_unit_ms(const ExchangeState& state, int port_index) {
+  if (state.InventoryWaitFlag == 0) return kBaseUnitMs;
+  return std::uint32_t{Module.InventoryScanTime[static_cast<std::size_t>(port_index)]} *
+         kScanTimeUnitMs;
 }
 
-bool out_of_time(const TimeLimits& limits, std::uint32_t elapsed, std::size_t gathered) {
+bool out_of_time(const TimeLimits& limits, std::uint32_t unit_ms, std::uint32_t elapsed,
+                 std::size_t gathered) {
   if (gathered == 0 && elapsed > limits.silence_ms) return true;
-  const std::uint32_t total = limits.units * time_unit_ms() + limits.margin_ms;
+  const std::uint32_t total = limits.units * unit_ms + limits.margin_ms;
   if (elapsed > total) return true;
   return limits.inclusive && elapsed >= total;
+}
+
+// After a pass that the link failed at once, the loop waits instead of
+// spinning: up to the next moment the time rule could change the outcome,
+// in slices short enough for a link that comes back.
+constexpr std::uint32_t kFailedPassSliceMs = 20;
+
+std::uint32_t pause_after_failure(const TimeLimits& limits, std::uint32_t unit_ms,
+                                  std::uint32_t elapsed, std::size_t gathered) {
+  const std::uint32_t total = limits.units * unit_ms + limits.margin_ms;
+  std::uint32_t next = limits.inclusive ? total : total + 1;
+  if (gathered == 0 && limits.silence_ms < next) next = limits.silence_ms + 1;
+  return next > elapsed ? std::min(next - elapsed, kFailedPassSliceMs) : 0;
 }
 
 const TimeLimits& limits_for(const ReceivePolicy& policy, Transport transport) {
@@ -82,10 +120,16 @@ const TimeLimits& limits_for(const ReceivePolicy& policy, Transport transport) {
 
 int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::int32_t* length,
                  int port_index) {
+  return gather_reply(exchange_state(), policy, destination, length, port_index);
+}
+
+int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t* destination,
+                 std::int32_t* length, int port_index) {
+  const LinkLock lock(state, port_index);
   const Transport transport = transport_of(port_index);
   const bool tcp = transport == Transport::kTcp;
   *length = 0;
-  if (tcp) Module.ResponseLength = 0;
+  if (tcp) state.ResponseLength = 0;
   if (handle_missing(transport, port_index)) return ResultPortInvalid;
   if (policy.serial_only && transport != Transport::kSerial) return ResultPortInvalid;
 
@@ -96,23 +140,28 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
     area = policy.own_area;
     count = &own_count;
   } else if (tcp || policy.area == GatherArea::kResponseFrame) {
-    area = Module.ResponseFrame;
-    count = tcp ? &Module.ResponseLength : length;
+    area = state.ResponseFrame;
+    count = tcp ? &state.ResponseLength : length;
   }
 
   const TimeLimits& limits = limits_for(policy, transport);
+  const std::uint32_t unit_ms = time_unit_ms(state, port_index);
   const std::uint32_t start = platform::tick_ms();
+  std::size_t resume = 0;
   for (;;) {
-    const std::uint32_t got = read_once(policy, transport, port_index);
+    const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
+    const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
     if (gathered + got > policy.capacity) return ResultCommError;
-    std::memcpy(area + gathered, Module.ReceiveScratch, got);
+    std::memcpy(area + gathered, state.ReceiveScratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
+    mark_response_frame(state, area, gathered + got);
 
-    const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport);
+    const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
     if (reply) {
       if (destination != area + reply->offset) {
         std::memmove(destination, area + reply->offset, reply->length);
+        mark_response_frame(state, destination, reply->length);
       }
       *length = static_cast<std::int32_t>(reply->length);
       return ResultOk;
@@ -121,29 +170,37 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
       platform::pause_ms(policy.serial_pause_ms);
     }
     const std::uint32_t elapsed = platform::tick_ms() - start;
-    if (out_of_time(limits, elapsed, static_cast<std::size_t>(*count))) return ResultCommError;
+    if (out_of_time(limits, unit_ms, elapsed, static_cast<std::size_t>(*count))) {
+      return ResultCommError;
+    }
+    if (pass.failed) {
+      platform::pause_ms(
+          pause_after_failure(limits, unit_ms, elapsed, static_cast<std::size_t>(*count)));
+    }
   }
 }
 
 std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport) {
+                                          Transport transport, std::size_t&) {
   if (count == 0 || count != frame::frame_size(bytes[frame::kLen])) return std::nullopt;
   if (transport != Transport::kTcp && bytes[frame::kLen] <= kMinSerialLenByte) return std::nullopt;
   return ReplySpan{0, count};
 }
 
 std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                    std::size_t& resume,
                                     bool (*is_final_status)(std::uint8_t status)) {
-  std::size_t start = 0;
+  std::size_t start = resume;
   while (start < count) {
     const std::size_t end = start + frame::frame_size(bytes[start + frame::kLen]);
-    if (end > count) return std::nullopt;  // this frame has not all come yet
+    if (end > count) break;  // this frame has not all come yet
     const bool has_status = start + frame::kStatus < end;
     if (end == count && has_status && is_final_status(bytes[start + frame::kStatus])) {
       return ReplySpan{0, count};
     }
     start = end;
   }
+  resume = start;
   return std::nullopt;
 }
 

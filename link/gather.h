@@ -48,9 +48,12 @@ struct ReplySpan {
 };
 
 // The reply once the gathered bytes hold it, else nothing. It reads only
-// the count bytes it is given.
+// the count bytes it is given. resume starts at 0 for each receive and is
+// kept across its passes: a rule that walks frames keeps there where the
+// first frame it has not yet seen whole begins, so that each pass walks
+// only what is new.
 using EndRule = std::optional<ReplySpan> (*)(const std::uint8_t* bytes, std::size_t count,
-                                             Transport transport);
+                                             Transport transport, std::size_t& resume);
 
 // Where a routine gathers, and so where the bytes stay when it fails.
 enum class GatherArea {
@@ -66,7 +69,7 @@ enum class GatherArea {
 // One exact frame: the count is its first byte plus 1, and on serial and
 // USB links that first byte is above 3.
 std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport);
+                                          Transport transport, std::size_t& resume);
 
 struct ReceivePolicy {
   EndRule end_rule = single_frame_end;
@@ -95,10 +98,14 @@ inline constexpr ReceivePolicy kGenericReceive{};
 // ResultOk, ResultCommError or ResultPortInvalid.
 [[nodiscard]] int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination,
                                std::int32_t* length, int port_index);
+// The same on the calling thread's exchange state.
+[[nodiscard]] int gather_reply(ExchangeState& state, const ReceivePolicy& policy,
+                               std::uint8_t* destination, std::int32_t* length, int port_index);
 
-// Walks whole frames from the start; the reply is complete when a whole
+// Walks whole frames from resume on; the reply is complete when a whole
 // frame ends exactly at the last gathered byte and its Status is final.
 std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                    std::size_t& resume,
                                     bool (*is_final_status)(std::uint8_t status));
 
 }  // namespace quorlin

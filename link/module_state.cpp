@@ -1,15 +1,33 @@
 #include "link/module_state.h"
 
+#include <cstring>
 #include <memory>
 
 namespace quorlin {
 
 ModuleState Module;
 
+ExchangeState& exchange_state() {
+  // On the heap: the buffers are too large for every thread's static block.
+  thread_local const std::unique_ptr<ExchangeState> state = std::make_unique<ExchangeState>();
+  return *state;
+}
+
+void clear_response_frame(ExchangeState& state, std::size_t size) {
+  if (size >= state.ResponseDirty) {
+    std::memset(state.ResponseFrame, 0, state.ResponseDirty);
+    state.ResponseDirty = 0;
+  } else {
+    std::memset(state.ResponseFrame, 0, size);
+  }
+}
+
 void reset_module_state() {
   // In place: the records are far too large for a temporary on the stack.
   std::destroy_at(&Module);
   std::construct_at(&Module);
+  std::destroy_at(&exchange_state());
+  std::construct_at(&exchange_state());
 }
 
 }  // namespace quorlin

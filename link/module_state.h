@@ -1,12 +1,15 @@
-// Every module-wide record of the library, in one struct. Only one call into
-// the library may run at a time, so none of it needs a lock. The layers that
-// keep state include this; nothing outside the library does, but the tests.
+// Every module-wide record of the library. What one exchange uses (the frame
+// buffers and the per-exchange flags) is the calling thread's own, in
+// ExchangeState; what the links share (the port table, the slots, the
+// settings and the locks) is in the one ModuleState. The layers that keep
+// state include this; nothing outside the library does, but the tests.
 #ifndef QUORLIN_LINK_MODULE_STATE_H_
 #define QUORLIN_LINK_MODULE_STATE_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "frame/layout.h"
@@ -22,9 +25,9 @@ inline constexpr std::size_t kResponseClearSize = 5000;
 // The largest single read of any receive routine.
 inline constexpr std::size_t kReceiveScratchSize = 30000;
 
-struct ModuleState {
-  PortTableType PortTable;
-
+// What one call's exchange works in. Each thread has its own, so calls on
+// different links run side by side.
+struct ExchangeState {
   // Every request is built in RequestFrame and every reply received into
   // ResponseFrame; ResponseLength counts the reply's bytes.
   std::uint8_t RequestFrame[frame::kMaxFrameSize]{};
@@ -32,8 +35,23 @@ struct ModuleState {
   std::int32_t ResponseLength = 0;
   // 1 only during an inventory exchange; stretches the receive time limit.
   std::int32_t InventoryWaitFlag = 0;
-  // The reader's scan time in 100-ms units, from the last reader information.
-  std::uint8_t InventoryScanTime = 0;
+  // How much of ResponseFrame may hold anything but zeros, so that a clear
+  // of all of it writes only that much.
+  std::size_t ResponseDirty = 0;
+  // The link whose lock this thread holds (0: none).
+  int HeldLink = 0;
+
+  // What one read of a receive brings, before it is appended.
+  std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
+  // What one ReadUsbData takes from the driver.
+  std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+};
+
+struct ModuleState {
+  PortTableType PortTable;
+  // Each link's scan time in 100-ms units, from the last reader information
+  // on that link.
+  std::array<std::uint8_t, kLastTcpIndex + 1> InventoryScanTime{};
 
   // The device path that each USB slot in use holds, so that a reader
   // already open is passed over and the next one gets a slot of its own.
@@ -43,15 +61,27 @@ struct ModuleState {
   std::array<std::string, kLastSerialIndex + 1> ComDevicePath;
   std::string UsbDriverDirectory;
 
-  // What one read of a receive brings, before it is appended.
-  std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
-  // What one ReadUsbData takes from the driver.
-  std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+  // Opens, closes and the settings take the table lock, then the lock of
+  // the link they work on; an exchange takes only its link's lock.
+  std::mutex table_lock;
+  std::array<std::mutex, kLastTcpIndex + 1> link_lock;
 };
 
 extern ModuleState Module;
 
-// Puts every record back to its load-time state.
+// Zeroes the first size bytes of ResponseFrame.
+void clear_response_frame(ExchangeState& state, std::size_t size);
+// Notes that ResponseFrame has been written up to end.
+inline void mark_response_frame(ExchangeState& state, const std::uint8_t* written,
+                                std::size_t end) {
+  if (written == state.ResponseFrame && end > state.ResponseDirty) state.ResponseDirty = end;
+}
+
+// The calling thread's exchange state.
+ExchangeState& exchange_state();
+
+// Puts every shared record, and the calling thread's exchange state, back to
+// their load-time state. No lock may be held.
 void reset_module_state();
 
 }  // namespace quorlin

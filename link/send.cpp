@@ -2,6 +2,9 @@
 #include <cstring>
 
 #include "api/quorlin.h"
+#include "link/send.h"
+
+#include "link/locks.h"
 #include "link/module_state.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
@@ -22,13 +25,19 @@ int send_serial(const std::uint8_t* frame, std::uint32_t length, platform::Handl
 }
 
 // The receive queue is not purged; the previous reply is forgotten instead.
-int send_tcp(const std::uint8_t* frame, std::uint32_t length, platform::Socket socket) {
-  Module.ResponseLength = 0;
-  std::memset(Module.ResponseFrame, 0, sizeof Module.ResponseFrame);
+int send_tcp(ExchangeState& state, const std::uint8_t* frame, std::uint32_t length,
+             platform::Socket socket) {
+  state.ResponseLength = 0;
+  clear_response_frame(state, kResponseFrameSize);
+  // A link never opened has nothing to wait for.
+  if (socket == platform::kInvalidSocket) return ResultCommError;
+  // A send that goes through shows the socket writable without a wait for
+  // it; only one that does not waits, up to 1 s, before the others.
+  if (platform::tcp_send(socket, frame, length) > 0) return ResultOk;
   if (platform::tcp_wait_writable(socket, kTcpWritableWaitMs) != platform::Wait::kReady) {
     return ResultCommError;
   }
-  for (int attempt = 0; attempt < kTcpSendAttempts; ++attempt) {
+  for (int attempt = 1; attempt < kTcpSendAttempts; ++attempt) {
     if (platform::tcp_send(socket, frame, length) > 0) return ResultOk;
   }
   return ResultCommError;
@@ -43,21 +52,27 @@ int send_usb(const std::uint8_t* frame, std::uint32_t length, platform::Handle d
 }
 
 }  // namespace
-}  // namespace quorlin
 
-int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
-  using quorlin::Transport;
-  const quorlin::PortTableType& table = quorlin::Module.PortTable;
-  const auto index = static_cast<std::size_t>(PortIndex);
-  switch (quorlin::transport_of(PortIndex)) {
+int send_frame(ExchangeState& state, const std::uint8_t* frame, std::uint32_t length,
+               int port_index) {
+  const LinkLock lock(state, port_index);
+  const PortTableType& table = Module.PortTable;
+  const auto index = static_cast<std::size_t>(port_index);
+  switch (transport_of(port_index)) {
     case Transport::kSerial:
-      return quorlin::send_serial(frame, length, table.handle[index]);
+      return send_serial(frame, length, table.handle[index]);
     case Transport::kTcp:
-      return quorlin::send_tcp(frame, length, table.socket[index]);
+      return send_tcp(state, frame, length, table.socket[index]);
     case Transport::kUsb:
-      return quorlin::send_usb(frame, length, table.handle[index]);
+      return send_usb(frame, length, table.handle[index]);
     case Transport::kNone:
       break;
   }
   return ResultPortInvalid;
+}
+
+}  // namespace quorlin
+
+int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
+  return quorlin::send_frame(quorlin::exchange_state(), frame, length, PortIndex);
 }

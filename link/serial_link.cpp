@@ -2,6 +2,7 @@
 #include "link/serial_link.h"
 
 #include "api/quorlin.h"
+#include "link/locks.h"
 #include "link/module_state.h"
 #include "link/serial_settings.h"
 
@@ -32,6 +33,8 @@ bool configure_serial_port(platform::Handle port, std::uint32_t baud,
 int OpenCom(int comNumber, unsigned char baudCode) {
   using namespace quorlin;
   if (transport_of(comNumber) != Transport::kSerial) return ResultPortInvalid;
+  const TableLock table;
+  const LinkLock link(comNumber);
   platform::Handle& entry = handle_of(comNumber);
   // A port opened before and never closed would hold the device; it is
   // closed first, so the device can be opened again and no handle leaks.
@@ -50,7 +53,9 @@ int OpenCom(int comNumber, unsigned char baudCode) {
 
 int CloseComPort(void) {
   using namespace quorlin;
+  const TableLock table;
   for (int com = kFirstSerialIndex; com <= kLastSerialIndex; ++com) {
+    const LinkLock link(com);
     if (handle_of(com) == platform::kInvalidHandle) continue;
     if (!platform::serial_close(handle_of(com))) continue;
     handle_of(com) = platform::kInvalidHandle;
@@ -62,6 +67,8 @@ int CloseComPort(void) {
 int CloseSpecComPort(int comNumber) {
   using namespace quorlin;
   if (transport_of(comNumber) != Transport::kSerial) return ResultPortInvalid;
+  const TableLock table;
+  const LinkLock link(comNumber);
   if (handle_of(comNumber) == platform::kInvalidHandle) return ResultOk;
   if (!platform::serial_close(handle_of(comNumber))) return ResultCommError;
   flag_of(comNumber) = 0;

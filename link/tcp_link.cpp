@@ -2,6 +2,7 @@
 #include "link/tcp_link.h"
 
 #include "api/quorlin.h"
+#include "link/locks.h"
 #include "link/module_state.h"
 
 namespace quorlin {
@@ -30,6 +31,8 @@ int OpenNet(int tcpPort, const char* ipAddress) {
   using namespace quorlin;
   // Only a port number in the TCP range names a socket entry.
   if (transport_of(tcpPort) != Transport::kTcp) return ResultPortInvalid;
+  const TableLock table;
+  const LinkLock link(tcpPort);
   // A socket that an earlier OpenNet left unflagged would leak; it goes first.
   if (socket_of(tcpPort) != platform::kInvalidSocket && flag_of(tcpPort) == 0) {
     close_tcp_connection(tcpPort);
@@ -49,6 +52,8 @@ int OpenNet(int tcpPort, const char* ipAddress) {
 int CloseNetPort(int PortIndex) {
   using namespace quorlin;
   if (transport_of(PortIndex) != Transport::kTcp) return ResultPortInvalid;
+  const TableLock table;
+  const LinkLock link(PortIndex);
   if (flag_of(PortIndex) == 0) return ResultOk;
   close_tcp_connection(PortIndex);
   flag_of(PortIndex) = 0;

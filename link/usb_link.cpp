@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "link/locks.h"
 #include "link/module_state.h"
 #include "link/usb_read.h"
 
@@ -56,6 +57,7 @@ void free_usb_slot(int slot) {
 // slot, and marks that slot in use.
 int OpenUSB(int* slotOut) {
   using namespace quorlin;
+  const TableLock table;
   std::vector<std::string> paths;
   if (!platform::usb_list_readers(paths, kMaxInterfaces, Module.UsbDriverDirectory)) {
     return ResultCommError;
@@ -66,6 +68,7 @@ int OpenUSB(int* slotOut) {
     if (slot == 0) return ResultCommError;
     const platform::Handle device = platform::usb_open(path);
     if (device == platform::kInvalidHandle) continue;
+    const LinkLock link(slot + kUsbSlotOffset);
     handle_of_slot(slot) = device;
     path_of_slot(slot) = path;
     std::uint32_t transferred = 0;
@@ -82,6 +85,8 @@ int OpenUSB(int* slotOut) {
 int CloseUSBPort(int PortIndex) {
   using namespace quorlin;
   if (transport_of(PortIndex) != Transport::kUsb) return ResultPortInvalid;
+  const TableLock table;
+  const LinkLock link(PortIndex);
   const int slot = PortIndex - kUsbSlotOffset;
   if (flag_of_slot(slot) == 0) return ResultCommError;
   free_usb_slot(slot);

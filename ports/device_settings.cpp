@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/quorlin.h"
+#include "link/locks.h"
 #include "link/module_state.h"
 
 namespace {
@@ -30,6 +31,7 @@ int SetComPortDevice(int comNumber, const char* devicePath) {
   if (transport_of(comNumber) != Transport::kSerial) return ResultPortInvalid;
   const std::size_t length = length_of(devicePath);
   if (length > platform::device_path_limit()) return ResultParameterError;
+  const TableLock table;
   store(Module.ComDevicePath[static_cast<std::size_t>(comNumber)], devicePath, length);
   return ResultOk;
 }
@@ -38,6 +40,7 @@ int SetUsbDriverDirectory(const char* path) {
   using namespace quorlin;
   const std::size_t length = length_of(path);
   if (length > platform::usb_driver_directory_limit()) return ResultParameterError;
+  const TableLock table;
   store(Module.UsbDriverDirectory, path, length);
   return ResultOk;
 }

@@ -1,5 +1,6 @@
 // Opening readers on serial COM ports: open the host port, then probe.
 #include "api/quorlin.h"
+#include "link/locks.h"
 #include "link/module_state.h"
 #include "link/serial_link.h"
 #include "protocol/reader_probe.h"
@@ -29,6 +30,7 @@ bool open_with_retries(int com, std::uint8_t baud_code) {
 // Opens and probes one port; the port is left closed when that fails.
 int open_and_probe(int com, std::uint8_t* reader_address, std::uint8_t baud_code,
                    int* port_index_out) {
+  const LinkLock link(com);
   if (!open_with_retries(com, baud_code)) {
     *port_index_out = -1;
     return ResultCommError;
@@ -47,12 +49,14 @@ int open_and_probe(int com, std::uint8_t* reader_address, std::uint8_t baud_code
 
 int OpenComPort(int comNumber, unsigned char* ReaderAddress, unsigned char baudCode,
                 int* portIndexOut) {
+  const quorlin::TableLock table;
   if (quorlin::flagged_open(comNumber)) return ResultPortOpened;
   return quorlin::open_and_probe(comNumber, ReaderAddress, baudCode, portIndexOut);
 }
 
 int AutoOpenComPort(int* comNumberOut, unsigned char* ReaderAddress, unsigned char baudCode,
                     int* portIndexOut) {
+  const quorlin::TableLock table;
   int result = ResultCommError;
   for (int com = quorlin::kFirstSerialIndex; com <= quorlin::kAutoOpenLastCom; ++com) {
     if (quorlin::flagged_open(com)) {

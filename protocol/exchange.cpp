@@ -2,26 +2,28 @@
 
 #include <cstring>
 
+#include "link/locks.h"
 #include "link/module_state.h"
+#include "link/send.h"
 
 namespace quorlin {
 namespace {
 
-void clear_response(Clearing clearing) {
-  if (clearing == Clearing::kFirst5000) std::memset(Module.ResponseFrame, 0, kResponseClearSize);
-  if (clearing == Clearing::kAll) std::memset(Module.ResponseFrame, 0, kResponseFrameSize);
+void clear_response(ExchangeState& state, Clearing clearing) {
+  if (clearing == Clearing::kFirst5000) clear_response_frame(state, kResponseClearSize);
+  if (clearing == Clearing::kAll) clear_response_frame(state, kResponseFrameSize);
 }
 
-void set_wait_flag_before(WaitFlagRule rule) {
-  if (rule == WaitFlagRule::kInventory) Module.InventoryWaitFlag = 1;
-  if (rule == WaitFlagRule::kZeroBeforeAndAfter) Module.InventoryWaitFlag = 0;
+void set_wait_flag_before(ExchangeState& state, WaitFlagRule rule) {
+  if (rule == WaitFlagRule::kInventory) state.InventoryWaitFlag = 1;
+  if (rule == WaitFlagRule::kZeroBeforeAndAfter) state.InventoryWaitFlag = 0;
 }
 
 }  // namespace
 
-std::size_t build_request(std::uint8_t address, std::uint8_t code, const RequestData& request) {
+std::size_t build_request(std::uint8_t address, std::uint8_t code, const RequestData& request,
+                          std::uint8_t* out) {
   if (request.size() > frame::kMaxRequestData) return 0;
-  std::uint8_t* const out = Module.RequestFrame;
   const std::size_t len = frame::kRequestLenBase + request.size();
   out[frame::kLen] = static_cast<std::uint8_t>(len);
   out[frame::kAdr] = address;
@@ -33,16 +35,20 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
 
 int exchange(const CommandRules& rules, std::uint8_t address, const RequestData& request,
              int port_index, ReplyBytes* gathered) {
-  const std::size_t size = build_request(address, rules.code, request);
+  ExchangeState& state = exchange_state();
+  const std::size_t size = build_request(address, rules.code, request, state.RequestFrame);
   if (size == 0) return ResultParameterError;
-  set_wait_flag_before(rules.wait_flag);
-  clear_response(rules.clearing);
+  // The request and its reply are one exchange on the link.
+  const LinkLock lock(state, port_index);
+  set_wait_flag_before(state, rules.wait_flag);
+  // A TCP send clears all of ResponseFrame itself; once is enough.
+  if (transport_of(port_index) != Transport::kTcp) clear_response(state, rules.clearing);
   // A failed send shows as the receive's failure.
-  (void)SendDataToPort(Module.RequestFrame, static_cast<unsigned>(size), port_index);
+  (void)send_frame(state, state.RequestFrame, static_cast<std::uint32_t>(size), port_index);
   const int received =
-      gather_reply(*rules.receive, Module.ResponseFrame, &Module.ResponseLength, port_index);
-  if (rules.wait_flag != WaitFlagRule::kUntouched) Module.InventoryWaitFlag = 0;
-  *gathered = {Module.ResponseFrame, static_cast<std::size_t>(Module.ResponseLength)};
+      gather_reply(state, *rules.receive, state.ResponseFrame, &state.ResponseLength, port_index);
+  if (rules.wait_flag != WaitFlagRule::kUntouched) state.InventoryWaitFlag = 0;
+  *gathered = {state.ResponseFrame, static_cast<std::size_t>(state.ResponseLength)};
   return received;
 }
 
@@ -51,7 +57,11 @@ int transact(const CommandRules& rules, std::uint8_t address, const RequestData&
   ReplyBytes gathered{};
   const int received = exchange(rules, address, request, port_index, &gathered);
   if (received != ResultOk) return received;
-  if (CheckCRC(Module.ResponseFrame, Module.ResponseLength) != ResultOk) return ResultCrcError;
+  ExchangeState& state = exchange_state();
+  // The check writes two bytes behind the frame.
+  mark_response_frame(state, state.ResponseFrame,
+                      static_cast<std::size_t>(state.ResponseLength) + frame::kCrcSize);
+  if (CheckCRC(state.ResponseFrame, state.ResponseLength) != ResultOk) return ResultCrcError;
   if (rules.check_command && gathered.bytes[frame::kCmd] != rules.code) {
     return ResultCommandMismatch;
   }

@@ -77,10 +77,10 @@ struct Reply {
   }
 };
 
-// Builds Len, Adr, Cmd, data and CRC in RequestFrame; the frame's size, or 0
-// when the data do not fit a one-byte Len.
+// Builds Len, Adr, Cmd, data and CRC at out (RequestFrame); the frame's
+// size, or 0 when the data do not fit a one-byte Len.
 [[nodiscard]] std::size_t build_request(std::uint8_t address, std::uint8_t code,
-                                        const RequestData& request);
+                                        const RequestData& request, std::uint8_t* out);
 
 // Steps up to the receive: builds and sends the request, receives with the
 // command's policy, applies the clearing and flag rules, and hands over what

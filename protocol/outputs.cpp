@@ -9,11 +9,17 @@ namespace {
 void write_output(const std::uint8_t* data, std::size_t count, const Output& output) {
   if (output.from >= count) return;
   const std::size_t carried = std::min(output.size, count - output.from);
+  // An output of no bytes may have no buffer at all.
+  if (carried == 0) return;
   const std::uint8_t* from = data + output.from;
   switch (output.form) {
     case Output::Form::kBytes:
-      // A slot of no bytes may be a null buffer.
-      if (carried != 0) std::memcpy(output.target, from, carried);
+      // Most outputs are one byte: no call for those.
+      if (carried == 1) {
+        *static_cast<std::uint8_t*>(output.target) = *from;
+      } else {
+        std::memcpy(output.target, from, carried);
+      }
       return;
     case Output::Form::kByteAsInt:
       *static_cast<std::int32_t*>(output.target) = from[0];

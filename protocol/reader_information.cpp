@@ -1,14 +1,16 @@
 // GetReaderInformation and the ReaderProbe.
 #include "protocol/reader_information.h"
 
+#include "link/locks.h"
 #include "link/module_state.h"
 #include "protocol/reader_probe.h"
 
 namespace quorlin {
 
 // A reply too short to carry a data byte leaves what stands for it alone.
-void record_scan_time(const Reply& reply) {
-  if (reply.data_length() > kScanTimeByte) Module.InventoryScanTime = reply.data()[kScanTimeByte];
+void record_scan_time(int port_index, const Reply& reply) {
+  if (reply.data_length() <= kScanTimeByte || transport_of(port_index) == Transport::kNone) return;
+  Module.InventoryScanTime[static_cast<std::size_t>(port_index)] = reply.data()[kScanTimeByte];
 }
 
 bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int* index_out) {
@@ -20,7 +22,7 @@ bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int*
       continue;
     }
     *ReaderAddress = reply.address();
-    record_scan_time(reply);
+    record_scan_time(port_index, reply);
     return true;
   }
   return false;
@@ -35,6 +37,8 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
                          unsigned char* dataByte8, unsigned char* dataByte9,
                          unsigned char* dataByte10, unsigned char* dataByte11, int PortIndex) {
   using namespace quorlin;
+  // The link's scan time is shared with every thread that uses the link.
+  const LinkLock lock(PortIndex);
   return run_command_filling(
       kReaderInformationRules, ReaderAddress, {}, PortIndex, nullptr, [&](const Reply& reply) {
         write_outputs(reply.data(), reply.data_length(),
@@ -42,6 +46,6 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
                        byte_to(dataByte4, 4), byte_to(dataByte5, 5), byte_to(dataByte6, 6),
                        byte_to(scanTime, kScanTimeByte), byte_to(dataByte8, 8),
                        byte_to(dataByte9, 9), byte_to(dataByte10, 10), byte_to(dataByte11, 11)});
-        record_scan_time(reply);
+        record_scan_time(PortIndex, reply);
       });
 }

@@ -21,8 +21,8 @@ inline constexpr CommandRules kReaderInformationRules{
     .wait_flag = WaitFlagRule::kUntouched,
 };
 
-// Records the scan time from a reply, when the reply carries it.
-void record_scan_time(const Reply& reply);
+// Records the link's scan time from a reply, when the reply carries it.
+void record_scan_time(int port_index, const Reply& reply);
 
 }  // namespace quorlin
 

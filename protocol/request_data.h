@@ -54,7 +54,8 @@ class RequestData {
   std::size_t size() const { return too_long_ ? bytes_.size() + 1 : size_; }
 
  private:
-  std::array<std::uint8_t, frame::kMaxRequestData> bytes_{};
+  // Only the first size_ bytes are ever read.
+  std::array<std::uint8_t, frame::kMaxRequestData> bytes_;
   std::size_t size_ = 0;
   bool too_long_ = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, Quorlin.dll and the fuzz target included, and runs
 # every test: the DLL's under Wine, the unit and end-to-end tests also
-# under ASan and UBSan.
+# under ASan and UBSan, and under ThreadSanitizer with the bench's threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -20,6 +20,18 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_WERROR=ON \
 cmake --build build-asan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim
 build-asan/bin/quorlin_unit_tests --gtest_brief=1
 build-asan/bin/quorlin_e2e_tests --gtest_brief=1
+# The unit and end-to-end tests, and a quick bench run with its readers in
+# threads, under ThreadSanitizer: any race fails the run.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build build-tsan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim quorlin_bench
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+build-tsan/bin/quorlin_unit_tests --gtest_brief=1
+build-tsan/bin/quorlin_e2e_tests --gtest_brief=1
+build-tsan/bin/quorlin-bench --quick >/dev/null
+unset TSAN_OPTIONS
 # The fuzz target, built with clang under ASan and UBSan, for a fixed run.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/usb_requests.h"
 
 namespace quorlin::fake {
 
@@ -118,6 +119,18 @@ struct TcpEndpoint {
   int closes = 0;
 };
 
+// A completion time that never comes.
+inline constexpr std::uint32_t kNeverCompletes = UINT32_MAX;
+
+// One overlapped request record of a fake device.
+struct UsbRecord {
+  std::uint64_t completes_at = 0;
+  bool wait_fails = false;
+  bool cancel_ignored = false;
+  Bytes buffer;
+  std::uint32_t transferred = 0;
+};
+
 struct UsbReader {
   Link link;
   std::string path;
@@ -126,9 +139,22 @@ struct UsbReader {
   std::deque<platform::UsbOutcome> write_outcomes;
   std::deque<platform::UsbOutcome> query_outcomes;
   std::deque<platform::UsbOutcome> read_outcomes;
-  std::uint32_t write_completion_ms = 0;  // time a write takes to complete
+  // Time each kind of request takes to complete (kNeverCompletes: never).
+  std::uint32_t write_completion_ms = 0;
+  std::uint32_t query_completion_ms = 0;
+  std::uint32_t read_completion_ms = 0;
+  // A driver that ignores cancellation keeps a late request pending.
+  bool ignores_cancel = false;
+  // How long a query takes when nothing waits, so that a polling receive
+  // reaches its time limit.
+  std::uint32_t empty_query_ms = 1;
   bool is_open = false;
   int opens = 0;
+  // The device's request records, as the Windows platform keeps them.
+  platform::UsbRequests requests;
+  UsbRecord records[platform::kUsbRecords];
+  // Every request that reached the driver, by control code.
+  std::vector<std::uint32_t> requests_seen;
 };
 
 // Forgets every device, endpoint and reader and sets the clock.

@@ -104,7 +104,8 @@ Wait tcp_wait_readable(Socket socket, std::uint32_t timeout_ms) {
 
 int tcp_send(Socket socket, const std::uint8_t* data, std::uint32_t length) {
   fake::TcpEndpoint* endpoint = fake::connected_endpoint(socket);
-  if (endpoint == nullptr || endpoint->link.closed()) return -1;
+  // A socket that is not writable takes nothing, as a non-blocking send.
+  if (endpoint == nullptr || endpoint->link.closed() || !endpoint->writable) return -1;
   if (endpoint->send_failures > 0) {
     --endpoint->send_failures;
     return -1;

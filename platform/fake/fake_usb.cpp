@@ -42,6 +42,96 @@ platform::UsbOutcome next_outcome(std::deque<platform::UsbOutcome>& forced) {
   return outcome;
 }
 
+// A late forced time-out completes this long after its start.
+constexpr std::uint32_t kForcedLateMs = 1000;
+
+std::uint64_t completion_after(std::uint32_t ms) {
+  return ms == kNeverCompletes ? UINT64_MAX : world().elapsed + ms;
+}
+
+// The driver's side of each request, on the virtual clock: a write reaches
+// the reader when it starts, a query or read takes its bytes then, and each
+// completes after its kind's completion time.
+class FakeIo final : public platform::OverlappedIo {
+ public:
+  explicit FakeIo(UsbReader& reader) : reader_(reader) {}
+
+  Start start(int record, std::uint32_t code, const void* input, std::uint32_t input_length,
+              std::uint32_t output_capacity) override {
+    reader_.requests_seen.push_back(code);
+    UsbRecord& r = reader_.records[record];
+    r.completes_at = 0;
+    r.wait_fails = false;
+    r.transferred = 0;
+    // The buffer is kept from request to request; only its size changes.
+    if (r.buffer.size() < output_capacity) r.buffer.resize(output_capacity);
+    r.cancel_ignored = reader_.ignores_cancel;
+    platform::UsbOutcome forced = platform::UsbOutcome::kDone;
+    std::uint32_t completion_ms = 0;
+    if (code == platform::kUsbIoctlWrite) {
+      forced = next_outcome(reader_.write_outcomes);
+      if (forced == platform::UsbOutcome::kDone) {
+        reader_.link.record_write(static_cast<const std::uint8_t*>(input), input_length);
+      }
+      completion_ms = reader_.write_completion_ms;
+    } else if (code == platform::kUsbIoctlQueryCount) {
+      forced = next_outcome(reader_.query_outcomes);
+      if (forced == platform::UsbOutcome::kDone) answer_query(r);
+      completion_ms = reader_.query_completion_ms;
+    } else if (code == platform::kUsbIoctlRead) {
+      forced = next_outcome(reader_.read_outcomes);
+      if (forced == platform::UsbOutcome::kDone) {
+        r.transferred =
+            static_cast<std::uint32_t>(reader_.link.take(r.buffer.data(), r.buffer.size()));
+      }
+      completion_ms = reader_.read_completion_ms;
+    }
+    if (forced == platform::UsbOutcome::kRefused) return Start::kRefused;
+    if (forced == platform::UsbOutcome::kTimedOut) completion_ms = kForcedLateMs;
+    r.wait_fails = forced == platform::UsbOutcome::kWaitFailed;
+    r.completes_at = completion_after(completion_ms);
+    return completion_ms == 0 && !r.wait_fails ? Start::kCompleted : Start::kPending;
+  }
+
+  Wait wait(int record, std::uint32_t ms) override {
+    UsbRecord& r = reader_.records[record];
+    if (r.wait_fails) {
+      r.wait_fails = false;
+      return Wait::kFailed;
+    }
+    if (r.completes_at <= world().elapsed + ms) {
+      advance_to(r.completes_at);
+      return Wait::kCompleted;
+    }
+    advance(ms);
+    return Wait::kTimedOut;
+  }
+
+  void cancel(int record) override {
+    UsbRecord& r = reader_.records[record];
+    if (!r.cancel_ignored) r.completes_at = std::min(r.completes_at, world().elapsed);
+  }
+
+  bool completed(int record) override {
+    return reader_.records[record].completes_at <= world().elapsed;
+  }
+  const std::uint8_t* output(int record) override { return reader_.records[record].buffer.data(); }
+  std::uint32_t transferred(int record) override { return reader_.records[record].transferred; }
+
+ private:
+  // A driver answers at once; with nothing waiting, the clock moves on a
+  // little so that a polling receive reaches its time limit.
+  void answer_query(UsbRecord& r) {
+    if (reader_.link.available() == 0) advance(reader_.empty_query_ms);
+    if (r.buffer.size() < sizeof(std::uint32_t)) return;
+    const auto count = static_cast<std::uint32_t>(reader_.link.available());
+    std::memcpy(r.buffer.data(), &count, sizeof count);
+    r.transferred = sizeof count;
+  }
+
+  UsbReader& reader_;
+};
+
 }  // namespace
 }  // namespace quorlin::fake
 
@@ -79,36 +169,9 @@ UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
   *transferred = 0;
   fake::UsbReader* reader = fake::reader_of(device);
   if (reader == nullptr) return UsbOutcome::kRefused;
-  UsbOutcome outcome = UsbOutcome::kDone;
-  if (code == kUsbIoctlWrite) {
-    outcome = fake::next_outcome(reader->write_outcomes);
-    if (outcome == UsbOutcome::kDone) {
-      reader->link.record_write(static_cast<const std::uint8_t*>(input), input_length);
-      if (reader->write_completion_ms > wait_ms) {
-        fake::advance(wait_ms);
-        return UsbOutcome::kTimedOut;
-      }
-      fake::advance(reader->write_completion_ms);
-    }
-  } else if (code == kUsbIoctlQueryCount) {
-    outcome = fake::next_outcome(reader->query_outcomes);
-    if (outcome == UsbOutcome::kDone && output_length >= 4) {
-      // A driver answers at once; with nothing waiting, the clock moves by a
-      // tick so that a polling receive reaches its time limit.
-      if (reader->link.available() == 0) fake::advance(1);
-      const auto count = static_cast<std::uint32_t>(reader->link.available());
-      std::memcpy(output, &count, sizeof count);
-      *transferred = 4;
-    }
-  } else if (code == kUsbIoctlRead) {
-    outcome = fake::next_outcome(reader->read_outcomes);
-    if (outcome == UsbOutcome::kDone) {
-      *transferred = static_cast<std::uint32_t>(
-          reader->link.take(static_cast<std::uint8_t*>(output), output_length));
-    }
-  }
-  if (outcome == UsbOutcome::kTimedOut) fake::advance(wait_ms);
-  return outcome;
+  fake::FakeIo io(*reader);
+  return reader->requests.run(io, code, input, input_length, output, output_length, transferred,
+                              wait_ms);
 }
 
 void usb_flush(Handle) {}

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <limits>
-#include <map>
 #include <string>
 
 #include "platform/platform.h"
@@ -19,10 +18,15 @@
 namespace quorlin::platform {
 namespace {
 
-// The time-outs last set on each open port.
-std::map<int, SerialTimeouts>& port_timeouts() {
-  static std::map<int, SerialTimeouts> timeouts;
-  return timeouts;
+// An open port: its descriptor and the time-outs last set on it. The handle
+// points to it, so ports need no shared table.
+struct Port {
+  int fd;
+  SerialTimeouts timeouts{};
+};
+
+Port& port_of(Handle port) {
+  return *reinterpret_cast<Port*>(port);
 }
 
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
@@ -84,15 +88,14 @@ Handle serial_open(int com_number, const std::string& device_path) {
     close(fd);
     return kInvalidHandle;
   }
-  port_timeouts()[fd] = SerialTimeouts{};
-  return fd;
+  return reinterpret_cast<Handle>(new Port{fd});
 }
 
 // Raw mode, 8N1, receiver on, modem lines ignored. Hardware flow control is
 // kept as the driver had it. Software flow control is turned off: frames are
 // binary and carry XON and XOFF bytes as data.
 bool serial_set_line(Handle port, std::uint32_t baud) {
-  const int fd = static_cast<int>(port);
+  const int fd = port_of(port).fd;
   termios tty{};
   if (tcgetattr(fd, &tty) != 0) return false;
   const tcflag_t hardware_flow = tty.c_cflag & CRTSCTS;
@@ -111,9 +114,7 @@ bool serial_set_line(Handle port, std::uint32_t baud) {
 }
 
 bool serial_set_timeouts(Handle port, const SerialTimeouts& timeouts) {
-  auto it = port_timeouts().find(static_cast<int>(port));
-  if (it == port_timeouts().end()) return false;
-  it->second = timeouts;
+  port_of(port).timeouts = timeouts;
   return true;
 }
 
@@ -123,16 +124,14 @@ void serial_setup(Handle, std::uint32_t, std::uint32_t) {}
 void serial_purge(Handle port, unsigned actions) {
   const bool rx = (actions & kPurgeRxClear) != 0;
   const bool tx = (actions & kPurgeTxClear) != 0;
-  if (rx || tx) tcflush(static_cast<int>(port), rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH);
+  if (rx || tx) tcflush(port_of(port).fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH);
 }
 
 bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
                   std::uint32_t* written) {
-  const int fd = static_cast<int>(port);
+  const int fd = port_of(port).fd;
+  const SerialTimeouts& t = port_of(port).timeouts;
   *written = 0;
-  auto it = port_timeouts().find(fd);
-  if (it == port_timeouts().end()) return false;
-  const SerialTimeouts& t = it->second;
   const bool limited = t.write_total_multiplier_ms != 0 || t.write_total_constant_ms != 0;
   const std::uint64_t deadline = limited ? monotonic_ms() +
                                                std::uint64_t{t.write_total_multiplier_ms} * length +
@@ -152,17 +151,16 @@ bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
 }
 
 bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32_t* got) {
-  const int fd = static_cast<int>(port);
+  const int fd = port_of(port).fd;
+  const SerialTimeouts& t = port_of(port).timeouts;
   *got = 0;
-  auto it = port_timeouts().find(fd);
-  if (it == port_timeouts().end()) return false;
-  const SerialTimeouts& t = it->second;
   const std::uint64_t start = monotonic_ms();
   const bool limited = t.read_total_multiplier_ms != 0 || t.read_total_constant_ms != 0;
   const std::uint64_t total =
       limited ? start + std::uint64_t{t.read_total_multiplier_ms} * max + t.read_total_constant_ms
               : kNever;
   std::uint64_t last_byte = start;
+  bool hung_up = false;
   while (*got < max) {
     const ssize_t n = read(fd, data + *got, max - *got);
     if (n > 0) {
@@ -170,17 +168,16 @@ bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32
       last_byte = monotonic_ms();
       continue;
     }
-    // In raw mode with VMIN 0 a tty reads 0 bytes when none wait.
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return *got > 0 ? true : fail_after(total);
+    // In raw mode with VMIN 0 a tty reads 0 bytes when none wait; after a
+    // hang-up it reads 0 bytes for ever, and poll says so at once.
+    const bool failed = n < 0 && errno != EAGAIN && errno != EINTR;
+    if (failed || (n == 0 && hung_up)) return *got > 0 || fail_after(total);
     std::uint64_t deadline = total;
     if (*got > 0 && t.read_interval_ms != 0) {
       deadline = std::min(deadline, last_byte + t.read_interval_ms);
     }
     if (monotonic_ms() >= deadline) break;
-    const int events = poll_for(fd, POLLIN, deadline);
-    if ((events & (POLLHUP | POLLERR)) != 0 && (events & POLLIN) == 0) {
-      return *got > 0 ? true : fail_after(total);
-    }
+    hung_up = (poll_for(fd, POLLIN, deadline) & (POLLHUP | POLLERR)) != 0;
   }
   return true;
 }
@@ -188,17 +185,17 @@ bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32
 bool serial_bytes_waiting(Handle port, std::uint32_t* count) {
   int waiting = 0;
   *count = 0;
-  if (ioctl(static_cast<int>(port), FIONREAD, &waiting) != 0) return false;
+  if (ioctl(port_of(port).fd, FIONREAD, &waiting) != 0) return false;
   *count = static_cast<std::uint32_t>(std::max(waiting, 0));
   return true;
 }
 
 bool serial_close(Handle port) {
-  const int fd = static_cast<int>(port);
+  const int fd = port_of(port).fd;
   // Give up exclusive use first, so that the port can be opened again.
   ioctl(fd, TIOCNXCL);
   if (close(fd) != 0) return false;
-  port_timeouts().erase(fd);
+  delete &port_of(port);
   return true;
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "platform/platform.h"
 #include "platform/posix/monotonic.h"
@@ -29,15 +28,25 @@ constexpr std::size_t kMaxDirectoryLength = sizeof(sockaddr_un::sun_path) - 3;
 // No answer of the driver is larger than the largest read.
 constexpr std::uint32_t kMaxAnswerOutput = kUsbReadMax;
 
+// Most input one request carries: a whole frame.
+constexpr std::size_t kMaxRequestInput = 256;
+// Room for one whole answer and one receive's worth behind it.
+constexpr std::size_t kReceiveChunk = 4096;
+constexpr std::size_t kInboxSize = msg::kAnswerHeaderSize + kMaxAnswerOutput + kReceiveChunk;
+
+// One driver connection. The handle points to it, so connections need no
+// shared table, and its buffers are its own, so no request allocates.
 struct Connection {
+  int fd;
   std::uint32_t next_id = 0;
-  std::vector<std::uint8_t> inbox;  // answer bytes not yet taken
   bool broken = false;
+  std::size_t inbox_size = 0;  // answer bytes received and not yet taken
+  std::uint8_t inbox[kInboxSize];
+  std::uint8_t request[msg::kRequestHeaderSize + kMaxRequestInput];
 };
 
-std::map<int, Connection>& connections() {
-  static std::map<int, Connection> open;
-  return open;
+Connection& connection_of(Handle device) {
+  return *reinterpret_cast<Connection*>(device);
 }
 
 bool is_socket(const std::string& path) {
@@ -45,10 +54,10 @@ bool is_socket(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-bool send_all(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t deadline) {
+bool send_all(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t deadline) {
   std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (at < size) {
+    const ssize_t n = send(fd, bytes + at, size - at, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       at += static_cast<std::size_t>(n);
       continue;
@@ -62,50 +71,55 @@ bool send_all(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t dead
   return true;
 }
 
-enum class Take { kNone, kAnswer, kBroken };
+enum class Take { kNone, kAnswer, kTooLarge, kBroken };
 
-// Takes the answer to id from the inbox, dropping answers to earlier
-// requests; late answers are never taken for a later request.
-Take take_answer(Connection& c, std::uint32_t id, std::uint32_t* status,
-                 std::vector<std::uint8_t>* output) {
+// Takes the answer to id from the inbox into output, dropping answers to
+// earlier requests; late answers are never taken for a later request. An
+// answer larger than the room asked for breaks the contract.
+Take take_answer(Connection& c, std::uint32_t id, std::uint32_t* status, void* output,
+                 std::uint32_t capacity, std::uint32_t* transferred) {
   for (;;) {
-    if (c.inbox.size() < msg::kAnswerHeaderSize) return Take::kNone;
-    const std::uint32_t answer_id = msg::get_u32(c.inbox.data());
-    const std::uint32_t length = msg::get_u32(c.inbox.data() + 8);
+    if (c.inbox_size < msg::kAnswerHeaderSize) return Take::kNone;
+    const std::uint32_t answer_id = msg::get_u32(c.inbox);
+    const std::uint32_t length = msg::get_u32(c.inbox + 8);
     if (length > kMaxAnswerOutput) return Take::kBroken;
     const std::size_t size = msg::kAnswerHeaderSize + length;
-    if (c.inbox.size() < size) return Take::kNone;
-    if (answer_id == id) {
-      *status = msg::get_u32(c.inbox.data() + 4);
-      output->assign(c.inbox.begin() + msg::kAnswerHeaderSize,
-                     c.inbox.begin() + static_cast<std::ptrdiff_t>(size));
+    if (c.inbox_size < size) return Take::kNone;
+    const bool ours = answer_id == id;
+    const bool fits = length <= capacity;
+    if (ours && fits) {
+      *status = msg::get_u32(c.inbox + 4);
+      if (length != 0) std::memcpy(output, c.inbox + msg::kAnswerHeaderSize, length);
+      *transferred = length;
     }
-    c.inbox.erase(c.inbox.begin(), c.inbox.begin() + static_cast<std::ptrdiff_t>(size));
-    if (answer_id == id) return Take::kAnswer;
+    c.inbox_size -= size;
+    std::memmove(c.inbox, c.inbox + size, c.inbox_size);
+    if (ours) return fits ? Take::kAnswer : Take::kTooLarge;
   }
 }
 
 // Reads what the driver sent until deadline; false when it hung up.
-bool receive_some(int fd, Connection& c, std::uint64_t deadline) {
+bool receive_some(Connection& c, std::uint64_t deadline) {
   const std::uint64_t now = monotonic_ms();
-  pollfd entry{fd, POLLIN, 0};
+  pollfd entry{c.fd, POLLIN, 0};
   if (poll(&entry, 1, static_cast<int>(deadline > now ? deadline - now : 0)) <= 0) return true;
-  std::uint8_t buffer[4096];
-  const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  const ssize_t n = recv(c.fd, c.inbox + c.inbox_size, sizeof c.inbox - c.inbox_size, MSG_DONTWAIT);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
-  if (n > 0) c.inbox.insert(c.inbox.end(), buffer, buffer + n);
+  if (n > 0) c.inbox_size += static_cast<std::size_t>(n);
   return true;
 }
 
-std::vector<std::uint8_t> request_message(std::uint32_t id, std::uint32_t code, const void* input,
-                                          std::uint32_t input_length, std::uint32_t capacity) {
-  std::vector<std::uint8_t> bytes(msg::kRequestHeaderSize + input_length);
-  msg::put_u32(bytes.data(), id);
-  msg::put_u32(bytes.data() + 4, code);
-  msg::put_u32(bytes.data() + 8, input_length);
-  msg::put_u32(bytes.data() + 12, capacity);
-  if (input_length != 0) std::memcpy(bytes.data() + msg::kRequestHeaderSize, input, input_length);
-  return bytes;
+// Lays out one request in the connection's own buffer; its size, or 0 when
+// the input does not fit.
+std::size_t request_message(Connection& c, std::uint32_t id, std::uint32_t code, const void* input,
+                            std::uint32_t input_length, std::uint32_t capacity) {
+  if (input_length > kMaxRequestInput) return 0;
+  msg::put_u32(c.request, id);
+  msg::put_u32(c.request + 4, code);
+  msg::put_u32(c.request + 8, input_length);
+  msg::put_u32(c.request + 12, capacity);
+  if (input_length != 0) std::memcpy(c.request + msg::kRequestHeaderSize, input, input_length);
+  return msg::kRequestHeaderSize + input_length;
 }
 
 }  // namespace
@@ -141,41 +155,37 @@ Handle usb_open(const std::string& path) {
     close(fd);
     return kInvalidHandle;
   }
-  connections()[fd] = {};
-  return fd;
+  auto* connection = new Connection;
+  connection->fd = fd;
+  return reinterpret_cast<Handle>(connection);
 }
 
 UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
                        std::uint32_t input_length, void* output, std::uint32_t output_length,
                        std::uint32_t* transferred, std::uint32_t wait_ms) {
   *transferred = 0;
-  const int fd = static_cast<int>(device);
-  auto it = connections().find(fd);
-  if (it == connections().end() || it->second.broken) return UsbOutcome::kRefused;
-  Connection& c = it->second;
+  Connection& c = connection_of(device);
+  if (c.broken) return UsbOutcome::kRefused;
   const std::uint32_t id = ++c.next_id;
   const std::uint64_t deadline = monotonic_ms() + wait_ms;
-  if (!send_all(fd, request_message(id, code, input, input_length, output_length), deadline)) {
+  const std::size_t size = request_message(c, id, code, input, input_length, output_length);
+  if (size == 0) return UsbOutcome::kRefused;
+  if (!send_all(c.fd, c.request, size, deadline)) {
     c.broken = true;
     return UsbOutcome::kRefused;
   }
   for (;;) {
     std::uint32_t status = 0;
-    std::vector<std::uint8_t> answer;
-    const Take taken = take_answer(c, id, &status, &answer);
+    const Take taken = take_answer(c, id, &status, output, output_length, transferred);
     if (taken == Take::kBroken) c.broken = true;
-    if (taken == Take::kBroken || (taken == Take::kAnswer && status != msg::kStatusDone)) {
+    if (taken == Take::kBroken || taken == Take::kTooLarge ||
+        (taken == Take::kAnswer && status != msg::kStatusDone)) {
+      *transferred = 0;
       return UsbOutcome::kRefused;
     }
-    if (taken == Take::kAnswer) {
-      // An answer larger than the room asked for breaks the contract.
-      if (answer.size() > output_length) return UsbOutcome::kRefused;
-      if (!answer.empty()) std::memcpy(output, answer.data(), answer.size());
-      *transferred = static_cast<std::uint32_t>(answer.size());
-      return UsbOutcome::kDone;
-    }
+    if (taken == Take::kAnswer) return UsbOutcome::kDone;
     if (monotonic_ms() >= deadline) return UsbOutcome::kTimedOut;
-    if (!receive_some(fd, c, deadline)) {
+    if (!receive_some(c, deadline)) {
       c.broken = true;
       return UsbOutcome::kRefused;
     }
@@ -185,8 +195,9 @@ UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
 void usb_flush(Handle) {}
 
 void usb_close(Handle device) {
-  const int fd = static_cast<int>(device);
-  if (connections().erase(fd) != 0) close(fd);
+  Connection* connection = &connection_of(device);
+  close(connection->fd);
+  delete connection;
 }
 
 std::size_t usb_driver_directory_limit() {

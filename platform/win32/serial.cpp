@@ -6,9 +6,6 @@
 namespace quorlin::platform {
 namespace {
 
-// The one serial settings record, shared by every port and every rate change.
-DCB serial_settings;
-
 HANDLE as_handle(Handle port) {
   return reinterpret_cast<HANDLE>(port);
 }
@@ -34,14 +31,17 @@ Handle serial_open(int com_number, const std::string&) {
   return port == INVALID_HANDLE_VALUE ? kInvalidHandle : reinterpret_cast<Handle>(port);
 }
 
+// The settings record is read, changed and written back in one call, so
+// calls on different ports never share it.
 bool serial_set_line(Handle port, std::uint32_t baud) {
-  serial_settings.DCBlength = sizeof serial_settings;
-  GetCommState(as_handle(port), &serial_settings);
-  if (baud != 0) serial_settings.BaudRate = baud;
-  serial_settings.ByteSize = 8;
-  serial_settings.Parity = NOPARITY;
-  serial_settings.StopBits = ONESTOPBIT;
-  return SetCommState(as_handle(port), &serial_settings) != 0;
+  DCB settings{};
+  settings.DCBlength = sizeof settings;
+  GetCommState(as_handle(port), &settings);
+  if (baud != 0) settings.BaudRate = baud;
+  settings.ByteSize = 8;
+  settings.Parity = NOPARITY;
+  settings.StopBits = ONESTOPBIT;
+  return SetCommState(as_handle(port), &settings) != 0;
 }
 
 bool serial_set_timeouts(Handle port, const SerialTimeouts& t) {

@@ -3,7 +3,11 @@
 // windows.h first: setupapi.h builds on it.
 #include <setupapi.h>
 
+#include <new>
+
 #include "platform/platform.h"
+#include "platform/usb_driver.h"
+#include "platform/usb_requests.h"
 
 namespace quorlin::platform {
 namespace {
@@ -12,11 +16,57 @@ namespace {
 const GUID kReaderInterfaceGuid = {
     0x48C602D4, 0xC77E, 0x45B9, {0x81, 0x33, 0x20, 0xC9, 0x68, 0x3B, 0xD1, 0xA6}};
 
-// The one overlapped-I/O record that every USB request shares.
-OVERLAPPED transfer;
+// One overlapped request record: its OVERLAPPED, its event, and the output
+// buffer that a late completion lands in.
+struct Record {
+  OVERLAPPED overlapped{};
+  HANDLE event = nullptr;
+  DWORD transferred = 0;
+  std::uint8_t buffer[kUsbReadMax + sizeof(std::uint32_t)];
+};
 
-HANDLE as_handle(Handle device) {
-  return reinterpret_cast<HANDLE>(device);
+// An open reader: its device handle and its records. The handle points to it.
+struct Device final : OverlappedIo {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  Record records[kUsbRecords];
+  UsbRequests requests;
+
+  Start start(int record, std::uint32_t code, const void* input, std::uint32_t input_length,
+              std::uint32_t output_capacity) override {
+    Record& r = records[record];
+    ZeroMemory(&r.overlapped, sizeof r.overlapped);
+    ResetEvent(r.event);
+    r.overlapped.hEvent = r.event;
+    r.transferred = 0;
+    const DWORD capacity = output_capacity < sizeof r.buffer ? output_capacity : sizeof r.buffer;
+    if (DeviceIoControl(handle, code, const_cast<void*>(input), input_length, r.buffer, capacity,
+                        &r.transferred, &r.overlapped)) {
+      return Start::kCompleted;
+    }
+    const DWORD error = GetLastError();
+    return error != 0 && error != ERROR_IO_PENDING ? Start::kRefused : Start::kPending;
+  }
+
+  Wait wait(int record, std::uint32_t ms) override {
+    Record& r = records[record];
+    const DWORD waited = WaitForSingleObject(r.event, ms);
+    if (waited == WAIT_OBJECT_0) {
+      GetOverlappedResult(handle, &r.overlapped, &r.transferred, FALSE);
+      return Wait::kCompleted;
+    }
+    return waited == WAIT_TIMEOUT ? Wait::kTimedOut : Wait::kFailed;
+  }
+
+  void cancel(int record) override { CancelIoEx(handle, &records[record].overlapped); }
+  bool completed(int record) override {
+    return HasOverlappedIoCompleted(&records[record].overlapped);
+  }
+  const std::uint8_t* output(int record) override { return records[record].buffer; }
+  std::uint32_t transferred(int record) override { return records[record].transferred; }
+};
+
+Device& device_of(Handle device) {
+  return *reinterpret_cast<Device*>(device);
 }
 
 std::string to_utf8(const wchar_t* text) {
@@ -50,21 +100,6 @@ std::string interface_path(HDEVINFO set, DWORD index) {
   return to_utf8(detail->DevicePath);
 }
 
-UsbOutcome finish(Handle device, HANDLE event, DWORD wait_ms, std::uint32_t* transferred) {
-  const DWORD waited = WaitForSingleObject(event, wait_ms);
-  DWORD count = 0;
-  if (waited == WAIT_OBJECT_0) {
-    GetOverlappedResult(as_handle(device), &transfer, &count, FALSE);
-    *transferred = count;
-    return UsbOutcome::kDone;
-  }
-  // The request must not complete later into buffers that are gone: cancel
-  // it and let the cancellation finish before the record is reused.
-  CancelIoEx(as_handle(device), &transfer);
-  GetOverlappedResult(as_handle(device), &transfer, &count, TRUE);
-  return waited == WAIT_TIMEOUT ? UsbOutcome::kTimedOut : UsbOutcome::kWaitFailed;
-}
-
 }  // namespace
 
 // The driver publishes its readers under the interface class, not a folder.
@@ -82,40 +117,47 @@ bool usb_list_readers(std::vector<std::string>& paths, int max, const std::strin
 }
 
 Handle usb_open(const std::string& path) {
-  const HANDLE device = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+  const HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OVERLAPPED, nullptr);
-  return device == INVALID_HANDLE_VALUE ? kInvalidHandle : reinterpret_cast<Handle>(device);
+  if (handle == INVALID_HANDLE_VALUE) return kInvalidHandle;
+  auto* device = new (std::nothrow) Device;
+  if (device == nullptr) {
+    CloseHandle(handle);
+    return kInvalidHandle;
+  }
+  device->handle = handle;
+  // Each record's event: manual reset, not signalled, unnamed.
+  for (Record& record : device->records) record.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return reinterpret_cast<Handle>(device);
 }
 
 UsbOutcome usb_control(Handle device, std::uint32_t code, const void* input,
                        std::uint32_t input_length, void* output, std::uint32_t output_length,
                        std::uint32_t* transferred, std::uint32_t wait_ms) {
-  *transferred = 0;
-  ZeroMemory(&transfer, sizeof transfer);
-  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ResetEvent(event);
-  transfer.hEvent = event;
-  DWORD count = 0;
-  UsbOutcome outcome = UsbOutcome::kDone;
-  if (DeviceIoControl(as_handle(device), code, const_cast<void*>(input), input_length, output,
-                      output_length, &count, &transfer)) {
-    *transferred = count;
-  } else {
-    const DWORD error = GetLastError();
-    outcome = error != 0 && error != ERROR_IO_PENDING ? UsbOutcome::kRefused
-                                                      : finish(device, event, wait_ms, transferred);
-  }
-  CloseHandle(event);
-  return outcome;
+  Device& d = device_of(device);
+  return d.requests.run(d, code, input, input_length, output, output_length, transferred, wait_ms);
 }
 
 void usb_flush(Handle device) {
-  FlushFileBuffers(as_handle(device));
+  FlushFileBuffers(device_of(device).handle);
 }
 
+// Closing the handle cancels what is still pending. A record whose request
+// has still not completed after its bounded wait may yet be written into,
+// so its device is left in place rather than freed.
 void usb_close(Handle device) {
-  CloseHandle(as_handle(device));
+  Device* d = &device_of(device);
+  CancelIoEx(d->handle, nullptr);
+  for (int record = 0; record < kUsbRecords; ++record) {
+    if (!d->completed(record)) (void)d->wait(record, kUsbCancelWaitMs);
+  }
+  CloseHandle(d->handle);
+  for (int record = 0; record < kUsbRecords; ++record) {
+    if (!d->completed(record)) return;
+  }
+  for (Record& record : d->records) CloseHandle(record.event);
+  delete d;
 }
 
 }  // namespace quorlin::platform

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A receive that notes the flag it saw and fails after its first read.
 std::int32_t flag_seen_by_receive = -1;
-std::optional<ReplySpan> note_flag(const std::uint8_t*, std::size_t, Transport) {
-  flag_seen_by_receive = Module.InventoryWaitFlag;
+std::optional<ReplySpan> note_flag(const std::uint8_t*, std::size_t, Transport, std::size_t&) {
+  flag_seen_by_receive = exchange_state().InventoryWaitFlag;
   return std::nullopt;
 }
 constexpr ReceivePolicy kSpyReceive{.end_rule = note_flag, .limits = {.silence_ms = 0}};
@@ -109,7 +109,7 @@ TEST_F(Exchange, WaitFlagRules) {
        {Case{WaitFlagRule::kUntouched, 1, 1, 1}, Case{WaitFlagRule::kZeroAfter, 1, 1, 0},
         Case{WaitFlagRule::kZeroBeforeAndAfter, 1, 0, 0},
         Case{WaitFlagRule::kInventory, 0, 1, 0}}) {
-    Module.InventoryWaitFlag = c.before;
+    exchange_state().InventoryWaitFlag = c.before;
     flag_seen_by_receive = -1;
     std::uint8_t address = 0;
     EXPECT_EQ(run_command({.code = kCode,
@@ -119,7 +119,7 @@ TEST_F(Exchange, WaitFlagRules) {
                           &address, {}, kCom),
               ResultCommError);
     EXPECT_EQ(flag_seen_by_receive, c.during);
-    EXPECT_EQ(Module.InventoryWaitFlag, c.after);
+    EXPECT_EQ(exchange_state().InventoryWaitFlag, c.after);
   }
 }
 
@@ -131,15 +131,17 @@ TEST_F(Exchange, ClearingRules) {
   };
   for (const Case& c : {Case{Clearing::kNone, 0xEE, 0xEE}, Case{Clearing::kFirst5000, 0, 0xEE},
                         Case{Clearing::kAll, 0, 0}}) {
-    std::fill(std::begin(Module.ResponseFrame), std::end(Module.ResponseFrame), 0xEE);
+    std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
+              0xEE);
+    exchange_state().ResponseDirty = kResponseFrameSize;
     std::uint8_t address = 0;
     (void)run_command({.code = kCode,
                        .write_back = WriteBack::kNever,
                        .clearing = c.clearing,
                        .receive = &kSpyReceive},
                       &address, {}, kCom);
-    EXPECT_EQ(Module.ResponseFrame[4999], c.at_4999);
-    EXPECT_EQ(Module.ResponseFrame[5000], c.at_5000);
+    EXPECT_EQ(exchange_state().ResponseFrame[4999], c.at_4999);
+    EXPECT_EQ(exchange_state().ResponseFrame[5000], c.at_5000);
   }
 }
 

@@ -112,7 +112,7 @@ TEST_F(Gen2Buffer, InventoryCountsWhateverTheStatus) {
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(second, c.second);
     EXPECT_EQ(address, 0xFF) << "never written back";
-    EXPECT_EQ(Module.InventoryWaitFlag, 0);
+    EXPECT_EQ(exchange_state().InventoryWaitFlag, 0);
   }
 }
 
@@ -327,10 +327,11 @@ class BufferReceive : public test::LibraryTest, public ::testing::WithParamInter
 TEST_P(BufferReceive, EndRuleAndLimits) {
   const LimitCase& c = GetParam();
   fake::Link& link = test::open_link(c.kind);
-  Module.InventoryWaitFlag = c.wait_flag;
-  Module.InventoryScanTime = c.scan_time;
+  exchange_state().InventoryWaitFlag = c.wait_flag;
+  Module.InventoryScanTime[static_cast<std::size_t>(test::port_of(c.kind))] = c.scan_time;
   link.deliver(c.chunks);
-  EXPECT_EQ(c.receive(Module.ResponseFrame, &Module.ResponseLength, test::port_of(c.kind)),
+  EXPECT_EQ(c.receive(exchange_state().ResponseFrame, &exchange_state().ResponseLength,
+                      test::port_of(c.kind)),
             c.result);
   EXPECT_GE(fake::elapsed_ms(), c.min_ms);
   EXPECT_LE(fake::elapsed_ms(), c.max_ms);
@@ -338,7 +339,9 @@ TEST_P(BufferReceive, EndRuleAndLimits) {
     Bytes all;
     for (const fake::Chunk& chunk : c.chunks)
       all.insert(all.end(), chunk.bytes.begin(), chunk.bytes.end());
-    EXPECT_EQ(Bytes(Module.ResponseFrame, Module.ResponseFrame + Module.ResponseLength), all);
+    EXPECT_EQ(Bytes(exchange_state().ResponseFrame,
+                    exchange_state().ResponseFrame + exchange_state().ResponseLength),
+              all);
   }
 }
 
@@ -518,13 +521,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Gen2Buffer, InventoryWaitsTheStretchedLimitWithTheFlagSet) {
-  Module.InventoryScanTime = 30;
+  Module.InventoryScanTime[kCom] = 30;
   int first = -7;
   int second = -7;
   EXPECT_EQ(inventory_buffer(0, 0, 0, &first, &second), ResultCommError);
   EXPECT_GT(fake::elapsed_ms(), 4000u);
   EXPECT_LE(fake::elapsed_ms(), 4600u);
-  EXPECT_EQ(Module.InventoryWaitFlag, 0);
+  EXPECT_EQ(exchange_state().InventoryWaitFlag, 0);
   EXPECT_EQ(first, -7);
 }
 

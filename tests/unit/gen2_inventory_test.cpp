@@ -118,7 +118,7 @@ TEST_F(Gen2Inventory, FramesAreWalkedAndTheirRecordsConcatenated) {
   EXPECT_EQ(out.records_taken(), (Bytes{0x02, 0xAA, 0xBB, 0x01, 0xCC, 0x01, 0xDD}));
   EXPECT_EQ(out.first_byte, 0x01);
   EXPECT_TRUE(out.guard_intact());
-  EXPECT_EQ(Module.InventoryWaitFlag, 0);
+  EXPECT_EQ(exchange_state().InventoryWaitFlag, 0);
 }
 
 TEST_F(Gen2Inventory, AStrayStatusEndsTheWalk) {
@@ -231,7 +231,7 @@ TEST_F(Gen2Inventory, TimeLimitsOnEachTransport) {
        }) {
     SCOPED_TRACE(c.name);
     test::reset_library();
-    Module.InventoryScanTime = 10;
+    Module.InventoryScanTime[static_cast<std::size_t>(test::port_of(c.kind))] = 10;
     fake::ScriptedPeer peer;
     peer.add_answer(c.chunks);
     test::open_link(c.kind).set_peer(&peer);
@@ -240,7 +240,7 @@ TEST_F(Gen2Inventory, TimeLimitsOnEachTransport) {
     EXPECT_GE(fake::elapsed_ms(), c.min_ms);
     EXPECT_LE(fake::elapsed_ms(), c.max_ms);
     EXPECT_EQ(out.tag_count, 0 + (c.result == 1 ? 1 : 0));
-    EXPECT_EQ(Module.InventoryWaitFlag, 0);
+    EXPECT_EQ(exchange_state().InventoryWaitFlag, 0);
   }
 }
 

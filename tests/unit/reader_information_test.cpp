@@ -65,20 +65,20 @@ TEST_F(ReaderInformation, GoodReplyFillsEveryOutputAndTheScanTime) {
   ASSERT_EQ(out.call(&address, kCom), ResultOk);
   EXPECT_EQ(address, 0x03);
   EXPECT_EQ(out.values(), kInfo);
-  EXPECT_EQ(Module.InventoryScanTime, 25);
+  EXPECT_EQ(Module.InventoryScanTime[kCom], 25);
   EXPECT_TRUE(out.canaries_intact());
 }
 
 TEST_F(ReaderInformation, NeitherClearsTheFrameNorTouchesTheFlag) {
   peer_.add_answer(test::reply(0x03, 0x21, 0x00, kInfo), 2);
-  Module.ResponseFrame[4000] = 0x77;
-  Module.InventoryWaitFlag = 1;
-  Module.InventoryScanTime = 30;
+  exchange_state().ResponseFrame[4000] = 0x77;
+  exchange_state().InventoryWaitFlag = 1;
+  Module.InventoryScanTime[kCom] = 30;
   unsigned char address = 0xFF;
   Outputs out;
   ASSERT_EQ(out.call(&address, kCom), ResultOk);
-  EXPECT_EQ(Module.ResponseFrame[4000], 0x77);
-  EXPECT_EQ(Module.InventoryWaitFlag, 1);
+  EXPECT_EQ(exchange_state().ResponseFrame[4000], 0x77);
+  EXPECT_EQ(exchange_state().InventoryWaitFlag, 1);
 }
 
 struct FailCase {
@@ -97,7 +97,7 @@ TEST_P(ReaderInformationFails, WritesNothing) {
   EXPECT_EQ(out.call(&address, kCom), GetParam().result);
   EXPECT_EQ(address, 0xFF);
   EXPECT_EQ(out.values(), std::vector<std::uint8_t>(12, 0xAA));
-  EXPECT_EQ(Module.InventoryScanTime, 0);
+  EXPECT_EQ(Module.InventoryScanTime[kCom], 0);
   EXPECT_TRUE(out.canaries_intact());
 }
 
@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {
   // A stale reply with other bytes stands in ResponseFrame behind it.
-  std::fill(std::begin(Module.ResponseFrame), std::end(Module.ResponseFrame), 0x66);
+  std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
+            0x66);
+  exchange_state().ResponseDirty = kResponseFrameSize;
   peer_.add_answer(test::reply(0x03, 0x21, 0x00, {0x10, 0x11, 0x12}), 2);
   unsigned char address = 0xFF;
   Outputs out;
@@ -130,7 +132,7 @@ TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {
   expected[1] = 0x11;
   expected[2] = 0x12;
   EXPECT_EQ(out.values(), expected);
-  EXPECT_EQ(Module.InventoryScanTime, 0);
+  EXPECT_EQ(Module.InventoryScanTime[kCom], 0);
 }
 
 TEST_F(ReaderInformation, PortWithoutALink) {

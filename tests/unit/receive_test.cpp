@@ -26,7 +26,8 @@ class Receive : public test::LibraryTest, public ::testing::WithParamInterface<K
   // Receives into ResponseFrame as every command does.
   int receive() {
     start_ = fake::elapsed_ms();
-    return GetDataFromPort(Module.ResponseFrame, &Module.ResponseLength, port());
+    return GetDataFromPort(exchange_state().ResponseFrame, &exchange_state().ResponseLength,
+                           port());
   }
   std::uint64_t took() const { return fake::elapsed_ms() - start_; }
 
@@ -48,9 +49,10 @@ TEST_P(Receive, PiecesAreAssembledAndReturnAsSoonAsComplete) {
                   {40, slice(kInfoReply, 3, 10)},
                   {40, slice(kInfoReply, 10, 99)}});
   ASSERT_EQ(receive(), ResultOk);
-  EXPECT_EQ(Module.ResponseLength, static_cast<int>(kInfoReply.size()));
+  EXPECT_EQ(exchange_state().ResponseLength, static_cast<int>(kInfoReply.size()));
   EXPECT_EQ(
-      std::vector<std::uint8_t>(Module.ResponseFrame, Module.ResponseFrame + Module.ResponseLength),
+      std::vector<std::uint8_t>(exchange_state().ResponseFrame,
+                                exchange_state().ResponseFrame + exchange_state().ResponseLength),
       kInfoReply);
   EXPECT_LT(took(), 200u);
 }
@@ -68,7 +70,7 @@ TEST_P(Receive, FirstByteOfThreeOrLessCompletesOnlyOnTcp) {
   link().deliver({0x03, 0x00, 0x21, 0x00});
   if (GetParam() == Kind::kTcp) {
     EXPECT_EQ(receive(), ResultOk);
-    EXPECT_EQ(Module.ResponseLength, 4);
+    EXPECT_EQ(exchange_state().ResponseLength, 4);
   } else {
     EXPECT_EQ(receive(), ResultCommError);
   }
@@ -89,7 +91,7 @@ TEST_P(Receive, NoMoreThan6000BytesAreGathered) {
   std::int32_t length = 0;
   EXPECT_EQ(GetDataFromPort(buffer.data(), &length, port()), ResultCommError);
   EXPECT_LE(length, 6000);
-  EXPECT_LE(Module.ResponseLength, 6000);
+  EXPECT_LE(exchange_state().ResponseLength, 6000);
   for (std::size_t i = 6000; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xCD) << "byte " << i;
 }
 
@@ -114,15 +116,16 @@ TEST_P(TimeLimit, HoldsOnBothSidesAndAcrossTheTickWrap) {
   for (const std::uint32_t start_tick : {0u, 0xFFFFFFFFu - 700u}) {
     test::reset_library(start_tick);
     fake::Link& link = open_link(c.kind);
-    Module.InventoryWaitFlag = c.wait_flag;
-    Module.InventoryScanTime = c.scan_time;
+    exchange_state().InventoryWaitFlag = c.wait_flag;
+    Module.InventoryScanTime[static_cast<std::size_t>(port_of(c.kind))] = c.scan_time;
     if (c.split) {
       link.deliver(slice(kInfoReply, 0, 3), 0);
       link.deliver(slice(kInfoReply, 3, 99), c.arrive_ms);
     } else {
       link.deliver(kInfoReply, c.arrive_ms);
     }
-    EXPECT_EQ(GetDataFromPort(Module.ResponseFrame, &Module.ResponseLength, port_of(c.kind)),
+    EXPECT_EQ(GetDataFromPort(exchange_state().ResponseFrame, &exchange_state().ResponseLength,
+                              port_of(c.kind)),
               c.result)
         << "start tick " << start_tick;
   }
@@ -171,7 +174,8 @@ using ReceiveEdges = test::LibraryTest;
 TEST_F(ReceiveEdges, IndexesWithoutALinkAreRefusedAtOnce) {
   for (const int index : {0, 7, 300, -1, 65536, 1 << 30}) {
     std::int32_t length = 99;
-    EXPECT_EQ(GetDataFromPort(Module.ResponseFrame, &length, index), ResultPortInvalid) << index;
+    EXPECT_EQ(GetDataFromPort(exchange_state().ResponseFrame, &length, index), ResultPortInvalid)
+        << index;
     EXPECT_EQ(length, 0);
   }
   EXPECT_EQ(fake::elapsed_ms(), 0u);
@@ -179,20 +183,22 @@ TEST_F(ReceiveEdges, IndexesWithoutALinkAreRefusedAtOnce) {
 
 TEST_F(ReceiveEdges, TcpIndexNeverOpenedTimesOut) {
   std::int32_t length = 0;
-  EXPECT_EQ(GetDataFromPort(Module.ResponseFrame, &length, 5000), ResultCommError);
+  EXPECT_EQ(GetDataFromPort(exchange_state().ResponseFrame, &length, 5000), ResultCommError);
   EXPECT_GE(fake::elapsed_ms(), 1000u);
 }
 
 TEST_F(ReceiveEdges, TcpBytesOfALateReplySpoilTheNext) {
   fake::Link& link = test::open_tcp(kTcpPort);
   link.deliver(kInfoReply, 2500);
-  EXPECT_EQ(GetDataFromPort(Module.ResponseFrame, &Module.ResponseLength, kTcpPort),
-            ResultCommError);
+  EXPECT_EQ(
+      GetDataFromPort(exchange_state().ResponseFrame, &exchange_state().ResponseLength, kTcpPort),
+      ResultCommError);
   fake::advance(600);  // the late reply is in, then the next one comes
   link.deliver(kInfoReply, 0);
-  EXPECT_EQ(GetDataFromPort(Module.ResponseFrame, &Module.ResponseLength, kTcpPort),
-            ResultCommError);
-  EXPECT_EQ(Module.ResponseLength, 2 * static_cast<int>(kInfoReply.size()));
+  EXPECT_EQ(
+      GetDataFromPort(exchange_state().ResponseFrame, &exchange_state().ResponseLength, kTcpPort),
+      ResultCommError);
+  EXPECT_EQ(exchange_state().ResponseLength, 2 * static_cast<int>(kInfoReply.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Receive,

@@ -27,12 +27,14 @@ TEST_F(Send, SerialPurgesEverythingThenWritesTheFrame) {
 TEST_F(Send, TcpForgetsThePreviousReplyButKeepsTheQueue) {
   fake::Link& link = test::open_tcp(6001);
   link.deliver({0x11, 0x22});
-  std::fill(std::begin(Module.ResponseFrame), std::end(Module.ResponseFrame), 0xEE);
-  Module.ResponseLength = 77;
+  std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
+            0xEE);
+  exchange_state().ResponseDirty = kResponseFrameSize;
+  exchange_state().ResponseLength = 77;
   EXPECT_EQ(SendDataToPort(kProbe, sizeof kProbe, 6001), ResultOk);
-  EXPECT_EQ(Module.ResponseLength, 0);
-  EXPECT_EQ(Module.ResponseFrame[0], 0);
-  EXPECT_EQ(Module.ResponseFrame[5999], 0);
+  EXPECT_EQ(exchange_state().ResponseLength, 0);
+  EXPECT_EQ(exchange_state().ResponseFrame[0], 0);
+  EXPECT_EQ(exchange_state().ResponseFrame[5999], 0);
   EXPECT_EQ(link.available(), 2u);
   EXPECT_EQ(link.written(), std::vector<std::uint8_t>(kProbe, kProbe + 5));
 }

@@ -35,7 +35,7 @@ TEST_F(SerialLink, OpenProbesTheReaderAndLearnsItsAddress) {
   EXPECT_EQ(index, 7);
   EXPECT_EQ(address, 0x00);
   EXPECT_TRUE(flagged(7));
-  EXPECT_EQ(Module.InventoryScanTime, 0x0A);
+  EXPECT_EQ(Module.InventoryScanTime[7], 0x0A);
   EXPECT_EQ(device.baud, 57600u);
   EXPECT_EQ(device.timeouts.read_interval_ms, kOpenTimeouts.read_interval_ms);
   EXPECT_EQ(device.timeouts.read_total_constant_ms, kOpenTimeouts.read_total_constant_ms);

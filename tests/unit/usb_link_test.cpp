@@ -71,6 +71,57 @@ TEST_F(UsbLink, SlowWriteStillGetsItsReply) {
             ResultOk);
 }
 
+// Drivers that complete late or never: a late write keeps its record until
+// it completes and the command goes on; a request that never completes
+// keeps its record, and once every record is taken requests are refused at
+// once, so no call waits without a bound.
+TEST_F(UsbLink, DriversThatCompleteLateOrNever) {
+  struct Case {
+    const char* name;
+    std::uint32_t write_ms;
+    std::uint32_t query_ms;
+    bool ignores_cancel;
+    int information_result;
+    std::uint64_t most_ms;  // the call's time at the most
+  };
+  for (const Case& c : {
+           Case{"late_write", 80, 0, false, ResultOk, 200},
+           Case{"write_never_completes", fake::kNeverCompletes, 0, false, ResultOk, 200},
+           Case{"late_query_cancelled", 0, 700, false, ResultCommError, 2000},
+           Case{"query_never_completes", 0, fake::kNeverCompletes, true, ResultCommError, 2500},
+       }) {
+    SCOPED_TRACE(c.name);
+    test::reset_library();
+    attach("usb-a", &reader_a_);
+    ASSERT_EQ(open(), 256);
+    fake::UsbReader& reader = fake::usb_reader(0);
+    reader.write_completion_ms = c.write_ms;
+    reader.query_completion_ms = c.query_ms;
+    reader.ignores_cancel = c.ignores_cancel;
+    const std::uint64_t start = fake::elapsed_ms();
+    unsigned char address = 0xFF;
+    unsigned char b[12];
+    EXPECT_EQ(GetReaderInformation(&address, &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8],
+                                   &b[9], &b[10], &b[11], 256),
+              c.information_result);
+    EXPECT_LE(fake::elapsed_ms() - start, c.most_ms);
+  }
+}
+
+TEST_F(UsbLink, WritesThatNeverCompleteTakeEveryRecordThenAreRefused) {
+  attach("usb-a", &reader_a_);
+  ASSERT_EQ(open(), 256);
+  fake::usb_reader(0).write_completion_ms = fake::kNeverCompletes;
+  unsigned char frame[5] = {0x04, 0x05, 0x21, 0x00, 0x00};
+  GetCRC(frame, 3);
+  for (int record = 0; record < platform::kUsbRecords; ++record) {
+    EXPECT_EQ(SendDataToPort(frame, 5, 256), -1);
+  }
+  const std::uint64_t start = fake::elapsed_ms();
+  EXPECT_EQ(SendDataToPort(frame, 5, 256), -3);
+  EXPECT_EQ(fake::elapsed_ms(), start) << "refused at once";
+}
+
 TEST_F(UsbLink, SlotTable) {
   EXPECT_EQ(open(), -1000 - 42) << "no reader: index output untouched";
   attach("usb-a", &reader_a_);

@@ -251,8 +251,16 @@ void SimServer::flush_due(std::uint64_t now) {
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Pending& a, const Pending& b) { return a.due_ms < b.due_ms; });
   while (!pending_.empty() && pending_.front().due_ms <= now) {
-    const Pending item = std::move(pending_.front());
+    Pending item = std::move(pending_.front());
     pending_.erase(pending_.begin());
+    // Chunks of one link that are due together go out in one write, as a
+    // reader sends a reply's frames back to back.
+    while (!item.to_usb_buffer && !pending_.empty() && pending_.front().due_ms <= now &&
+           pending_.front().fd == item.fd && !pending_.front().to_usb_buffer) {
+      item.bytes.insert(item.bytes.end(), pending_.front().bytes.begin(),
+                        pending_.front().bytes.end());
+      pending_.erase(pending_.begin());
+    }
     auto it = connections_.find(item.fd);
     if (item.to_usb_buffer && it != connections_.end() && it->second.usb) {
       it->second.usb->buffer(item.bytes);

@@ -1,0 +1,182 @@
+// Calls from several threads against simulated readers over loopback TCP:
+// exact results, parallel across ports, serialized on one port; and links
+// whose peer has gone, which must not burn a CPU while the receive waits.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/quorlin.h"
+#include "tests/support/sim_process.h"
+
+namespace {
+
+using quorlin::test::SimProcess;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCallsPerThread = 15;
+// Each simulated reader waits this long before it answers an inventory.
+constexpr int kReplyDelayMs = 20;
+
+// One inventory; its tag count, or -1 when it did not complete.
+int inventory_count(int port) {
+  unsigned char address = 0xFF;
+  unsigned char none[2] = {};
+  std::vector<unsigned char> records(6000);
+  unsigned char first = 0;
+  int bytes = 0;
+  int tags = 0;
+  const int result = Inventory_G2(&address, 4, 0, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  records.data(), &first, &bytes, &tags, port);
+  return result == 1 ? tags : -1;
+}
+
+struct Reader {
+  SimProcess sim;
+  int port = 0;
+  int tags = 0;
+};
+
+bool start_reader(Reader& reader, int tags) {
+  reader.tags = tags;
+  if (!reader.sim.start({"--tcp", "0", "--tags", std::to_string(tags), "--fault",
+                         "0x01:delay=" + std::to_string(kReplyDelayMs)})) {
+    return false;
+  }
+  reader.port = reader.sim.tcp_port();
+  unsigned char address = 0xFF;
+  int index = 0;
+  return OpenNetPort(reader.port, "127.0.0.1", &address, &index) == ResultOk;
+}
+
+// Runs kCallsPerThread inventories on each reader given, one thread per
+// entry; the number of calls whose count was not the reader's, and the time.
+int run_threads(const std::vector<Reader*>& per_thread, std::chrono::milliseconds* took) {
+  std::atomic<int> wrong{0};
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (Reader* reader : per_thread) {
+    threads.emplace_back([reader, &wrong] {
+      for (int call = 0; call < kCallsPerThread; ++call) {
+        if (inventory_count(reader->port) != reader->tags) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  *took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  return wrong;
+}
+
+class Concurrency : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(start_reader(a_, 3));
+    ASSERT_TRUE(start_reader(b_, 5));
+  }
+  void TearDown() override {
+    (void)CloseNetPort(a_.port);
+    (void)CloseNetPort(b_.port);
+  }
+  Reader a_;
+  Reader b_;
+};
+
+TEST_F(Concurrency, ThreadsOnPorts) {
+  // One thread's calls alone take at least this long.
+  constexpr auto serial_floor = std::chrono::milliseconds(kCallsPerThread * kReplyDelayMs);
+  struct Case {
+    const char* name;
+    std::vector<Reader*> threads;
+    bool in_parallel;
+  };
+  for (const Case& c : {Case{"two_threads_two_ports", {&a_, &b_}, true},
+                        Case{"two_threads_one_port", {&a_, &a_}, false}}) {
+    SCOPED_TRACE(c.name);
+    std::chrono::milliseconds took{};
+    EXPECT_EQ(run_threads(c.threads, &took), 0);
+    if (c.in_parallel) {
+      EXPECT_LT(took, serial_floor * 2 * 3 / 4);
+    } else {
+      EXPECT_GE(took, serial_floor * 2);
+    }
+  }
+}
+
+TEST_F(Concurrency, OpensAndClosesRaceExchangesOnOtherPorts) {
+  std::atomic<int> failed_opens{0};
+  std::thread opener([&] {
+    for (int round = 0; round < 10; ++round) {
+      (void)CloseNetPort(b_.port);
+      unsigned char address = 0xFF;
+      int index = 0;
+      if (OpenNetPort(b_.port, "127.0.0.1", &address, &index) != ResultOk) ++failed_opens;
+    }
+  });
+  std::chrono::milliseconds took{};
+  EXPECT_EQ(run_threads({&a_}, &took), 0);
+  opener.join();
+  EXPECT_EQ(failed_opens, 0);
+  EXPECT_EQ(inventory_count(b_.port), b_.tags);
+}
+
+// CPU time of this thread, in ms.
+double thread_cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// A link whose reader has gone: the receive still takes its time limit, but
+// waits through it instead of spinning.
+TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
+  char folder[] = "/tmp/quorlin-dead-usb.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ASSERT_EQ(SetUsbDriverDirectory(folder), ResultOk);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  for (const Case& c :
+       {Case{"tcp", {"--tcp", "0"}}, Case{"pty", {"--pty"}}, Case{"usb", {"--usb", folder}}}) {
+    SCOPED_TRACE(c.name);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(c.args));
+    unsigned char address = 0xFF;
+    int index = 0;
+    if (!sim.pty().empty()) {
+      ASSERT_EQ(SetComPortDevice(9, sim.pty().c_str()), ResultOk);
+      ASSERT_EQ(OpenComPort(9, &address, 5, &index), ResultOk);
+    } else if (sim.tcp_port() > 0) {
+      ASSERT_EQ(OpenNetPort(sim.tcp_port(), "127.0.0.1", &address, &index), ResultOk);
+    } else {
+      ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
+    }
+    sim.stop();
+    std::vector<unsigned char> buffer(6000);
+    int length = 0;
+    const double cpu_before = thread_cpu_ms();
+    const auto start = Clock::now();
+    EXPECT_EQ(GetDataFromPort(buffer.data(), &length, index), ResultCommError);
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double cpu = thread_cpu_ms() - cpu_before;
+    EXPECT_GE(wall, 1000.0);
+    EXPECT_LT(cpu, 0.15 * wall) << cpu << " ms of CPU in " << wall << " ms";
+    (void)CloseSpecComPort(9);
+    (void)SetComPortDevice(9, nullptr);
+    (void)CloseNetPort(index);
+    (void)CloseUSBPort(index);
+  }
+  (void)SetUsbDriverDirectory(nullptr);
+  rmdir(folder);
+}
+
+}  // namespace
