@@ -121,41 +121,42 @@ QUORLIN_FUZZ_CASE(0x1E, receive_buffer_read) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetBufferDataFromPort(buffer.data(), &length, port);
-  QUORLIN_FUZZ_CASE(0x1F, gen2_inventory_with_mask) {
-    unsigned char address = 0;
-    unsigned char mask_address[2] = {0x00, 0x20};
-    unsigned char mask[4] = {0xE2, 0x00, 0x11, 0x22};
-    std::vector<unsigned char> records(6000);
-    unsigned char first = 0;
-    int bytes = 0;
-    int tags = 0;
-    (void)Inventory_G2(&address, 4, 0, 1, mask_address, 27, mask, 1, 1, 2, 1, 3, 4, 5, 1,
-                       records.data(), &first, &bytes, &tags, port);
-  }
+}
 
-  QUORLIN_FUZZ_CASE(0x20, gen2_write_data) {
-    unsigned char address = 0;
-    unsigned char words[4] = {1, 2, 3, 4};
-    int tag_error = 0;
-    (void)WriteData_G2(&address, none, 2, 6, 3, 0, words, password, 0, none, 0, none, &tag_error,
-                       port);
-  }
+QUORLIN_FUZZ_CASE(0x1F, gen2_inventory_with_mask) {
+  unsigned char address = 0;
+  unsigned char mask_address[2] = {0x00, 0x20};
+  unsigned char mask[4] = {0xE2, 0x00, 0x11, 0x22};
+  std::vector<unsigned char> records(6000);
+  unsigned char first = 0;
+  int bytes = 0;
+  int tags = 0;
+  (void)Inventory_G2(&address, 4, 0, 1, mask_address, 27, mask, 1, 1, 2, 1, 3, 4, 5, 1,
+                     records.data(), &first, &bytes, &tags, port);
+}
 
-  QUORLIN_FUZZ_CASE(0x21, gen2_block_erase) {
-    unsigned char address = 0;
-    int tag_error = 0;
-    (void)BlockErase_G2(&address, none, 0xFF, 3, 0, 2, password, 1, none, 16, none, &tag_error,
-                        port);
-  }
+QUORLIN_FUZZ_CASE(0x20, gen2_write_data) {
+  unsigned char address = 0;
+  unsigned char words[4] = {1, 2, 3, 4};
+  int tag_error = 0;
+  (void)WriteData_G2(&address, none, 2, 6, 3, 0, words, password, 0, none, 0, none, &tag_error,
+                     port);
+}
 
-  // The reader's scan time stretches the inventory's time limit.
-  QUORLIN_FUZZ_CASE(0x22, gen2_inventory_scan_time) {
-    quorlin::Module.InventoryScanTime[static_cast<std::size_t>(port)] = 25;
-    unsigned char address = 0;
-    std::vector<unsigned char> records(6000);
-    unsigned char first = 0;
-    int bytes = 0;
-    int tags = 0;
-    (void)Inventory_G2(&address, 4, 0, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0, 0, records.data(),
-                       &first, &bytes, &tags, port);
-  }
+QUORLIN_FUZZ_CASE(0x21, gen2_block_erase) {
+  unsigned char address = 0;
+  int tag_error = 0;
+  (void)BlockErase_G2(&address, none, 0xFF, 3, 0, 2, password, 1, none, 16, none, &tag_error, port);
+}
+
+// The reader's scan time stretches the inventory's time limit.
+QUORLIN_FUZZ_CASE(0x22, gen2_inventory_scan_time) {
+  quorlin::Module.InventoryScanTime[static_cast<std::size_t>(port)] = 25;
+  unsigned char address = 0;
+  std::vector<unsigned char> records(6000);
+  unsigned char first = 0;
+  int bytes = 0;
+  int tags = 0;
+  (void)Inventory_G2(&address, 4, 0, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0, 0, records.data(),
+                     &first, &bytes, &tags, port);
+}
