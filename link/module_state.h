@@ -21,6 +21,8 @@ inline constexpr std::size_t kResponseFrameSize = 6000;
 inline constexpr std::size_t kResponseClearSize = 5000;
 // The largest single read of any receive routine.
 inline constexpr std::size_t kReceiveScratchSize = 30000;
+// The AT receive gathers into an area of its own of this many bytes.
+inline constexpr std::size_t kATReceiveAreaSize = 8400;
 
 struct ModuleState {
   PortTableType PortTable;
@@ -47,6 +49,12 @@ struct ModuleState {
   std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
   // What one ReadUsbData takes from the driver.
   std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+
+  // AT mode: the end rule of the AT receive (1 status-only, 2 status-0
+  // frame, set by the AT commands; 0 recognises nothing), and the area it
+  // gathers in.
+  std::int32_t ATReceiveMode = 0;
+  std::uint8_t ATReceiveArea[kATReceiveAreaSize]{};
 };
 
 extern ModuleState Module;

@@ -17,6 +17,23 @@ void set_wait_flag_before(WaitFlagRule rule) {
   if (rule == WaitFlagRule::kZeroBeforeAndAfter) Module.InventoryWaitFlag = 0;
 }
 
+// A prebuilt request: its data bytes go out as they stand.
+std::size_t place_prebuilt(const RequestData& request) {
+  if (request.size() > frame::kMaxRequestData) return 0;
+  if (request.size() != 0) std::memcpy(Module.RequestFrame, request.data(), request.size());
+  return request.size();
+}
+
+std::size_t place_request(const CommandRules& rules, std::uint8_t address,
+                          const RequestData& request) {
+  if (rules.request_form == RequestForm::kPrebuilt) return place_prebuilt(request);
+  return build_request(address, rules.code, request);
+}
+
+bool echoes_command(const CommandRules& rules, std::uint8_t recmd) {
+  return recmd == rules.code || (rules.also_echoed && recmd == *rules.also_echoed);
+}
+
 }  // namespace
 
 std::size_t build_request(std::uint8_t address, std::uint8_t code, const RequestData& request) {
@@ -33,7 +50,7 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
 
 int exchange(const CommandRules& rules, std::uint8_t address, const RequestData& request,
              int port_index, ReplyBytes* gathered) {
-  const std::size_t size = build_request(address, rules.code, request);
+  const std::size_t size = place_request(rules, address, request);
   if (size == 0) return ResultParameterError;
   set_wait_flag_before(rules.wait_flag);
   clear_response(rules.clearing);
@@ -52,7 +69,7 @@ int transact(const CommandRules& rules, std::uint8_t address, const RequestData&
   const int received = exchange(rules, address, request, port_index, &gathered);
   if (received != ResultOk) return received;
   if (CheckCRC(Module.ResponseFrame, Module.ResponseLength) != ResultOk) return ResultCrcError;
-  if (rules.check_command && gathered.bytes[frame::kCmd] != rules.code) {
+  if (rules.check_command && !echoes_command(rules, gathered.bytes[frame::kCmd])) {
     return ResultCommandMismatch;
   }
   *reply = Reply{gathered.bytes, gathered.count};
