@@ -24,22 +24,30 @@ bool ends_here(const std::uint8_t* bytes, std::size_t count, std::size_t at) {
   return frame::frame_size(bytes[at + frame::kLen]) == count - at;
 }
 
-std::optional<ReplySpan> earliest_status_zero(const std::uint8_t* bytes, std::size_t count) {
+// What a position must show for its frame to be taken.
+using Takes = bool (*)(const std::uint8_t* frame, std::size_t size);
+
+std::optional<ReplySpan> earliest(const std::uint8_t* bytes, std::size_t count, Takes takes) {
   for (std::size_t at = first_reaching(count); at < count; ++at) {
-    if (!ends_here(bytes, count, at) || at + frame::kStatus >= count) continue;
-    if (bytes[at + frame::kStatus] == ResultOk) return ReplySpan{at, count - at};
+    if (ends_here(bytes, count, at) && takes(bytes + at, count - at)) {
+      return ReplySpan{at, count - at};
+    }
   }
   return std::nullopt;
 }
 
-// A frame with another Status counts only when it is a whole reply frame
-// and its CRC holds; text ahead of a reply rarely passes that by chance.
-std::optional<ReplySpan> earliest_checked_error(const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t at = first_reaching(count); at < count; ++at) {
-    if (!ends_here(bytes, count, at) || bytes[at + frame::kLen] < frame::kReplyLenBase) continue;
-    if (crc16(bytes + at, count - at) == 0) return ReplySpan{at, count - at};
-  }
-  return std::nullopt;
+bool shows_status_zero(const std::uint8_t* frame, std::size_t size) {
+  return size > frame::kStatus && frame[frame::kStatus] == ResultOk;
+}
+
+// A whole reply frame (Len, Adr, command, Status, CRC at least) whose CRC
+// holds: text ahead of a reply rarely passes that by chance.
+bool whole_checked_frame(const std::uint8_t* frame, std::size_t size) {
+  return size > frame::kReplyLenBase && crc16(frame, size) == 0;
+}
+
+bool checked_status_zero(const std::uint8_t* frame, std::size_t size) {
+  return whole_checked_frame(frame, size) && shows_status_zero(frame, size);
 }
 
 }  // namespace
@@ -52,8 +60,13 @@ std::optional<ReplySpan> status_only_end(const std::uint8_t* bytes, std::size_t 
 }
 
 std::optional<ReplySpan> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count) {
-  if (const auto reply = earliest_status_zero(bytes, count)) return reply;
-  return earliest_checked_error(bytes, count);
+  // A checked frame first, so that text which happens to count the bytes
+  // behind it does not hide the reply; then one with another Status; and
+  // failing both, the earliest position with Status 0, whose CRC the
+  // exchange then checks.
+  if (const auto reply = earliest(bytes, count, checked_status_zero)) return reply;
+  if (const auto reply = earliest(bytes, count, whole_checked_frame)) return reply;
+  return earliest(bytes, count, shows_status_zero);
 }
 
 std::optional<ReplySpan> at_reply_end(const std::uint8_t* bytes, std::size_t count, Transport) {

@@ -19,10 +19,11 @@ namespace quorlin {
 // (a frame of Len 5: Adr, command, Status, CRC).
 std::optional<ReplySpan> status_only_end(const std::uint8_t* bytes, std::size_t count);
 
-// Rule 2, status-0 frame: the earliest position whose byte counts exactly
-// the bytes gathered behind it and whose frame has Status 0. Failing that,
-// a frame with another Status that ends the gathered bytes and whose CRC
-// holds, so that the reader's error is reported at once.
+// Rule 2, status-0 frame: a frame that ends the gathered bytes, found at a
+// position whose byte counts exactly the bytes behind it. The earliest
+// whose CRC holds and whose Status is 0; failing that, the earliest whose
+// CRC holds with another Status, so that the reader's error is reported at
+// once; failing that, the earliest with Status 0 whatever its CRC.
 std::optional<ReplySpan> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count);
 
 // The end rule that ATReceiveMode names; any other value finds nothing.

@@ -64,8 +64,8 @@ TEST_F(PassthroughSim, CommandLinesInAtMode) {
 TEST_F(PassthroughSim, AnEchoAheadIsSkippedAndTextBehindIsFatal) {
   std::string answer;
   ASSERT_EQ(ChangeATMode(&address_, 1, kCom), ResultOk);
-  fault("0x4E:prefix=41540D,times=1");  // "AT\r", the module's echo
-  ASSERT_EQ(pass("AT\r", &answer), ResultOk);
+  fault("0x4E:prefix=41540D0A,times=1");  // "AT\r\n", the module's echo
+  ASSERT_EQ(pass("AT\r\n", &answer), ResultOk);
   EXPECT_EQ(answer, "\r\nOK\r\n");
   fault("0x4E:extra=0D0A");
   const std::uint64_t start = fake::elapsed_ms();

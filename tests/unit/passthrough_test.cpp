@@ -49,6 +49,7 @@ const Bytes kModeError = test::reply(kReplyAddress, 0x4D, 0x01);
 const Bytes kAnswer = test::reply(kReplyAddress, 0x4E, 0x00, text("OK\r\n"));
 const Bytes kAnswerError = test::reply(kReplyAddress, 0x4E, 0x05, text("ERR"));
 const Bytes kEcho = text("AT+CSQ\r\r\n");
+const Bytes kOkFromAddressZero = test::reply(0x00, 0x4E, 0x00, text("\r\nOK\r\n"));
 
 Bytes damaged(Bytes frame) {
   frame.back() ^= 0x01;
@@ -68,10 +69,16 @@ std::vector<RuleCase> rule_cases() {
       {"status_zero_behind_text", 2, joined(kEcho, kAnswer), ReplySpan{echo, kAnswer.size()}},
       {"status_zero_text_behind", 2, joined(kAnswer, text("\r\n")), std::nullopt},
       {"status_zero_crc_not_looked_at", 2, damaged(kAnswer), ReplySpan{0, kAnswer.size()}},
-      // The earliest position that counts the bytes behind it wins, even
-      // inside text: 09 counts the nine bytes after it, 00 is its Status.
-      {"status_zero_earliest_wins", 2, joined(Bytes{0x09, 0x41, 0x54, 0x00}, kModeReply),
-       ReplySpan{0, 10}},
+      // Without a frame whose CRC holds, the earliest position that counts
+      // the bytes behind it wins, even inside text: 09 counts the nine
+      // bytes after it, 00 is its Status.
+      {"status_zero_earliest_wins", 2, joined(Bytes{0x0D, 0x41, 0x54, 0x00}, damaged(kAnswer)),
+       ReplySpan{0, 14}},
+      // The echo "AT\r\n" ahead of the commonest answer: its CR counts the
+      // 13 bytes behind it and the reply's address 00 stands where a
+      // Status would. The checked frame behind it is the reply.
+      {"status_zero_checked_frame_first", 2, joined(text("AT\r\n"), kOkFromAddressZero),
+       ReplySpan{4, kOkFromAddressZero.size()}},
       {"status_zero_short_frame", 2, Bytes{0x03, 0x00, 0x4E, 0x00}, ReplySpan{0, 4}},
       {"error_with_good_crc", 2, joined(kEcho, kAnswerError), ReplySpan{echo, kAnswerError.size()}},
       {"error_with_bad_crc", 2, damaged(kAnswerError), std::nullopt},
