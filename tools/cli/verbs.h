@@ -28,6 +28,11 @@ struct Verbs {
 void add_reader_verbs(Verbs& verbs);
 // inventory, read, write.
 void add_gen2_verbs(Verbs& verbs);
+// Calibration and factory test: cal ..., selftest, test-freq, rf-output,
+// flash-commit.
+void add_calibration_verbs(Verbs& verbs);
+// AT mode and raw frames: at, at-mode, send.
+void add_passthrough_verbs(Verbs& verbs);
 
 }  // namespace quorlin::cli
 
