@@ -38,6 +38,16 @@ int main(void) {
                 ResultParameterError &&
             tag_error == 7,
         "ReadData_G2 with an EPC length of 32 words");
+  /* Calibration and AT mode. */
+  {
+    unsigned char dac = 0x42;
+    unsigned char length = 9;
+    check(GetDAC(&address, &dac, 200) == ResultPortInvalid && dac == 0x42, "GetDAC on COM200");
+    check(TransparentCMD(&address, 0, 251, data, &length, data, 5) == ResultParameterError &&
+              length == 9,
+          "TransparentCMD with 251 bytes");
+    check(ChangeATMode(&address, 1, 5000) == ResultPortInvalid, "ChangeATMode on a TCP index");
+  }
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
