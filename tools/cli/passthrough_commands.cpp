@@ -179,6 +179,7 @@ int run_send(const ConnectionOptions& options, const SendArguments& a) {
       choose_at_rule(c, request.size() > kCmdOffset ? request[kCmdOffset] : 0);
     }
     std::printf("sent   %s\n", tools::to_hex(request).c_str());
+    std::fflush(stdout);  // the receive may wait for seconds
     (void)SendDataToPort(request.data(), static_cast<unsigned>(request.size()), c.port_index());
     Bytes reply(kReceiveBufferSize);
     int length = 0;
