@@ -372,6 +372,105 @@ QUORLIN_API int Lock_6B(unsigned char* ReaderAddress, unsigned char* uid, unsign
 QUORLIN_API int CheckLock_6B(unsigned char* ReaderAddress, unsigned char* uid,
                              unsigned char address, unsigned char* lockState, int* tagError,
                              int PortIndex);
+/* ---- Calibration and factory test ------------------------------------
+ * The reader's own calibration and test commands; every value passes
+ * through unread, multi-byte values in memory order. Results: 0, a link
+ * result, ResultCrcError, ResultCommandMismatch, or the reader's Status.
+ * Each output is written only as far as the reply carries its bytes; what
+ * it does not carry keeps the caller's value. *ReaderAddress is written
+ * back on success, except where said. */
+
+/* Sets the DAC value. *ReaderAddress is written back whatever the Status. */
+QUORLIN_API int SetDAC(unsigned char* ReaderAddress, unsigned char dac, int PortIndex);
+
+/* Reads the DAC value into *dac. */
+QUORLIN_API int GetDAC(unsigned char* ReaderAddress, unsigned char* dac, int PortIndex);
+
+/* Runs the reader's power-parameter check; its answer byte into *result. */
+QUORLIN_API int CheckPowerParameter(unsigned char* ReaderAddress, unsigned char* result,
+                                    int PortIndex);
+
+/* Sends the 31-byte power list and has the reader commit it with the DAC
+ * value; its answer byte into *result. */
+QUORLIN_API int SolidifyDACandPowerlist(unsigned char* ReaderAddress, unsigned char* powerList,
+                                        unsigned char* result, int PortIndex);
+
+/* Reads the nine start-up information bytes, one to each output. */
+QUORLIN_API int GetStartInformation(unsigned char* ReaderAddress, unsigned char* info0,
+                                    unsigned char* info1, unsigned char* info2,
+                                    unsigned char* info3, unsigned char* info4,
+                                    unsigned char* info5, unsigned char* info6,
+                                    unsigned char* info7, unsigned char* info8, int PortIndex);
+
+/* Starts the RF output with the reader's value byte. */
+QUORLIN_API int RfOutput(unsigned char* ReaderAddress, unsigned char value, int PortIndex);
+
+/* Stops the RF output; the reader's answer byte into *result. */
+QUORLIN_API int DeleteRfOutput(unsigned char* ReaderAddress, unsigned char* result, int PortIndex);
+
+/* Reads the 2-byte AD value of a channel into adValue. */
+QUORLIN_API int GetADValue(unsigned char* ReaderAddress, unsigned char channel,
+                           unsigned char* adValue, int PortIndex);
+
+/* Sets the A values of index: 4 bytes from first, then 4 from second. */
+QUORLIN_API int SetAValue(unsigned char* ReaderAddress, unsigned char index, unsigned char* first,
+                          unsigned char* second, int PortIndex);
+
+/* Runs the reader's automatic power-table calibration, waiting for its
+ * reply with GetDataFromPort2: up to 12 s on serial and USB links. */
+QUORLIN_API int AutoTable(unsigned char* ReaderAddress, int PortIndex);
+
+/* Runs the reader's automatic offset calibration; waits as AutoTable. */
+QUORLIN_API int AutoOffset(unsigned char* ReaderAddress, int PortIndex);
+
+/* Reads the 148 bytes of adjustment parameters into parameters. */
+QUORLIN_API int GetAdjustPara(unsigned char* ReaderAddress, unsigned char* parameters,
+                              int PortIndex);
+
+/* Reads the power check values: 2 bytes into first, 2 into second. */
+QUORLIN_API int GetCheckPWR(unsigned char* ReaderAddress, unsigned char* first,
+                            unsigned char* second, int PortIndex);
+
+/* Sets the QS pair. */
+QUORLIN_API int SetQS(unsigned char* ReaderAddress, unsigned char first, unsigned char second,
+                      int PortIndex);
+
+/* Reads the QS pair. */
+QUORLIN_API int GetQS(unsigned char* ReaderAddress, unsigned char* first, unsigned char* second,
+                      int PortIndex);
+
+/* Sets the 2-byte DC offset. */
+QUORLIN_API int SetDCOffset(unsigned char* ReaderAddress, unsigned char* offset, int PortIndex);
+
+/* Nonzero enters self-test mode; zero leaves it by sending the lone byte
+ * 0xA5, with no Len, address or CRC. *ReaderAddress is written back
+ * whatever the Status, which is returned. */
+QUORLIN_API int InSelfTestMode(unsigned char* ReaderAddress, int on, int PortIndex);
+
+/* Sets a test frequency: the 4 bytes of frequency, then value. */
+QUORLIN_API int EnableTestFreq(unsigned char* ReaderAddress, unsigned char* frequency,
+                               unsigned char value, int PortIndex);
+
+/* Has the reader write its settings to flash. *ReaderAddress is only read. */
+QUORLIN_API int SetFlashRom(unsigned char* ReaderAddress, int PortIndex);
+
+/* ---- AT mode pass-through --------------------------------------------
+ * For serial links only: any other PortIndex gives ResultPortInvalid with
+ * nothing sent. The reply is found behind whatever text the reader's module
+ * sends first. Results: 0, ResultPortInvalid, ResultCommError (no reply
+ * within 7 s, or none recognised within 10 s), ResultCrcError,
+ * ResultCommandMismatch, or the reader's Status. */
+
+/* Switches the reader's AT mode with the mode byte. */
+QUORLIN_API int ChangeATMode(unsigned char* ReaderAddress, unsigned char mode, int PortIndex);
+
+/* Passes count bytes (at most 250; more give ResultParameterError with
+ * nothing sent) to the reader's module, after the parameter byte, as they
+ * are. On success the answer's data length goes to *dataLength and its data
+ * (at most 250 bytes) to data. *ReaderAddress is only read. */
+QUORLIN_API int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter,
+                               unsigned char count, unsigned char* bytes, unsigned char* dataLength,
+                               unsigned char* data, int PortIndex);
 
 #if !defined(_WIN32)
 /* Linux: the folder where the reader USB driver publishes one socket per
@@ -415,6 +514,21 @@ QUORLIN_API int GetDataFromPort(unsigned char* buffer, int* length, int PortInde
 /* Receives every frame of a multi-frame inventory reply into buffer (6000
  * bytes). ResultOk, ResultCommError or ResultPortInvalid. */
 QUORLIN_API int GetInventoryDataFromPort1(unsigned char* buffer, int* length, int PortIndex);
+
+/* Receives one reply frame as GetDataFromPort does, with the long limits of
+ * the calibrations: on serial and USB links 10 s of silence and 12 s in
+ * all; on TCP the generic limits. ResultOk, ResultCommError or
+ * ResultPortInvalid. */
+QUORLIN_API int GetDataFromPort2(unsigned char* buffer, int* length, int PortIndex);
+
+/* Receives the reply of an AT-mode command from a serial link, skipping
+ * any text ahead of it, by the end rule of the last ChangeATMode (the last
+ * 6 bytes of a Len-5 frame) or TransparentCMD (a frame that ends the bytes
+ * received, with Status 0, or with another Status and a good CRC). Only the
+ * reply goes to buffer (at most 256 bytes). ResultOk, ResultCommError (7 s
+ * of silence, 10 s in all, or 8400 bytes without a reply) or
+ * ResultPortInvalid (also for a link that is not serial). */
+QUORLIN_API int ATGetDataFromPort(unsigned char* buffer, int* length, int PortIndex);
 
 /* Appends the CRC of data[0 .. length-1], low byte first, at data[length]. */
 QUORLIN_API void GetCRC(unsigned char* data, int length);

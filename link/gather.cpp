@@ -136,9 +136,12 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   std::int32_t own_count = 0;
   std::uint8_t* area = destination;
   std::int32_t* count = length;
+  // The caller's buffer and ResponseFrame hold 6000 bytes.
+  std::size_t capacity = std::min(policy.capacity, kResponseFrameSize);
   if (policy.area == GatherArea::kOwnArea) {
-    area = policy.own_area;
+    area = state.OwnReceiveArea;
     count = &own_count;
+    capacity = std::min(policy.capacity, kOwnReceiveAreaSize);
   } else if (tcp || policy.area == GatherArea::kResponseFrame) {
     area = state.ResponseFrame;
     count = tcp ? &state.ResponseLength : length;
@@ -152,7 +155,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
     const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
-    if (gathered + got > policy.capacity) return ResultCommError;
+    if (gathered + got > capacity) return ResultCommError;
     std::memcpy(area + gathered, state.ReceiveScratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
     mark_response_frame(state, area, gathered + got);

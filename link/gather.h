@@ -62,7 +62,8 @@ enum class GatherArea {
   kCallerBuffer,
   // Always into ResponseFrame, handed to the caller's buffer when complete.
   kResponseFrame,
-  // Into the routine's own area; only the reply is handed over.
+  // Into the thread's own receive area (OwnReceiveArea); only the reply is
+  // handed over.
   kOwnArea,
 };
 
@@ -86,8 +87,6 @@ struct ReceivePolicy {
   GatherArea area = GatherArea::kCallerBuffer;
   // Any other link is refused with ResultPortInvalid.
   bool serial_only = false;
-  // kOwnArea only: the area, at least capacity bytes.
-  std::uint8_t* own_area = nullptr;
 };
 
 // GetDataFromPort: serial reads of 100 bytes, TCP receives of 20000, one

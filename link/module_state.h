@@ -24,6 +24,8 @@ inline constexpr std::size_t kResponseFrameSize = 6000;
 inline constexpr std::size_t kResponseClearSize = 5000;
 // The largest single read of any receive routine.
 inline constexpr std::size_t kReceiveScratchSize = 30000;
+// The AT receive gathers into an area of its own of this many bytes.
+inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 
 // What one call's exchange works in. Each thread has its own, so calls on
 // different links run side by side.
@@ -40,11 +42,17 @@ struct ExchangeState {
   std::size_t ResponseDirty = 0;
   // The link whose lock this thread holds (0: none).
   int HeldLink = 0;
+  // The end rule of the AT receive, set by the AT commands (1 status-only,
+  // 2 status-0 frame; 0 recognises nothing).
+  std::int32_t ATReceiveMode = 0;
 
   // What one read of a receive brings, before it is appended.
   std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
   // What one ReadUsbData takes from the driver.
   std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+  // Where a routine that hands over only the reply it finds gathers: the AT
+  // receive.
+  std::uint8_t OwnReceiveArea[kOwnReceiveAreaSize]{};
 };
 
 struct ModuleState {

@@ -19,6 +19,25 @@ void set_wait_flag_before(ExchangeState& state, WaitFlagRule rule) {
   if (rule == WaitFlagRule::kZeroBeforeAndAfter) state.InventoryWaitFlag = 0;
 }
 
+// A prebuilt request: its data bytes go out as they stand.
+std::size_t place_prebuilt(const RequestData& request, std::uint8_t* out) {
+  if (request.size() > frame::kMaxRequestData) return 0;
+  if (request.size() != 0) std::memcpy(out, request.data(), request.size());
+  return request.size();
+}
+
+std::size_t place_request(ExchangeState& state, const CommandRules& rules, std::uint8_t address,
+                          const RequestData& request) {
+  if (rules.request_form == RequestForm::kPrebuilt) {
+    return place_prebuilt(request, state.RequestFrame);
+  }
+  return build_request(address, rules.code, request, state.RequestFrame);
+}
+
+bool echoes_command(const CommandRules& rules, std::uint8_t recmd) {
+  return recmd == rules.code || (rules.also_echoed && recmd == *rules.also_echoed);
+}
+
 }  // namespace
 
 std::size_t build_request(std::uint8_t address, std::uint8_t code, const RequestData& request,
@@ -36,7 +55,7 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
 int exchange(const CommandRules& rules, std::uint8_t address, const RequestData& request,
              int port_index, ReplyBytes* gathered) {
   ExchangeState& state = exchange_state();
-  const std::size_t size = build_request(address, rules.code, request, state.RequestFrame);
+  const std::size_t size = place_request(state, rules, address, request);
   if (size == 0) return ResultParameterError;
   // The request and its reply are one exchange on the link.
   const LinkLock lock(state, port_index);
@@ -62,7 +81,7 @@ int transact(const CommandRules& rules, std::uint8_t address, const RequestData&
   mark_response_frame(state, state.ResponseFrame,
                       static_cast<std::size_t>(state.ResponseLength) + frame::kCrcSize);
   if (CheckCRC(state.ResponseFrame, state.ResponseLength) != ResultOk) return ResultCrcError;
-  if (rules.check_command && gathered.bytes[frame::kCmd] != rules.code) {
+  if (rules.check_command && !echoes_command(rules, gathered.bytes[frame::kCmd])) {
     return ResultCommandMismatch;
   }
   *reply = Reply{gathered.bytes, gathered.count};

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
@@ -44,6 +45,12 @@ enum class WaitFlagRule {
   kInventory,           // set before the exchange, cleared after the receive
 };
 
+// How the request goes on the link.
+enum class RequestForm {
+  kFrame,     // Len, Adr, Cmd, data, CRC
+  kPrebuilt,  // the request data alone, as they stand: no Len, Adr, Cmd or CRC
+};
+
 struct CommandRules {
   std::uint8_t code;
   WriteBack write_back;
@@ -54,6 +61,9 @@ struct CommandRules {
   bool check_command = true;
   // The Status of a successful reply.
   std::uint8_t success_status = ResultOk;
+  RequestForm request_form = RequestForm::kFrame;
+  // A second reCmd that the reply may echo instead of code.
+  std::optional<std::uint8_t> also_echoed{};
 };
 
 // The bytes a receive gathered, unchecked: one frame, or several laid end

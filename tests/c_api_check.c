@@ -43,6 +43,16 @@ int main(void) {
       WriteData_6B(&address, password, 0, data, 243, data, &tag_error, 5) == ResultParameterError &&
           tag_error == 7,
       "WriteData_6B of 243 bytes");
+  /* Calibration and AT mode. */
+  {
+    unsigned char dac = 0x42;
+    unsigned char length = 9;
+    check(GetDAC(&address, &dac, 200) == ResultPortInvalid && dac == 0x42, "GetDAC on COM200");
+    check(TransparentCMD(&address, 0, 251, data, &length, data, 5) == ResultParameterError &&
+              length == 9,
+          "TransparentCMD with 251 bytes");
+    check(ChangeATMode(&address, 1, 5000) == ResultPortInvalid, "ChangeATMode on a TCP index");
+  }
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

@@ -31,9 +31,12 @@ void advance(std::uint32_t ms) {
 }
 
 void Link::deliver(Bytes bytes, std::uint32_t delay_ms) {
-  incoming_.push_back({world().elapsed + delay_ms, std::move(bytes)});
-  std::stable_sort(incoming_.begin(), incoming_.end(),
-                   [](const Arrival& a, const Arrival& b) { return a.at < b.at; });
+  // After every arrival due no later, so that arrivals due together keep
+  // the order they were scheduled in.
+  const std::uint64_t at = world().elapsed + delay_ms;
+  const auto later = std::upper_bound(incoming_.begin(), incoming_.end(), at,
+                                      [](std::uint64_t t, const Arrival& a) { return t < a.at; });
+  incoming_.insert(later, {at, std::move(bytes)});
 }
 
 void Link::deliver(const std::vector<Chunk>& chunks) {

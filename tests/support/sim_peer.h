@@ -15,7 +15,7 @@ class SimPeer : public fake::Peer {
 
   void on_write(fake::Link& link, const fake::Bytes& written) override {
     for (const sim::Bytes& frame :
-         parser_.feed(written.data(), written.size(), fake::elapsed_ms())) {
+         parser_.feed(written.data(), written.size(), fake::elapsed_ms(), &model_)) {
       std::vector<fake::Chunk> chunks;
       for (const sim::Chunk& chunk : model_.answer(frame))
         chunks.push_back({chunk.delay_ms, chunk.bytes});

@@ -47,6 +47,10 @@ bool SimProcess::start(const std::vector<std::string>& args) {
   return ready;
 }
 
+bool SimProcess::send_signal(int number) const {
+  return pid_ > 0 && kill(pid_, number) == 0;
+}
+
 int SimProcess::stop() {
   if (pid_ < 0) return -1;
   kill(pid_, SIGTERM);

@@ -17,6 +17,9 @@ class SimProcess {
   bool start(const std::vector<std::string>& args);
   // SIGTERM, then waits for it; its exit status.
   int stop();
+  // Sends it a signal (SIGUSR1 resets the simulated reader); false if it
+  // is not running.
+  bool send_signal(int number) const;
   ~SimProcess() { stop(); }
 
   const std::string& pty() const { return pty_; }

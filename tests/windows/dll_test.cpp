@@ -160,7 +160,64 @@ void gen2_buffer_checks(int com, int tcp_port) {
   check(get<ClearBufferFn>("ClearBuffer_G2")(&address, com) == 0, "serial: ClearBuffer_G2");
   (void)get<CloseNetPortFn>("CloseNetPort")(tcp_port);
   (void)get<CloseSpecComPortFn>("CloseSpecComPort")(com);
-}
+  // ---- Calibration and AT mode --------------------------------------------
+
+  using SetDacFn = decltype(&SetDAC);
+  using GetDacFn = decltype(&GetDAC);
+  using AutoTableFn = decltype(&AutoTable);
+  using SelfTestFn = decltype(&InSelfTestMode);
+  using ChangeAtModeFn = decltype(&ChangeATMode);
+  using TransparentFn = decltype(&TransparentCMD);
+  using ReceiveFn = int (*)(unsigned char*, int*, int);
+
+  // Against the normal reader: the calibrations' long receive, self-test
+  // mode's lone byte and the AT pass-through on a serial port; AT refused on
+  // TCP.
+  void calibration_and_at_mode(int com, int tcp_port) {
+    char what[128];
+    unsigned char address = 0xFF;
+    int index = 0;
+    check(get<OpenComPortFn>("OpenComPort")(com, &address, 5, &index) == ResultOk,
+          "calibration: OpenComPort");
+    unsigned char dac = 0;
+    check(get<SetDacFn>("SetDAC")(&address, 0x5A, com) == ResultOk &&
+              get<GetDacFn>("GetDAC")(&address, &dac, com) == ResultOk && dac == 0x5A,
+          "calibration: SetDAC then GetDAC");
+    const DWORD start = GetTickCount();
+    const int calibrated = get<AutoTableFn>("AutoTable")(&address, com);
+    const DWORD took = GetTickCount() - start;
+    std::snprintf(what, sizeof what, "calibration: AutoTable waits for the reader (0x%02X, %lu ms)",
+                  calibrated, static_cast<unsigned long>(took));
+    check(calibrated == ResultOk && took >= 2500, what);
+    check(get<SelfTestFn>("InSelfTestMode")(&address, 1, com) == ResultOk &&
+              get<SelfTestFn>("InSelfTestMode")(&address, 0, com) == ResultOk,
+          "calibration: self-test mode on and off");
+
+    unsigned char line[4] = {'A', 'T', '\r', '\n'};
+    unsigned char answer[250] = {};
+    unsigned char length = 0;
+    check(get<ChangeAtModeFn>("ChangeATMode")(&address, 1, com) == ResultOk, "AT mode on");
+    const int passed_through =
+        get<TransparentFn>("TransparentCMD")(&address, 0, 4, line, &length, answer, com);
+    check(passed_through == ResultOk && length == 6 && std::memcmp(answer, "\r\nOK\r\n", 6) == 0,
+          "TransparentCMD passes AT through");
+    check(get<ChangeAtModeFn>("ChangeATMode")(&address, 0, com) == ResultOk, "AT mode off");
+    check(get<CloseSpecComPortFn>("CloseSpecComPort")(com) == ResultOk, "calibration: close");
+
+    int tcp_index = 0;
+    check(
+        get<OpenNetPortFn>("OpenNetPort")(tcp_port, "127.0.0.1", &address, &tcp_index) == ResultOk,
+        "AT mode: OpenNetPort");
+    check(get<TransparentFn>("TransparentCMD")(&address, 0, 4, line, &length, answer, tcp_port) ==
+              ResultPortInvalid,
+          "TransparentCMD refused on TCP");
+    int received = 7;
+    check(get<ReceiveFn>("?ATGetDataFromPort@@YAHPEAEPEAHH@Z")(answer, &received, tcp_port) ==
+                  ResultPortInvalid &&
+              received == 0,
+          "ATGetDataFromPort by its decorated name refuses TCP");
+    check(get<CloseNetPortFn>("CloseNetPort")(tcp_port) == ResultOk, "AT mode: close");
+  }
 
 }  // namespace
 
@@ -213,6 +270,7 @@ int wmain(int argc, wchar_t** argv) {
   exercise("serial silent", ports[4], 0, ResultCommError);
   exercise("tcp silent", 0, ports[5], ResultCommError);
   gen2_buffer_checks(ports[0], ports[1]);
+  calibration_and_at_mode(ports[0], ports[1]);
 
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   quorlin::cli::add_reader_verbs(verbs);
   quorlin::cli::add_gen2_verbs(verbs);
   quorlin::cli::add_iso6b_verbs(verbs);
+  quorlin::cli::add_calibration_verbs(verbs);
+  quorlin::cli::add_passthrough_verbs(verbs);
   CLI11_PARSE(app, argc, argv);
   return action ? action() : 2;
 }

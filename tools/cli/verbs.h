@@ -30,6 +30,11 @@ void add_reader_verbs(Verbs& verbs);
 void add_gen2_verbs(Verbs& verbs);
 // 6b inventory, read, write, lock, locks.
 void add_iso6b_verbs(Verbs& verbs);
+// Calibration and factory test: cal ..., selftest, test-freq, rf-output,
+// flash-commit.
+void add_calibration_verbs(Verbs& verbs);
+// AT mode and raw frames: at, at-mode, send.
+void add_passthrough_verbs(Verbs& verbs);
 
 }  // namespace quorlin::cli
 

@@ -12,6 +12,7 @@ bool apply_key(const std::string& key, const std::string& value, Fault* fault) {
   if (key == "crc") return value.empty() && (fault->bad_crc = true);
   if (key == "silent") return value.empty() && (fault->silent = true);
   if (key == "extra") return parse_hex(value, &fault->extra) && !fault->extra.empty();
+  if (key == "prefix") return parse_hex(value, &fault->prefix) && !fault->prefix.empty();
   const bool byte_key = key == "recmd" || key == "status" || key == "address";
   if (!parse_number(value, byte_key ? 0xFF : 0xFFFFFFFF, &n)) return false;
   if (key == "delay")

@@ -18,6 +18,7 @@ struct Fault {
   std::optional<std::uint8_t> status{};
   std::optional<std::uint8_t> address{};  // reply from another address
   std::vector<std::uint8_t> extra{};      // bytes sent right after the reply
+  std::vector<std::uint8_t> prefix{};     // bytes sent right before the reply
   bool silent = false;                    // no reply at all
   std::uint32_t skip = 0;                 // replies answered normally before the fault applies
   std::uint32_t times = 0;                // replies it applies to; 0 for all
@@ -25,7 +26,7 @@ struct Fault {
 
 // Parses "CMD:key=value,...", for example "0x21:pieces=3,gap=20" or
 // "0x21:silent". Keys: delay, pieces, gap, crc, recmd, status, address,
-// extra (hex), silent, skip, times. False with *error set on bad input.
+// extra (hex), prefix (hex), silent, skip, times. False with *error set on bad input.
 bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault, std::string* error);
 
 }  // namespace quorlin::sim

@@ -15,6 +15,14 @@ void on_signal(int) {
   if (running != nullptr) running->stop();
 }
 
+// Calibration: SIGUSR1 resets the reader, which restores its committed
+// calibration values before it answers the next request.
+quorlin::sim::ReaderModel* resettable = nullptr;
+
+void on_reset_signal(int) {
+  if (resettable != nullptr) resettable->request_reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,14 +37,16 @@ int main(int argc, char** argv) {
   int usb_count = 1;
   std::vector<std::string> usb_faults;
   int generated = -1;
+  std::uint32_t calibration_ms = quorlin::sim::ReaderConfig{}.calibration_ms;
   app.add_flag("--pty", pty, "Serve a pty and print its path");
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
   app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")
       ->check(CLI::Range(0, 65535));
   app.add_option("--address", address, "The reader's bus address")->check(CLI::Range(0, 255));
-  app.add_option("--fault", faults,
-                 "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, "
-                 "silent, skip, times)");
+  app.add_option(
+      "--fault", faults,
+      "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, prefix, "
+      "silent, skip, times)");
   auto* scenario_option =
       app.add_option("--scenario", scenario, "JSON file of the tags in the field")
           ->check(CLI::ExistingFile);
@@ -47,6 +57,9 @@ int main(int argc, char** argv) {
   app.add_option("--usb-count", usb_count, "Readers to publish there")->check(CLI::Range(1, 20));
   app.add_option("--usb-fault", usb_faults,
                  "KIND:late=MS or KIND:drop (KIND: write, read, query, open), skip=N, times=N");
+  app.add_option("--calibration-ms", calibration_ms,
+                 "Time an automatic calibration (AutoTable, AutoOffset) takes")
+      ->check(CLI::Range(0, 60000));
   CLI11_PARSE(app, argc, argv);
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0 && usb.empty()) {
@@ -56,6 +69,7 @@ int main(int argc, char** argv) {
 
   quorlin::sim::ReaderConfig config;
   config.address = static_cast<std::uint8_t>(address);
+  config.calibration_ms = calibration_ms;
   quorlin::sim::TagField field = quorlin::sim::TagField::standard();
   if (generated >= 0) field = quorlin::sim::TagField::generated(generated);
   std::string load_error;
@@ -102,6 +116,10 @@ int main(int argc, char** argv) {
   action.sa_handler = on_signal;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  resettable = &model;
+  struct sigaction reset_action {};
+  reset_action.sa_handler = on_reset_signal;
+  sigaction(SIGUSR1, &reset_action, nullptr);
   if (pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
   for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());

@@ -5,9 +5,11 @@
 #include "frame/crc16.h"
 #include "frame/layout.h"
 #include "protocol/reader_information.h"
+#include "tools/sim/calibration_commands.h"
 #include "tools/sim/gen2_commands.h"
 // ISO 18000-6B
 #include "tools/sim/iso6b_commands.h"
+#include "tools/sim/passthrough_commands.h"
 
 namespace quorlin::sim {
 namespace {
@@ -49,6 +51,8 @@ ReaderModel::ReaderModel(ReaderConfig config, TagField field)
     : config_(config), field_(std::move(field)) {
   install_gen2(*this, field_);
   install_iso6b(*this, field_);
+  install_calibration(*this);
+  install_passthrough(*this);
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
@@ -59,7 +63,18 @@ int ReaderModel::requests(std::uint8_t command) const {
   return it == counts_.end() ? 0 : it->second;
 }
 
+void ReaderModel::reset() {
+  lone_request_.reset();
+  for (const auto& hook : reset_hooks_) hook();
+}
+
 std::vector<Chunk> ReaderModel::answer(const Bytes& frame) {
+  if (reset_requested_.exchange(false)) reset();
+  if (frame.size() == 1 && takes_lone_byte(frame[0])) {
+    const Request lone{config_.address, frame[0], {}};
+    ++counts_[lone.command];
+    return shape(lone, dispatch(lone));
+  }
   if (frame.size() < frame::kRequestLenBase + 1 || !crc_ok(frame)) return {};
   Request request{frame[frame::kAdr], frame[frame::kCmd],
                   Bytes(frame.begin() + frame::kRequestData, frame.end() - frame::kCrcSize)};
@@ -95,10 +110,13 @@ std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<
         reply_frame(fault.address.value_or(config_.address), fault.recmd.value_or(request.command),
                     fault.status.value_or(a.status), a.data);
     if (fault.bad_crc) frame.back() ^= 0xFF;
-    chunks.push_back({chunks.empty() ? 0 : config_.frame_gap_ms, std::move(frame)});
+    chunks.push_back({(chunks.empty() ? 0 : config_.frame_gap_ms) + a.delay_ms, std::move(frame)});
   }
+  chunks.front().bytes.insert(chunks.front().bytes.begin(), fault.prefix.begin(),
+                              fault.prefix.end());
   chunks.back().bytes.insert(chunks.back().bytes.end(), fault.extra.begin(), fault.extra.end());
-  const std::uint32_t first_delay = config_.reply_delay_ms + fault.delay_ms;
+  const std::uint32_t first_delay =
+      config_.reply_delay_ms + fault.delay_ms + answers.front().delay_ms;
   if (fault.pieces <= 1) {
     chunks.front().delay_ms = first_delay;
     return chunks;
@@ -109,11 +127,15 @@ std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<
 }
 
 std::vector<Bytes> RequestParser::feed(const std::uint8_t* data, std::size_t length,
-                                       std::uint64_t now_ms) {
+                                       std::uint64_t now_ms, const ReaderModel* model) {
   if (!pending_.empty() && now_ms - last_ms_ > kStaleMs) pending_.clear();
   last_ms_ = now_ms;
-  pending_.insert(pending_.end(), data, data + length);
   std::vector<Bytes> frames;
+  if (pending_.empty() && length == 1 && model != nullptr && model->takes_lone_byte(data[0])) {
+    frames.push_back({data[0]});
+    return frames;
+  }
+  pending_.insert(pending_.end(), data, data + length);
   while (!pending_.empty()) {
     const std::size_t size = frame::frame_size(pending_[frame::kLen]);
     if (pending_.size() < size) break;

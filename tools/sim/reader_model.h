@@ -5,6 +5,7 @@
 #define QUORLIN_TOOLS_SIM_READER_MODEL_H_
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,12 +36,16 @@ struct ReaderConfig {
                                               0x1E, 0x0A, 0x01, 0x00, 0x00, 0x00};
   std::uint32_t reply_delay_ms = 1;  // time the reader takes to answer
   std::uint32_t frame_gap_ms = 2;    // between the frames of one answer
+
+  // Calibration: the time an automatic calibration takes.
+  std::uint32_t calibration_ms = 3000;
 };
 
 // The Status and data of one reply frame.
 struct Answer {
   std::uint8_t status = 0;
   Bytes data;
+  std::uint32_t delay_ms = 0;  // time the reader works before this frame
 };
 
 // A request frame whose CRC was right.
@@ -74,6 +79,18 @@ class ReaderModel {
   // Requests answered so far, by command.
   int requests(std::uint8_t command) const;
 
+  // A byte that, arriving alone with nothing pending, is a whole request
+  // (no Len, Adr or CRC) for the handler of that code; none when empty.
+  void set_lone_request(std::optional<std::uint8_t> byte) { lone_request_ = byte; }
+  bool takes_lone_byte(std::uint8_t byte) const { return lone_request_ == byte; }
+
+  // The reader's reset: every hook runs, in the order added. A reset asked
+  // for from another thread or a signal handler runs before the next
+  // request is answered.
+  void on_reset(std::function<void()> hook) { reset_hooks_.push_back(std::move(hook)); }
+  void reset();
+  void request_reset() { reset_requested_ = true; }
+
  private:
   struct ActiveFault {
     Fault fault;
@@ -88,6 +105,9 @@ class ReaderModel {
   std::map<std::uint8_t, Handler> handlers_;
   std::map<std::uint8_t, ActiveFault> faults_;
   std::map<std::uint8_t, int> counts_;
+  std::optional<std::uint8_t> lone_request_;
+  std::vector<std::function<void()>> reset_hooks_;
+  std::atomic<bool> reset_requested_{false};
 };
 
 // Len, Adr, reCmd, Status, data, CRC.
@@ -99,8 +119,11 @@ Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t statu
 class RequestParser {
  public:
   static constexpr std::uint64_t kStaleMs = 200;
-  // Whole frames completed by these bytes, received at now_ms.
-  std::vector<Bytes> feed(const std::uint8_t* data, std::size_t length, std::uint64_t now_ms);
+  // Whole frames completed by these bytes, received at now_ms. A byte that
+  // the model takes as a lone request, arriving alone with nothing pending,
+  // is a frame of its own.
+  std::vector<Bytes> feed(const std::uint8_t* data, std::size_t length, std::uint64_t now_ms,
+                          const ReaderModel* model = nullptr);
 
  private:
   Bytes pending_;

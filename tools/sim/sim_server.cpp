@@ -237,7 +237,7 @@ void SimServer::on_readable(int fd) {
   }
   const std::uint64_t now = now_ms();
   for (const Bytes& frame :
-       connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
+       connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now, &model_)) {
     std::vector<Chunk> chunks = model_.answer(frame);
     std::uint64_t due = now;
     for (Chunk& chunk : chunks) {

@@ -84,7 +84,7 @@ Bytes UsbDriver::answer_to(ReaderModel& model, std::uint32_t id, std::uint32_t c
                            std::vector<Incoming>* incoming) {
   switch (code) {
     case kUsbIoctlWrite:
-      for (const Bytes& frame : parser_.feed(input.data(), input.size(), now_ms)) {
+      for (const Bytes& frame : parser_.feed(input.data(), input.size(), now_ms, &model)) {
         std::uint32_t delay = 0;
         for (Chunk& chunk : model.answer(frame)) {
           delay += chunk.delay_ms;

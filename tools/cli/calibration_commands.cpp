@@ -1,0 +1,362 @@
+// quorlin cal ..., selftest, test-freq, rf-output and flash-commit: the
+// reader's calibration values and factory tests.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "api/quorlin.h"
+#include "tools/cli/reader_session.h"
+#include "tools/cli/verbs.h"
+#include "tools/common/hex.h"
+
+namespace quorlin::cli {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kPowerListSize = 31;
+constexpr std::size_t kAdjustParaSize = 148;
+constexpr std::size_t kStartInformationSize = 9;
+constexpr std::size_t kAValueSize = 4;
+constexpr std::size_t kDcOffsetSize = 2;
+constexpr std::size_t kTestFreqSize = 4;
+constexpr std::size_t kBytesPerRow = 16;
+constexpr int kDumpChannels = 4;
+
+// One getter's outcome: its result and, on success, its bytes.
+struct Reading {
+  int result;
+  Bytes bytes;
+};
+
+Reading read_one_byte(int (*get)(unsigned char*, unsigned char*, int), Connection& c) {
+  Bytes out(1);
+  return {get(c.address(), out.data(), c.port_index()), out};
+}
+
+Reading read_start_information(Connection& c) {
+  Bytes o(kStartInformationSize);
+  return {GetStartInformation(c.address(), &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7],
+                              &o[8], c.port_index()),
+          o};
+}
+
+Reading read_check_power(Connection& c) {
+  Bytes out(4);
+  return {GetCheckPWR(c.address(), out.data(), out.data() + 2, c.port_index()), out};
+}
+
+Reading read_qs(Connection& c) {
+  Bytes out(2);
+  return {GetQS(c.address(), &out[0], &out[1], c.port_index()), out};
+}
+
+Reading read_ad(Connection& c, std::uint8_t channel) {
+  Bytes out(2);
+  return {GetADValue(c.address(), channel, out.data(), c.port_index()), out};
+}
+
+Reading read_adjustment(Connection& c) {
+  Bytes out(kAdjustParaSize);
+  return {GetAdjustPara(c.address(), out.data(), c.port_index()), out};
+}
+
+// Prints a reading as "label: HEX", or returns its failure.
+int print_reading(const char* label, const Reading& reading) {
+  if (reading.result != ResultOk) return reading.result;
+  std::printf("%s: %s\n", label, tools::to_hex(reading.bytes).c_str());
+  return ResultOk;
+}
+
+void print_rows(const Bytes& bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += kBytesPerRow) {
+    const std::size_t n = std::min(kBytesPerRow, bytes.size() - at);
+    std::printf("%3zu  %s\n", at, tools::to_hex(bytes.data() + at, n).c_str());
+  }
+}
+
+// Every getter, for a factory record.
+struct DumpEntry {
+  std::string name;
+  std::string label;
+  Reading reading;
+};
+
+std::vector<DumpEntry> dump_all(Connection& c, int channels) {
+  std::vector<DumpEntry> entries;
+  entries.push_back({"dac", "DAC", read_one_byte(GetDAC, c)});
+  entries.push_back(
+      {"power_parameter_check", "power parameter check", read_one_byte(CheckPowerParameter, c)});
+  entries.push_back({"start_information", "start information", read_start_information(c)});
+  entries.push_back({"check_power", "check power (first, second)", read_check_power(c)});
+  entries.push_back({"qs", "QS pair", read_qs(c)});
+  for (int channel = 0; channel < channels; ++channel) {
+    entries.push_back({"ad_" + std::to_string(channel), "AD value " + std::to_string(channel),
+                       read_ad(c, static_cast<std::uint8_t>(channel))});
+  }
+  entries.push_back({"adjustment", "adjustment parameters", read_adjustment(c)});
+  return entries;
+}
+
+int print_dump(const std::vector<DumpEntry>& entries, bool json) {
+  int failures = 0;
+  nlohmann::ordered_json record;
+  for (const DumpEntry& e : entries) {
+    const bool ok = e.reading.result == ResultOk;
+    failures += ok ? 0 : 1;
+    const std::string value =
+        ok ? tools::to_hex(e.reading.bytes) : "error " + describe_result(e.reading.result);
+    if (json) {
+      record[e.name] = ok ? nlohmann::ordered_json(value)
+                          : nlohmann::ordered_json{{"error", describe_result(e.reading.result)}};
+    } else if (ok && e.reading.bytes.size() > kBytesPerRow) {
+      std::printf("%s:\n", e.label.c_str());
+      print_rows(e.reading.bytes);
+    } else {
+      std::printf("%s: %s\n", e.label.c_str(), value.c_str());
+    }
+  }
+  if (json) std::printf("%s\n", record.dump(2).c_str());
+  return failures == 0 ? 0 : 1;
+}
+
+// The automatic calibrations take the reader seconds.
+int run_auto(const ConnectionOptions& options, const char* name,
+             int (*calibrate)(unsigned char*, int)) {
+  std::fprintf(stderr,
+               "quorlin: %s: the reader calibrates; waiting up to 12 s on serial and USB links, "
+               "about 2 s on TCP\n",
+               name);
+  return on_reader(options, name, [calibrate, name](Connection& c) {
+    const int result = calibrate(c.address(), c.port_index());
+    if (result == ResultOk) std::printf("%s done\n", name);
+    return result;
+  });
+}
+
+// A verb whose callback sets run as the action.
+CLI::App* add_verb(Verbs& verbs, CLI::App& parent, const std::string& name,
+                   const std::string& description, std::function<int()> run) {
+  CLI::App* verb = parent.add_subcommand(name, description);
+  Action& action = verbs.action;
+  verb->callback([&action, run = std::move(run)] { action = run; });
+  return verb;
+}
+
+struct CalArguments {
+  std::vector<std::string> values;
+  std::string hex;
+  std::string second_hex;
+  int index = 0;
+  int channels = kDumpChannels;
+  bool json = false;
+  std::string state;
+  bool yes = false;
+};
+
+void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArguments>& a) {
+  const ConnectionOptions& options = verbs.connection;
+  add_verb(verbs, cal, "dac", "Read the DAC value, or set it",
+           [&options, a] {
+             std::uint8_t dac = 0;
+             if (!a->values.empty() && !byte_argument("cal dac", a->values[0], &dac)) return 2;
+             return on_reader(options, "cal dac", [&](Connection& c) {
+               if (a->values.empty()) return print_reading("DAC", read_one_byte(GetDAC, c));
+               const int result = SetDAC(c.address(), dac, c.port_index());
+               if (result == ResultOk) std::printf("DAC set to 0x%02X\n", dac);
+               return result;
+             });
+           })
+      ->add_option("VALUE", a->values, "The new DAC value")
+      ->expected(0, 1);
+
+  add_verb(verbs, cal, "qs", "Read the QS pair, or set it",
+           [&options, a] {
+             std::uint8_t qs[2] = {};
+             if (a->values.size() == 1) {
+               std::fprintf(stderr, "quorlin: cal qs: give both values, or none\n");
+               return 2;
+             }
+             for (std::size_t i = 0; i < a->values.size(); ++i) {
+               if (!byte_argument("cal qs", a->values[i], &qs[i])) return 2;
+             }
+             return on_reader(options, "cal qs", [&](Connection& c) {
+               if (a->values.empty()) return print_reading("QS pair", read_qs(c));
+               const int result = SetQS(c.address(), qs[0], qs[1], c.port_index());
+               if (result == ResultOk) std::printf("QS pair set to 0x%02X 0x%02X\n", qs[0], qs[1]);
+               return result;
+             });
+           })
+      ->add_option("VALUES", a->values, "The new QS pair: FIRST SECOND")
+      ->expected(0, 2);
+
+  add_verb(verbs, cal, "dc-offset", "Set the DC offset (2 hex bytes)",
+           [&options, a] {
+             Bytes offset;
+             if (!hex_argument("cal dc-offset", a->hex, kDcOffsetSize, &offset)) return 2;
+             return on_reader(options, "cal dc-offset", [&](Connection& c) {
+               return SetDCOffset(c.address(), offset.data(), c.port_index());
+             });
+           })
+      ->add_option("HEX", a->hex, "Two bytes, in the order they are sent")
+      ->required();
+
+  CLI::App* a_value = add_verb(
+      verbs, cal, "a-value", "Set the A values of an index (two 4-byte hex values)", [&options, a] {
+        Bytes first;
+        Bytes second;
+        if (!hex_argument("cal a-value", a->hex, kAValueSize, &first) ||
+            !hex_argument("cal a-value", a->second_hex, kAValueSize, &second)) {
+          return 2;
+        }
+        return on_reader(options, "cal a-value", [&](Connection& c) {
+          return SetAValue(c.address(), static_cast<std::uint8_t>(a->index), first.data(),
+                           second.data(), c.port_index());
+        });
+      });
+  a_value->add_option("INDEX", a->index, "The index")->required()->check(CLI::Range(0, 255));
+  a_value->add_option("FIRST", a->hex, "Four bytes")->required();
+  a_value->add_option("SECOND", a->second_hex, "Four bytes")->required();
+
+  add_verb(verbs, cal, "power-list", "Send the 31-byte power list and commit it with the DAC value",
+           [&options, a] {
+             Bytes list;
+             if (!hex_argument("cal power-list", a->hex, kPowerListSize, &list)) return 2;
+             return on_reader(options, "cal power-list", [&](Connection& c) {
+               unsigned char answer = 0;
+               const int result =
+                   SolidifyDACandPowerlist(c.address(), list.data(), &answer, c.port_index());
+               if (result == ResultOk) std::printf("power list committed; answer 0x%02X\n", answer);
+               return result;
+             });
+           })
+      ->add_option("HEX", a->hex, "31 bytes")
+      ->required();
+}
+
+void add_reading_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArguments>& a) {
+  const ConnectionOptions& options = verbs.connection;
+  add_verb(verbs, cal, "power-check", "Run the power-parameter check", [&options] {
+    return on_reader(options, "cal power-check", [](Connection& c) {
+      return print_reading("power parameter check", read_one_byte(CheckPowerParameter, c));
+    });
+  });
+  add_verb(verbs, cal, "check-pwr", "Read the power check values", [&options] {
+    return on_reader(options, "cal check-pwr", [](Connection& c) {
+      return print_reading("check power (first, second)", read_check_power(c));
+    });
+  });
+  add_verb(verbs, cal, "start-info", "Read the nine start-up information bytes", [&options] {
+    return on_reader(options, "cal start-info", [](Connection& c) {
+      return print_reading("start information", read_start_information(c));
+    });
+  });
+  add_verb(verbs, cal, "ad", "Read the AD value of a channel",
+           [&options, a] {
+             return on_reader(options, "cal ad", [a](Connection& c) {
+               const std::string label = "AD value " + std::to_string(a->index);
+               return print_reading(label.c_str(), read_ad(c, static_cast<std::uint8_t>(a->index)));
+             });
+           })
+      ->add_option("CHANNEL", a->index, "The channel")
+      ->required()
+      ->check(CLI::Range(0, 255));
+  add_verb(verbs, cal, "adjust", "Read the 148 bytes of adjustment parameters", [&options] {
+    return on_reader(options, "cal adjust", [](Connection& c) {
+      const Reading reading = read_adjustment(c);
+      if (reading.result == ResultOk) print_rows(reading.bytes);
+      return reading.result;
+    });
+  });
+  CLI::App* dump = add_verb(verbs, cal, "dump", "Print every calibration value", [&options, a] {
+    Connection connection;
+    const int opened = connection.open(options);
+    if (opened != ResultOk) return fail("open", opened);
+    return print_dump(dump_all(connection, a->channels), a->json);
+  });
+  dump->add_flag("--json", a->json, "As one JSON object, for a factory record");
+  dump->add_option("--channels", a->channels, "AD channels to read (from 0)")
+      ->check(CLI::Range(0, 256));
+  add_verb(verbs, cal, "auto-table", "Run the reader's automatic power-table calibration",
+           [&options] { return run_auto(options, "AutoTable", AutoTable); });
+  add_verb(verbs, cal, "auto-offset", "Run the reader's automatic offset calibration",
+           [&options] { return run_auto(options, "AutoOffset", AutoOffset); });
+}
+
+void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
+  const ConnectionOptions& options = verbs.connection;
+  add_verb(verbs, verbs.app, "selftest", "Enter or leave the reader's self-test mode",
+           [&options, a] {
+             return on_reader(options, "selftest", [a](Connection& c) {
+               const int result = InSelfTestMode(c.address(), a->state == "on", c.port_index());
+               if (result == ResultOk) std::printf("self-test mode %s\n", a->state.c_str());
+               return result;
+             });
+           })
+      ->add_option("STATE", a->state, "on or off")
+      ->required()
+      ->check(CLI::IsMember({"on", "off"}));
+
+  CLI::App* freq =
+      add_verb(verbs, verbs.app, "test-freq", "Set a test frequency (4 hex bytes, then a byte)",
+               [&options, a] {
+                 Bytes frequency;
+                 std::uint8_t value = 0;
+                 if (!hex_argument("test-freq", a->hex, kTestFreqSize, &frequency) ||
+                     !byte_argument("test-freq", a->state, &value)) {
+                   return 2;
+                 }
+                 return on_reader(options, "test-freq", [&](Connection& c) {
+                   return EnableTestFreq(c.address(), frequency.data(), value, c.port_index());
+                 });
+               });
+  freq->add_option("FREQUENCY", a->hex, "Four bytes, in the order they are sent")->required();
+  freq->add_option("VALUE", a->state, "The byte sent after them")->required();
+
+  add_verb(verbs, verbs.app, "rf-output", "Start the RF output with a value byte, or stop it",
+           [&options, a] {
+             std::uint8_t value = 0;
+             if (a->state != "off" && !byte_argument("rf-output", a->state, &value)) return 2;
+             return on_reader(options, "rf-output", [&](Connection& c) {
+               if (a->state != "off") return RfOutput(c.address(), value, c.port_index());
+               unsigned char answer = 0;
+               const int result = DeleteRfOutput(c.address(), &answer, c.port_index());
+               if (result == ResultOk) std::printf("RF output off; answer 0x%02X\n", answer);
+               return result;
+             });
+           })
+      ->add_option("VALUE", a->state, "A byte, or off")
+      ->required();
+
+  add_verb(verbs, verbs.app, "flash-commit", "Write the reader's settings to its flash",
+           [&options, a] {
+             if (!a->yes) {
+               std::fprintf(stderr,
+                            "quorlin: flash-commit writes the reader's flash; give --yes to do "
+                            "it\n");
+               return 2;
+             }
+             return on_reader(options, "flash-commit", [](Connection& c) {
+               const int result = SetFlashRom(c.address(), c.port_index());
+               if (result == ResultOk) std::printf("flash written\n");
+               return result;
+             });
+           })
+      ->add_flag("--yes", a->yes, "Yes, write the flash");
+}
+
+}  // namespace
+
+void add_calibration_verbs(Verbs& verbs) {
+  auto arguments = std::make_shared<CalArguments>();
+  CLI::App* cal = verbs.app.add_subcommand("cal", "Read and set the reader's calibration values");
+  cal->require_subcommand(1);
+  add_value_verbs(verbs, *cal, arguments);
+  add_reading_verbs(verbs, *cal, arguments);
+  add_test_verbs(verbs, arguments);
+}
+
+}  // namespace quorlin::cli
