@@ -6,6 +6,7 @@
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
+#include "link/frame_trace.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
 
@@ -105,7 +106,10 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
   for (;;) {
     const std::uint32_t got = read_once(policy, transport, port_index);
     const auto gathered = static_cast<std::size_t>(*count);
-    if (gathered + got > policy.capacity) return ResultCommError;
+    if (gathered + got > policy.capacity) {
+      trace_frame(port_index, TraceOverflow, area, gathered);
+      return ResultCommError;
+    }
     std::memcpy(area + gathered, Module.ReceiveScratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
 
@@ -115,13 +119,17 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
         std::memmove(destination, area + reply->offset, reply->length);
       }
       *length = static_cast<std::int32_t>(reply->length);
+      trace_frame(port_index, TraceReceived, destination, reply->length);
       return ResultOk;
     }
     if (transport == Transport::kSerial && policy.serial_pause_ms != 0) {
       platform::pause_ms(policy.serial_pause_ms);
     }
     const std::uint32_t elapsed = platform::tick_ms() - start;
-    if (out_of_time(limits, elapsed, static_cast<std::size_t>(*count))) return ResultCommError;
+    if (out_of_time(limits, elapsed, static_cast<std::size_t>(*count))) {
+      trace_frame(port_index, TraceTimedOut, area, static_cast<std::size_t>(*count));
+      return ResultCommError;
+    }
   }
 }
 

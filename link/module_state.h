@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "api/quorlin.h"
 #include "frame/layout.h"
 #include "link/port_table.h"
 #include "platform/usb_driver.h"
@@ -21,6 +22,12 @@ inline constexpr std::size_t kResponseFrameSize = 6000;
 inline constexpr std::size_t kResponseClearSize = 5000;
 // The largest single read of any receive routine.
 inline constexpr std::size_t kReceiveScratchSize = 30000;
+
+// The application's frame trace: a callback and its context, or none.
+struct FrameTraceHook {
+  QuorlinFrameTrace callback = nullptr;
+  void* context = nullptr;
+};
 
 struct ModuleState {
   PortTableType PortTable;
@@ -47,6 +54,9 @@ struct ModuleState {
   std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
   // What one ReadUsbData takes from the driver.
   std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+
+  // Where every frame sent and every reply gathered is reported; none at load.
+  FrameTraceHook FrameTrace;
 };
 
 extern ModuleState Module;

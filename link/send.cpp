@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "api/quorlin.h"
+#include "link/frame_trace.h"
 #include "link/module_state.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
@@ -49,7 +50,11 @@ int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
   using quorlin::Transport;
   const quorlin::PortTableType& table = quorlin::Module.PortTable;
   const auto index = static_cast<std::size_t>(PortIndex);
-  switch (quorlin::transport_of(PortIndex)) {
+  const Transport transport = quorlin::transport_of(PortIndex);
+  if (transport != Transport::kNone) {
+    quorlin::trace_frame(PortIndex, TraceSent, frame, length);
+  }
+  switch (transport) {
     case Transport::kSerial:
       return quorlin::send_serial(frame, length, table.handle[index]);
     case Transport::kTcp:

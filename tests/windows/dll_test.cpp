@@ -110,6 +110,64 @@ void exercise(const char* link, int com, int tcp_port, int expected) {
         what);
 }
 
+// ---- Version, result texts, the frame trace, aliases -------------------
+
+const char* const kAliases[][2] = {
+#include "def_aliases.inc"
+};
+
+using TextFn = const char* (*)(int);
+using VersionFn = const char* (*)();
+using SetTraceFn = int (*)(QuorlinFrameTrace, void*);
+
+void count_trace(void* context, int, int direction, const unsigned char* bytes, int length) {
+  if (direction == TraceSent && length == 5 && bytes[2] == 0x21) ++*static_cast<int*>(context);
+}
+
+void check_integration() {
+  bool shared = true;
+  for (const auto& alias : kAliases) {
+    shared = shared && GetProcAddress(dll, alias[0]) == GetProcAddress(dll, alias[1]);
+  }
+  check(shared, "each alias resolves to its function's entry point");
+
+  char version[32];
+  std::snprintf(version, sizeof version, "%d.%d.%d", QUORLIN_VERSION_MAJOR, QUORLIN_VERSION_MINOR,
+                QUORLIN_VERSION_PATCH);
+  check(std::strcmp(get<VersionFn>("GetLibraryVersion")(), version) == 0,
+        "GetLibraryVersion is the header's version");
+  check(std::strcmp(get<TextFn>("GetResultText")(ResultCommError),
+                    "ResultCommError (0x30): no complete reply in time, or the link could not be "
+                    "opened") == 0 &&
+            std::strcmp(get<TextFn>("GetTagErrorText")(4), "tag error 0x04: memory locked") == 0,
+        "GetResultText and GetTagErrorText");
+
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(dll, path, MAX_PATH);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  bool versioned = false;
+  if (size != 0) {
+    static unsigned char info[4096];
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixed_size = 0;
+    versioned = size <= sizeof info && GetFileVersionInfoW(path, 0, size, info) &&
+                VerQueryValueW(info, L"\\", reinterpret_cast<void**>(&fixed), &fixed_size) &&
+                fixed->dwFileVersionMS ==
+                    (DWORD{QUORLIN_VERSION_MAJOR} << 16 | DWORD{QUORLIN_VERSION_MINOR}) &&
+                fixed->dwFileVersionLS == DWORD{QUORLIN_VERSION_PATCH} << 16;
+  }
+  check(versioned, "the DLL's VERSIONINFO carries the header's version");
+
+  int traced = 0;
+  unsigned char probe[5] = {0x04, 0x00, 0x21, 0xD9, 0x6A};
+  get<SetTraceFn>("SetFrameTrace")(count_trace, &traced);
+  (void)get<SendFn>("?SendDataToPort@@YAHPEAEKH@Z")(probe, 5, 200);
+  get<SetTraceFn>("SetFrameTrace")(nullptr, nullptr);
+  (void)get<SendFn>("?SendDataToPort@@YAHPEAEKH@Z")(probe, 5, 200);
+  check(traced == 1, "SetFrameTrace sees a send, and nothing once it is off");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv);
@@ -153,6 +211,8 @@ int wmain(int argc, wchar_t** argv) {
             usb_index == 1234,
         "OpenUSBPort with no reader interface leaves the index alone");
   check(get<CloseUsbPortFn>("CloseUSBPort")(256) == ResultCommError, "CloseUSBPort on a free slot");
+
+  check_integration();
 
   exercise("serial", ports[0], 0, ResultOk);
   exercise("tcp", 0, ports[1], ResultOk);
