@@ -73,8 +73,8 @@ static int read_tid(unsigned char* address, unsigned char* epc, int epc_bytes, i
   int tag_error = 0;
   int i;
   const int result =
-      ReadData_G2(address, epc, (unsigned char)(epc_bytes / 2), BANK_TID, 0, TID_WORDS, password,
-                  0, no_mask, 0, no_mask, tid, &tag_error, port);
+      ReadData_G2(address, epc, (unsigned char)(epc_bytes / 2), BANK_TID, 0, TID_WORDS, password, 0,
+                  no_mask, 0, no_mask, tid, &tag_error, port);
   if (result == 0xFC) {
     fprintf(stderr, "ReadData_G2: %s\n", GetTagErrorText(tag_error));
     return 1;
