@@ -3,13 +3,35 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "tools/sim/sim_server.h"
 
 namespace {
 
+// Bad arguments or a bad scenario: the message names the field.
+constexpr int kExitUsage = 2;
+// The library opens TCP port numbers 1024 to 65535 only.
+constexpr int kFirstTcpPort = 1024;
+constexpr int kLastTcpPort = 65535;
+
 quorlin::sim::SimServer* running = nullptr;
+
+CLI::Validator tcp_port_check() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const long port = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' ||
+            (port != 0 && (port < kFirstTcpPort || port > kLastTcpPort))) {
+          return "the library opens TCP ports 1024 to 65535 (0 takes a free one)";
+        }
+        return {};
+      },
+      "PORT");
+}
 
 void on_signal(int) {
   if (running != nullptr) running->stop();
@@ -31,8 +53,8 @@ int main(int argc, char** argv) {
   int generated = -1;
   app.add_flag("--pty", pty, "Serve a pty and print its path");
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
-  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")
-      ->check(CLI::Range(0, 65535));
+  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port; else 1024 to 65535)")
+      ->check(tcp_port_check());
   app.add_option("--address", address, "The reader's bus address")->check(CLI::Range(0, 255));
   app.add_option("--fault", faults,
                  "CMD:key=value,... (delay, pieces, gap, crc, recmd, status, address, extra, "
@@ -47,11 +69,16 @@ int main(int argc, char** argv) {
   app.add_option("--usb-count", usb_count, "Readers to publish there")->check(CLI::Range(1, 20));
   app.add_option("--usb-fault", usb_faults,
                  "KIND:late=MS or KIND:drop (KIND: write, read, query, open), skip=N, times=N");
-  CLI11_PARSE(app, argc, argv);
+  app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : kExitUsage;
+  }
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0 && usb.empty()) {
     std::cerr << "quorlin-sim: give --pty, --tcp PORT and/or --usb DIR\n";
-    return 2;
+    return kExitUsage;
   }
 
   quorlin::sim::ReaderConfig config;
@@ -61,7 +88,7 @@ int main(int argc, char** argv) {
   std::string load_error;
   if (!scenario.empty() && !quorlin::sim::TagField::load(scenario, &field, &load_error)) {
     std::cerr << "quorlin-sim: " << load_error << "\n";
-    return 2;
+    return kExitUsage;
   }
   quorlin::sim::ReaderModel model(config, std::move(field));
   for (const std::string& text : faults) {
@@ -70,7 +97,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!quorlin::sim::parse_fault(text, &command, &fault, &error)) {
       std::cerr << "quorlin-sim: " << error << "\n";
-      return 2;
+      return kExitUsage;
     }
     model.set_fault(command, fault);
   }
@@ -87,7 +114,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!quorlin::sim::parse_usb_fault(text, &code, &fault, &error)) {
       std::cerr << "quorlin-sim: " << error << "\n";
-      return 2;
+      return kExitUsage;
     }
     options.usb_faults[code] = fault;
   }
@@ -102,6 +129,8 @@ int main(int argc, char** argv) {
   action.sa_handler = on_signal;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A client that goes away mid-reply is dropped, never fatal.
+  signal(SIGPIPE, SIG_IGN);
   if (pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
   for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());

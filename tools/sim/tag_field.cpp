@@ -1,6 +1,8 @@
 #include "tools/sim/tag_field.h"
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "frame/crc16.h"
@@ -23,16 +25,98 @@ bool bit_at(const Bytes& bytes, std::size_t bit) {
   return ((bytes[bit / 8] >> (7 - bit % 8)) & 1) != 0;
 }
 
-Lock parse_lock(const std::string& text) {
-  if (text == "locked") return Lock::kLocked;
-  if (text == "permalocked") return Lock::kPermalocked;
-  return Lock::kUnlocked;
+const char* const kBankKeys[kBankCount] = {"reserved", "epc", "tid", "user"};
+// An EPC's length in words sits in five bits of the PC.
+constexpr std::size_t kMaxEpcWords = 31;
+constexpr std::size_t kPasswordBytes = 4;
+constexpr int kMaxGenerated = 5000;
+
+// A refusal that names the field: "tags[0].epc: ...".
+struct Refusal {
+  std::string text;
+};
+
+[[noreturn]] void refuse(const std::string& field, const std::string& why) {
+  throw Refusal{field + ": " + why};
 }
 
-Bytes hex_field(const nlohmann::json& j, const char* key, const char* fallback) {
+void only_keys(const nlohmann::json& object, std::initializer_list<const char*> keys,
+               const std::string& where) {
+  if (!object.is_object()) refuse(where, "wants an object");
+  for (const auto& [key, value] : object.items()) {
+    if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) ==
+        keys.end()) {
+      refuse(where.empty() ? key : where + "." + key, "unknown field");
+    }
+  }
+}
+
+std::string text_of(const nlohmann::json& j, const char* key, const char* fallback,
+                    const std::string& field) {
+  if (!j.contains(key)) return fallback;
+  if (!j[key].is_string()) refuse(field, "wants a string");
+  return j[key].get<std::string>();
+}
+
+// Whole 16-bit words of hex, at most max_words of them.
+Bytes words_field(const nlohmann::json& j, const char* key, const char* fallback,
+                  const std::string& where, std::size_t max_words) {
+  const std::string field = where + "." + key;
   Bytes bytes;
-  tools::parse_hex(j.value(key, std::string(fallback)), &bytes);
+  if (!tools::parse_hex(text_of(j, key, fallback, field), &bytes) || bytes.size() % 2 != 0) {
+    refuse(field, "wants whole 16-bit words of hex");
+  }
+  if (bytes.size() / 2 > max_words) {
+    refuse(field, "at most " + std::to_string(max_words) + " words");
+  }
   return bytes;
+}
+
+std::uint32_t password_field(const nlohmann::json& j, const char* key, const std::string& where) {
+  const std::string field = where + "." + key;
+  Bytes bytes;
+  if (!tools::parse_hex(text_of(j, key, "00000000", field), &bytes) ||
+      bytes.size() != kPasswordBytes) {
+    refuse(field, "wants 8 hex digits");
+  }
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+Lock lock_of(const nlohmann::json& value, const std::string& field) {
+  const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+  if (text == "unlocked") return Lock::kUnlocked;
+  if (text == "locked") return Lock::kLocked;
+  if (text == "permalocked") return Lock::kPermalocked;
+  refuse(field, "wants unlocked, locked or permalocked");
+}
+
+Tag tag_of(const nlohmann::json& t, const std::string& where) {
+  only_keys(t, {"epc", "tid", "user", "kill_password", "access_password", "locks"}, where);
+  constexpr std::size_t kAnyLength = 0xFFFF;
+  Tag tag = Tag::make(words_field(t, "epc", "", where, kMaxEpcWords),
+                      words_field(t, "tid", "E2801105", where, kAnyLength),
+                      words_field(t, "user", "00000000", where, kAnyLength),
+                      password_field(t, "kill_password", where),
+                      password_field(t, "access_password", where));
+  if (!t.contains("locks")) return tag;
+  const nlohmann::json& locks = t["locks"];
+  only_keys(locks, {"reserved", "epc", "tid", "user"}, where + ".locks");
+  for (std::size_t b = 0; b < kBankCount; ++b) {
+    if (locks.contains(kBankKeys[b])) {
+      tag.locks[b] = lock_of(locks[kBankKeys[b]], where + ".locks." + kBankKeys[b]);
+    }
+  }
+  return tag;
+}
+
+int generated_count(const nlohmann::json& scenario) {
+  if (!scenario.contains("generate")) return 0;
+  const nlohmann::json& n = scenario["generate"];
+  if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > kMaxGenerated) {
+    refuse("generate", "wants a count from 0 to " + std::to_string(kMaxGenerated));
+  }
+  return n.get<int>();
 }
 
 }  // namespace
@@ -126,22 +210,18 @@ bool TagField::load(const std::string& path, TagField* field, std::string* error
   }
   try {
     const nlohmann::json scenario = nlohmann::json::parse(in);
-    *field = generated(scenario.value("generate", 0));
-    static const char* const kLockKeys[kBankCount] = {"reserved", "epc", "tid", "user"};
-    for (const auto& t : scenario.value("tags", nlohmann::json::array())) {
-      Tag tag = Tag::make(hex_field(t, "epc", ""), hex_field(t, "tid", "E2801105"),
-                          hex_field(t, "user", "00000000"),
-                          static_cast<std::uint32_t>(
-                              std::stoul(t.value("kill_password", std::string("0")), nullptr, 16)),
-                          static_cast<std::uint32_t>(std::stoul(
-                              t.value("access_password", std::string("0")), nullptr, 16)));
-      const auto locks = t.value("locks", nlohmann::json::object());
-      for (int b = 0; b < kBankCount; ++b) {
-        tag.locks[static_cast<std::size_t>(b)] =
-            parse_lock(locks.value(kLockKeys[b], std::string()));
+    only_keys(scenario, {"generate", "tags"}, "");
+    TagField loaded = generated(generated_count(scenario));
+    if (scenario.contains("tags")) {
+      if (!scenario["tags"].is_array()) refuse("tags", "wants a list");
+      for (std::size_t i = 0; i < scenario["tags"].size(); ++i) {
+        loaded.tags.push_back(tag_of(scenario["tags"][i], "tags[" + std::to_string(i) + "]"));
       }
-      field->tags.push_back(tag);
     }
+    *field = std::move(loaded);
+  } catch (const Refusal& refusal) {
+    *error = path + ": " + refusal.text;
+    return false;
   } catch (const std::exception& e) {
     *error = path + ": " + e.what();
     return false;
