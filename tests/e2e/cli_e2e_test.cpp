@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +167,10 @@ struct Refusal {
   int exit_code;
   std::string message;  // the whole first line on stderr, or its start
 };
+// Test names and failures show the case's name.
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CliRefuses : public Cli, public ::testing::WithParamInterface<Refusal> {};
 

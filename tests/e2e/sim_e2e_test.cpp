@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct BadInput {
   std::string scenario;  // written to a file and passed with --scenario, when given
   std::string message;   // part of what it prints on stderr
 };
+// Test names and failures show the case's name.
+void PrintTo(const BadInput& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SimRefuses : public ::testing::TestWithParam<BadInput> {};
 

@@ -1,6 +1,7 @@
 // The quorlin tool's argument forms and the masking of secrets in --trace.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct Masked {
   Bytes request;
   std::string line;
 };
+// Test names and failures show the case's name.
+void PrintTo(const Masked& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TraceMasks : public ::testing::TestWithParam<Masked> {};
 
