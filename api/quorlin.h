@@ -15,6 +15,11 @@
 #ifndef QUORLIN_API_QUORLIN_H_
 #define QUORLIN_API_QUORLIN_H_
 
+/* The version of this header; GetLibraryVersion() gives the library's. */
+#define QUORLIN_VERSION_MAJOR 0
+#define QUORLIN_VERSION_MINOR 1
+#define QUORLIN_VERSION_PATCH 0
+
 #if defined(_WIN32)
 /* The build exports exactly the names of quorlin.def. */
 #if defined(QUORLIN_BUILDING) || defined(QUORLIN_STATIC)
@@ -484,6 +489,45 @@ QUORLIN_API int SetUsbDriverDirectory(const char* path);
  * 1 to 255, ResultParameterError for a path longer than the OS allows. */
 QUORLIN_API int SetComPortDevice(int comNumber, const char* devicePath);
 #endif
+
+/* ---- Version, result texts and the frame trace ------------------------ */
+
+/* The library's version, "MAJOR.MINOR.PATCH". A static string. */
+QUORLIN_API const char* GetLibraryVersion(void);
+
+/* A text for any result: "ResultCommError (0x30): ..." for a result code,
+ * "reader status 0xFB: no tag answered" for a reader Status the library
+ * knows, "reader status 0x42" for any other byte value. A static string,
+ * never NULL. */
+QUORLIN_API const char* GetResultText(int result);
+
+/* A text for the Gen2 tag error code in a tagError output: "tag error 0x04:
+ * memory locked", "tag error 0x42" for a code without a name, "no tag
+ * error" for -1. A static string, never NULL. */
+QUORLIN_API const char* GetTagErrorText(int tagError);
+
+/* What one frame-trace report holds. */
+enum QuorlinTraceDirection {
+  TraceSent = 0,     /* a request frame, as handed to the link */
+  TraceReceived = 1, /* a whole reply, as gathered */
+  TraceTimedOut = 2, /* what a receive had gathered when its time ran out */
+  TraceOverflow = 3  /* what a receive had gathered when the next read would
+                        have carried it past the 6000-byte reply buffer */
+};
+
+/* A frame-trace callback: direction is a QuorlinTraceDirection; bytes hold
+ * length bytes and are valid only during the call. */
+typedef void (*QuorlinFrameTrace)(void* context, int PortIndex, int direction,
+                                  const unsigned char* bytes, int length);
+
+/* Reports every frame sent and every reply gathered to callback, with
+ * context, on the calling thread inside the call that sends or receives;
+ * a null callback turns the trace off, as it is at load. The callback must
+ * not call into the library; calls from several threads reach it one at a
+ * time. A trace holds every byte on the wire, access
+ * and kill passwords included: keep traces as safe as the passwords.
+ * Always ResultOk. */
+QUORLIN_API int SetFrameTrace(QuorlinFrameTrace callback, void* context);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -6,6 +6,7 @@
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
+#include "link/frame_trace.h"
 #include "link/locks.h"
 #include "link/usb_read.h"
 #include "platform/platform.h"
@@ -155,7 +156,10 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
     const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
-    if (gathered + got > capacity) return ResultCommError;
+    if (gathered + got > capacity) {
+      trace_frame(port_index, TraceOverflow, area, gathered);
+      return ResultCommError;
+    }
     std::memcpy(area + gathered, state.ReceiveScratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
     mark_response_frame(state, area, gathered + got);
@@ -167,6 +171,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
         mark_response_frame(state, destination, reply->length);
       }
       *length = static_cast<std::int32_t>(reply->length);
+      trace_frame(port_index, TraceReceived, destination, reply->length);
       return ResultOk;
     }
     if (transport == Transport::kSerial && policy.serial_pause_ms != 0) {
@@ -174,6 +179,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
     }
     const std::uint32_t elapsed = platform::tick_ms() - start;
     if (out_of_time(limits, unit_ms, elapsed, static_cast<std::size_t>(*count))) {
+      trace_frame(port_index, TraceTimedOut, area, static_cast<std::size_t>(*count));
       return ResultCommError;
     }
     if (pass.failed) {

@@ -7,11 +7,13 @@
 #define QUORLIN_LINK_MODULE_STATE_H_
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
+#include "api/quorlin.h"
 #include "frame/layout.h"
 #include "link/port_table.h"
 #include "platform/usb_driver.h"
@@ -26,6 +28,16 @@ inline constexpr std::size_t kResponseClearSize = 5000;
 inline constexpr std::size_t kReceiveScratchSize = 30000;
 // The AT receive gathers into an area of its own of this many bytes.
 inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
+
+// The application's frame trace: a callback and its context, or none.
+// trace_on lets an exchange see with one load that there is none; the
+// callback and its context change and are called under trace_lock.
+struct FrameTraceHook {
+  std::atomic<bool> trace_on{false};
+  std::mutex trace_lock;
+  QuorlinFrameTrace callback = nullptr;
+  void* context = nullptr;
+};
 
 // What one call's exchange works in. Each thread has its own, so calls on
 // different links run side by side.
@@ -73,6 +85,9 @@ struct ModuleState {
   // the link they work on; an exchange takes only its link's lock.
   std::mutex table_lock;
   std::array<std::mutex, kLastTcpIndex + 1> link_lock;
+
+  // Where every frame sent and every reply gathered is reported; none at load.
+  FrameTraceHook FrameTrace;
 };
 
 extern ModuleState Module;

@@ -4,6 +4,7 @@
 #include "api/quorlin.h"
 #include "link/send.h"
 
+#include "link/frame_trace.h"
 #include "link/locks.h"
 #include "link/module_state.h"
 #include "link/usb_read.h"
@@ -58,7 +59,9 @@ int send_frame(ExchangeState& state, const std::uint8_t* frame, std::uint32_t le
   const LinkLock lock(state, port_index);
   const PortTableType& table = Module.PortTable;
   const auto index = static_cast<std::size_t>(port_index);
-  switch (transport_of(port_index)) {
+  const Transport transport = transport_of(port_index);
+  if (transport != Transport::kNone) trace_frame(port_index, TraceSent, frame, length);
+  switch (transport) {
     case Transport::kSerial:
       return send_serial(frame, length, table.handle[index]);
     case Transport::kTcp:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything, Quorlin.dll and the fuzz target included, and runs
 # every test: the DLL's under Wine, the unit and end-to-end tests also
-# under ASan and UBSan, and under ThreadSanitizer with the bench's threads.
+# under ASan and UBSan and under ThreadSanitizer with the bench's threads,
+# the install tree, the bindings and pytest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -32,6 +33,11 @@ build-tsan/bin/quorlin_unit_tests --gtest_brief=1
 build-tsan/bin/quorlin_e2e_tests --gtest_brief=1
 build-tsan/bin/quorlin-bench --quick >/dev/null
 unset TSAN_OPTIONS
+# The library, the CLI and the simulator build without GoogleTest when the
+# tests are off.
+cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
+  -DQUORLIN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
+cmake --build build-notests --target quorlin_shared quorlin_cli quorlin_sim
 # The fuzz target, built with clang under ASan and UBSan, for a fixed run.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null

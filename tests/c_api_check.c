@@ -16,7 +16,18 @@ static void check(int ok, const char* what) {
   }
 }
 
+static void count_frames(void* context, int port, int direction, const unsigned char* bytes,
+                         int length) {
+  (void)port;
+  (void)direction;
+  (void)bytes;
+  (void)length;
+  ++*(int*)context;
+}
+
 int main(void) {
+  int frames = 0;
+  char version[32];
   unsigned char address = 0xFF;
   unsigned char password[4] = {0, 0, 0, 0};
   unsigned char data[250];
@@ -53,6 +64,16 @@ int main(void) {
           "TransparentCMD with 251 bytes");
     check(ChangeATMode(&address, 1, 5000) == ResultPortInvalid, "ChangeATMode on a TCP index");
   }
+  check(GetResultText(ResultCommError) != NULL && GetResultText(-1000) != NULL &&
+            strncmp(GetResultText(0x42), "reader status 0x42", 18) == 0,
+        "GetResultText");
+  check(strcmp(GetTagErrorText(-1), "no tag error") == 0, "GetTagErrorText");
+  snprintf(version, sizeof version, "%d.%d.%d", QUORLIN_VERSION_MAJOR, QUORLIN_VERSION_MINOR,
+           QUORLIN_VERSION_PATCH);
+  check(strcmp(GetLibraryVersion(), version) == 0, "GetLibraryVersion");
+  check(SetFrameTrace(count_frames, &frames) == ResultOk && CloseNetPort(80) == ResultPortInvalid &&
+            SetFrameTrace(NULL, NULL) == ResultOk && frames == 0,
+        "SetFrameTrace from C");
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

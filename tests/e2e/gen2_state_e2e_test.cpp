@@ -300,7 +300,7 @@ TEST_F(Gen2StateCli, LockBlockLockEasMonzaAndTheBuffer) {
   for (const Step& s : {
            Step{{"lock", "--epc", epc, "--raw", "4:3", "--password", "00000000"},
                 1,
-                "tag error memory locked (0x04)"},
+                "tag error 0x04: memory locked"},
            Step{{"lock", "--epc", epc, "--area", "user", "--action", "permalock"}, 0, "locked"},
            Step{{"write", "--epc", epc, "--data", "ABCD"}, 1, "memory locked"},
            Step{{"read", "--epc", epc, "--words", "2"}, 0, "01 02 03 04"},

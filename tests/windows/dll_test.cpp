@@ -160,64 +160,122 @@ void gen2_buffer_checks(int com, int tcp_port) {
   check(get<ClearBufferFn>("ClearBuffer_G2")(&address, com) == 0, "serial: ClearBuffer_G2");
   (void)get<CloseNetPortFn>("CloseNetPort")(tcp_port);
   (void)get<CloseSpecComPortFn>("CloseSpecComPort")(com);
-  // ---- Calibration and AT mode --------------------------------------------
+}
 
-  using SetDacFn = decltype(&SetDAC);
-  using GetDacFn = decltype(&GetDAC);
-  using AutoTableFn = decltype(&AutoTable);
-  using SelfTestFn = decltype(&InSelfTestMode);
-  using ChangeAtModeFn = decltype(&ChangeATMode);
-  using TransparentFn = decltype(&TransparentCMD);
-  using ReceiveFn = int (*)(unsigned char*, int*, int);
+// ---- Calibration and AT mode --------------------------------------------
 
-  // Against the normal reader: the calibrations' long receive, self-test
-  // mode's lone byte and the AT pass-through on a serial port; AT refused on
-  // TCP.
-  void calibration_and_at_mode(int com, int tcp_port) {
-    char what[128];
-    unsigned char address = 0xFF;
-    int index = 0;
-    check(get<OpenComPortFn>("OpenComPort")(com, &address, 5, &index) == ResultOk,
-          "calibration: OpenComPort");
-    unsigned char dac = 0;
-    check(get<SetDacFn>("SetDAC")(&address, 0x5A, com) == ResultOk &&
-              get<GetDacFn>("GetDAC")(&address, &dac, com) == ResultOk && dac == 0x5A,
-          "calibration: SetDAC then GetDAC");
-    const DWORD start = GetTickCount();
-    const int calibrated = get<AutoTableFn>("AutoTable")(&address, com);
-    const DWORD took = GetTickCount() - start;
-    std::snprintf(what, sizeof what, "calibration: AutoTable waits for the reader (0x%02X, %lu ms)",
-                  calibrated, static_cast<unsigned long>(took));
-    check(calibrated == ResultOk && took >= 2500, what);
-    check(get<SelfTestFn>("InSelfTestMode")(&address, 1, com) == ResultOk &&
-              get<SelfTestFn>("InSelfTestMode")(&address, 0, com) == ResultOk,
-          "calibration: self-test mode on and off");
+using SetDacFn = decltype(&SetDAC);
+using GetDacFn = decltype(&GetDAC);
+using AutoTableFn = decltype(&AutoTable);
+using SelfTestFn = decltype(&InSelfTestMode);
+using ChangeAtModeFn = decltype(&ChangeATMode);
+using TransparentFn = decltype(&TransparentCMD);
+using ReceiveFn = int (*)(unsigned char*, int*, int);
 
-    unsigned char line[4] = {'A', 'T', '\r', '\n'};
-    unsigned char answer[250] = {};
-    unsigned char length = 0;
-    check(get<ChangeAtModeFn>("ChangeATMode")(&address, 1, com) == ResultOk, "AT mode on");
-    const int passed_through =
-        get<TransparentFn>("TransparentCMD")(&address, 0, 4, line, &length, answer, com);
-    check(passed_through == ResultOk && length == 6 && std::memcmp(answer, "\r\nOK\r\n", 6) == 0,
-          "TransparentCMD passes AT through");
-    check(get<ChangeAtModeFn>("ChangeATMode")(&address, 0, com) == ResultOk, "AT mode off");
-    check(get<CloseSpecComPortFn>("CloseSpecComPort")(com) == ResultOk, "calibration: close");
+// Against the normal reader: the calibrations' long receive, self-test
+// mode's lone byte and the AT pass-through on a serial port; AT refused on
+// TCP.
+void calibration_and_at_mode(int com, int tcp_port) {
+  char what[128];
+  unsigned char address = 0xFF;
+  int index = 0;
+  check(get<OpenComPortFn>("OpenComPort")(com, &address, 5, &index) == ResultOk,
+        "calibration: OpenComPort");
+  unsigned char dac = 0;
+  check(get<SetDacFn>("SetDAC")(&address, 0x5A, com) == ResultOk &&
+            get<GetDacFn>("GetDAC")(&address, &dac, com) == ResultOk && dac == 0x5A,
+        "calibration: SetDAC then GetDAC");
+  const DWORD start = GetTickCount();
+  const int calibrated = get<AutoTableFn>("AutoTable")(&address, com);
+  const DWORD took = GetTickCount() - start;
+  std::snprintf(what, sizeof what, "calibration: AutoTable waits for the reader (0x%02X, %lu ms)",
+                calibrated, static_cast<unsigned long>(took));
+  check(calibrated == ResultOk && took >= 2500, what);
+  check(get<SelfTestFn>("InSelfTestMode")(&address, 1, com) == ResultOk &&
+            get<SelfTestFn>("InSelfTestMode")(&address, 0, com) == ResultOk,
+        "calibration: self-test mode on and off");
 
-    int tcp_index = 0;
-    check(
-        get<OpenNetPortFn>("OpenNetPort")(tcp_port, "127.0.0.1", &address, &tcp_index) == ResultOk,
+  unsigned char line[4] = {'A', 'T', '\r', '\n'};
+  unsigned char answer[250] = {};
+  unsigned char length = 0;
+  check(get<ChangeAtModeFn>("ChangeATMode")(&address, 1, com) == ResultOk, "AT mode on");
+  const int passed_through =
+      get<TransparentFn>("TransparentCMD")(&address, 0, 4, line, &length, answer, com);
+  check(passed_through == ResultOk && length == 6 && std::memcmp(answer, "\r\nOK\r\n", 6) == 0,
+        "TransparentCMD passes AT through");
+  check(get<ChangeAtModeFn>("ChangeATMode")(&address, 0, com) == ResultOk, "AT mode off");
+  check(get<CloseSpecComPortFn>("CloseSpecComPort")(com) == ResultOk, "calibration: close");
+
+  int tcp_index = 0;
+  check(get<OpenNetPortFn>("OpenNetPort")(tcp_port, "127.0.0.1", &address, &tcp_index) == ResultOk,
         "AT mode: OpenNetPort");
-    check(get<TransparentFn>("TransparentCMD")(&address, 0, 4, line, &length, answer, tcp_port) ==
-              ResultPortInvalid,
-          "TransparentCMD refused on TCP");
-    int received = 7;
-    check(get<ReceiveFn>("?ATGetDataFromPort@@YAHPEAEPEAHH@Z")(answer, &received, tcp_port) ==
-                  ResultPortInvalid &&
-              received == 0,
-          "ATGetDataFromPort by its decorated name refuses TCP");
-    check(get<CloseNetPortFn>("CloseNetPort")(tcp_port) == ResultOk, "AT mode: close");
+  check(get<TransparentFn>("TransparentCMD")(&address, 0, 4, line, &length, answer, tcp_port) ==
+            ResultPortInvalid,
+        "TransparentCMD refused on TCP");
+  int received = 7;
+  check(get<ReceiveFn>("?ATGetDataFromPort@@YAHPEAEPEAHH@Z")(answer, &received, tcp_port) ==
+                ResultPortInvalid &&
+            received == 0,
+        "ATGetDataFromPort by its decorated name refuses TCP");
+  check(get<CloseNetPortFn>("CloseNetPort")(tcp_port) == ResultOk, "AT mode: close");
+}
+// ---- Version, result texts, the frame trace, aliases -------------------
+
+const char* const kAliases[][2] = {
+#include "def_aliases.inc"
+};
+
+using TextFn = const char* (*)(int);
+using VersionFn = const char* (*)();
+using SetTraceFn = int (*)(QuorlinFrameTrace, void*);
+
+void count_trace(void* context, int, int direction, const unsigned char* bytes, int length) {
+  if (direction == TraceSent && length == 5 && bytes[2] == 0x21) ++*static_cast<int*>(context);
+}
+
+void check_integration() {
+  bool shared = true;
+  for (const auto& alias : kAliases) {
+    shared = shared && GetProcAddress(dll, alias[0]) == GetProcAddress(dll, alias[1]);
   }
+  check(shared, "each alias resolves to its function's entry point");
+
+  char version[32];
+  std::snprintf(version, sizeof version, "%d.%d.%d", QUORLIN_VERSION_MAJOR, QUORLIN_VERSION_MINOR,
+                QUORLIN_VERSION_PATCH);
+  check(std::strcmp(get<VersionFn>("GetLibraryVersion")(), version) == 0,
+        "GetLibraryVersion is the header's version");
+  check(std::strcmp(get<TextFn>("GetResultText")(ResultCommError),
+                    "ResultCommError (0x30): no complete reply in time, or the link could not be "
+                    "opened") == 0 &&
+            std::strcmp(get<TextFn>("GetTagErrorText")(4), "tag error 0x04: memory locked") == 0,
+        "GetResultText and GetTagErrorText");
+
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(dll, path, MAX_PATH);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  bool versioned = false;
+  if (size != 0) {
+    static unsigned char info[4096];
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixed_size = 0;
+    versioned = size <= sizeof info && GetFileVersionInfoW(path, 0, size, info) &&
+                VerQueryValueW(info, L"\\", reinterpret_cast<void**>(&fixed), &fixed_size) &&
+                fixed->dwFileVersionMS ==
+                    (DWORD{QUORLIN_VERSION_MAJOR} << 16 | DWORD{QUORLIN_VERSION_MINOR}) &&
+                fixed->dwFileVersionLS == DWORD{QUORLIN_VERSION_PATCH} << 16;
+  }
+  check(versioned, "the DLL's VERSIONINFO carries the header's version");
+
+  int traced = 0;
+  unsigned char probe[5] = {0x04, 0x00, 0x21, 0xD9, 0x6A};
+  get<SetTraceFn>("SetFrameTrace")(count_trace, &traced);
+  (void)get<SendFn>("?SendDataToPort@@YAHPEAEKH@Z")(probe, 5, 200);
+  get<SetTraceFn>("SetFrameTrace")(nullptr, nullptr);
+  (void)get<SendFn>("?SendDataToPort@@YAHPEAEKH@Z")(probe, 5, 200);
+  check(traced == 1, "SetFrameTrace sees a send, and nothing once it is off");
+}
 
 }  // namespace
 
@@ -262,6 +320,8 @@ int wmain(int argc, wchar_t** argv) {
             usb_index == 1234,
         "OpenUSBPort with no reader interface leaves the index alone");
   check(get<CloseUsbPortFn>("CloseUSBPort")(256) == ResultCommError, "CloseUSBPort on a free slot");
+
+  check_integration();
 
   exercise("serial", ports[0], 0, ResultOk);
   exercise("tcp", 0, ports[1], ResultOk);

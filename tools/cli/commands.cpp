@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "api/quorlin.h"
+#include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -11,34 +12,49 @@ namespace {
 
 // Reader-information data byte 7: the scan time in units of 100 ms.
 constexpr int kScanTimeUnitMs = 100;
+constexpr std::size_t kScanTimeByte = 7;
 
 }  // namespace
 
-int print_information(Connection& connection, std::FILE* out) {
-  unsigned char info[12] = {};
-  const int result = GetReaderInformation(connection.address(), &info[0], &info[2], &info[3],
-                                          &info[4], &info[5], &info[6], &info[7], &info[8],
-                                          &info[9], &info[10], &info[11], connection.port_index());
-  if (result != ResultOk) return result;
-  std::fprintf(out, "address    0x%02X\n", *connection.address());
-  std::fprintf(out, "information %s\n", tools::to_hex(info, sizeof info).c_str());
-  std::fprintf(out, "scan time  %d ms\n", info[7] * kScanTimeUnitMs);
-  return ResultOk;
+int read_information(Connection& connection, std::uint8_t (&info)[12]) {
+  return GetReaderInformation(connection.address(), &info[0], &info[2], &info[3], &info[4],
+                              &info[5], &info[6], &info[7], &info[8], &info[9], &info[10],
+                              &info[11], connection.port_index());
 }
 
-int run_info(const ConnectionOptions& options) {
+void print_information(std::uint8_t address, const std::uint8_t (&info)[12], std::FILE* out) {
+  std::fprintf(out, "address    0x%02X\n", address);
+  std::fprintf(out, "information %s\n", tools::to_hex(info, sizeof info).c_str());
+  std::fprintf(out, "scan time  %d ms\n", info[kScanTimeByte] * kScanTimeUnitMs);
+}
+
+int print_information(Connection& connection, std::FILE* out) {
+  std::uint8_t info[12] = {};
+  const int result = read_information(connection, info);
+  if (result == ResultOk) print_information(*connection.address(), info, out);
+  return result;
+}
+
+int run_info(const ConnectionOptions& options, const OutputOptions& output) {
   Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  const int result = print_information(connection, stdout);
-  return result == ResultOk ? 0 : fail("info", result);
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
+  std::uint8_t info[12] = {};
+  const int result = read_information(connection, info);
+  if (result != ResultOk) return fail_result("info", result);
+  const nlohmann::json data = {{"address", *connection.address()},
+                               {"information", json_hex(info, sizeof info)},
+                               {"scan_time_ms", info[kScanTimeByte] * kScanTimeUnitMs},
+                               {"port_index", connection.port_index()}};
+  print(output, data, [&](std::FILE* out) { print_information(*connection.address(), info, out); });
+  return kExitOk;
 }
 
 void add_reader_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   verbs.app.add_subcommand("info", "Print the reader information")->callback([&] {
-    action = [&] { return run_info(connection); };
+    action = [&] { return run_info(connection, output); };
   });
   verbs.app.add_subcommand("demo", "Run against a simulated reader in this process")->callback([&] {
     action = [] { return run_demo(); };

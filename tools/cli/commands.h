@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "tools/cli/connection.h"
+#include "tools/cli/output.h"
 #include "tools/cli/tag_options.h"
 
 namespace quorlin::cli {
 
-// Prints the reader information of an open link; a result code.
+// The twelve reader-information bytes of an open link; a result code.
+int read_information(Connection& connection, std::uint8_t (&info)[12]);
+void print_information(std::uint8_t address, const std::uint8_t (&info)[12], std::FILE* out);
+// Reads and prints the reader information of an open link; a result code.
 int print_information(Connection& connection, std::FILE* out);
 
-int run_info(const ConnectionOptions& options);
+int run_info(const ConnectionOptions& options, const OutputOptions& output);
 int run_demo();
-int run_inventory(const ConnectionOptions& options, bool watch);
-int run_read(const ConnectionOptions& options, const TagOptions& tag);
-int run_write(const ConnectionOptions& options, const TagOptions& tag);
 
 // One tag record of an inventory: its EPC, or the raw bytes where the
 // record does not parse as an EPC-length byte and an EPC.
@@ -28,8 +29,18 @@ struct TagRecord {
 };
 std::vector<TagRecord> split_records(const std::uint8_t* records, std::size_t size);
 
+// What an inventory sends beside its two parameter bytes: an optional mask.
+struct InventoryTarget {
+  bool masked = false;
+  std::uint8_t mask_bank = 0;
+  std::uint8_t mask_address[2] = {0, 0};
+  std::uint8_t mask_bits = 0;
+  std::vector<std::uint8_t> mask_data;
+};
+
 // One inventory on an open link: ResultOk with the tags, or the result.
-int inventory_once(Connection& connection, std::vector<TagRecord>* tags);
+int inventory_once(Connection& connection, std::vector<TagRecord>* tags,
+                   const InventoryTarget& target = {});
 void print_tags(const std::vector<TagRecord>& tags, std::FILE* out);
 // Reads options.words words of a tag's memory into *data.
 int read_tag(Connection& connection, const TagArguments& arguments, const TagOptions& options,

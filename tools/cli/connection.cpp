@@ -1,33 +1,117 @@
 #include "tools/cli/connection.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <arpa/inet.h>
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
+#include "tools/cli/arguments.h"
+#include "tools/cli/output.h"
 
 namespace quorlin::cli {
+namespace {
+
+// The TCP port numbers that name a TCP PortIndex.
+constexpr int kFirstTcpPort = 1024;
+constexpr int kLastTcpPort = 65535;
+
+// --baud takes a rate or a code; the option holds the code.
+CLI::Validator baud_validator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        int code = 0;
+        if (!parse_baud(text, &code)) {
+          return "wants a baud rate (9600, 19200, 38400, 57600, 115200) or a code 0 to 255";
+        }
+        text = std::to_string(code);
+        return {};
+      },
+      "RATE|CODE");
+}
+
+}  // namespace
 
 void add_connection_options(CLI::App& app, ConnectionOptions& options) {
-  auto* tcp =
-      app.add_option("--tcp", options.tcp, "Reader on TCP, HOST:PORT (dotted-decimal IPv4)");
+  auto* tcp = app.add_option("--tcp", options.tcp,
+                             "Reader on TCP, HOST:PORT (IPv4 address or host name; PORT 1024 to "
+                             "65535)");
   auto* com = app.add_option("--com", options.com, "Reader on serial port COM N")
                   ->check(CLI::Range(1, 255));
   app.add_option("--device", options.device, "Device path that the COM number maps to")->needs(com);
-  app.add_option("--baud", options.baud, "Baud-rate code (0 9600 ... 5 57600, 6 115200)")
-      ->check(CLI::Range(0, 255));
-  app.add_option("--address", options.address, "Reader address (255 reaches any reader)")
+  auto* serial = app.add_option("--serial", options.serial,
+                                "Reader on the serial device PATH (mapped to a COM number)");
+  app.add_option("--baud", options.baud,
+                 "Baud rate: 9600, 19200, 38400, 57600 (default) or 115200, or its code")
+      ->transform(baud_validator());
+  app.add_option("--address", options.address,
+                 "Reader address, 0 to 255 or 0x00 to 0xFF (255 "
+                 "reaches any reader)")
       ->check(CLI::Range(0, 255));
   auto* usb = app.add_flag("--usb", options.usb, "The first free reader over USB");
   app.add_option("--usb-dir", options.usb_dir, "Folder of the USB driver's reader sockets")
       ->needs(usb);
   tcp->excludes(com);
+  tcp->excludes(serial);
   usb->excludes(tcp);
   usb->excludes(com);
+  usb->excludes(serial);
+  serial->excludes(com);
+}
+
+bool parse_tcp_target(const std::string& text, TcpTarget* target, std::string* error) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) {
+    *error = "wants HOST:PORT";
+    return false;
+  }
+  char* end = nullptr;
+  const std::string port = text.substr(colon + 1);
+  const long number = std::strtol(port.c_str(), &end, 10);
+  if (port.empty() || *end != '\0') {
+    *error = "wants HOST:PORT";
+    return false;
+  }
+  if (number < kFirstTcpPort || number > kLastTcpPort) {
+    *error = "TCP port must be 1024 to 65535";
+    return false;
+  }
+  target->host = text.substr(0, colon);
+  target->port = static_cast<int>(number);
+  return true;
+}
+
+bool resolve_ipv4(const std::string& host, std::string* ip, std::string* error) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int failed = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (failed != 0 || found == nullptr) {
+    *error = "cannot resolve " + host + ": " + gai_strerror(failed);
+    return false;
+  }
+  char text[INET_ADDRSTRLEN] = {};
+  const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  inet_ntop(AF_INET, &address->sin_addr, text, sizeof text);
+  freeaddrinfo(found);
+  *ip = text;
+  return true;
+}
+
+std::string serial_device_path(const ConnectionOptions& options) {
+  if (!options.serial.empty()) return options.serial;
+  if (!options.device.empty()) return options.device;
+  return "/dev/ttyS" + std::to_string(options.com - 1);
 }
 
 int Connection::open(const ConnectionOptions& options) {
   address_ = static_cast<std::uint8_t>(options.address);
+  const auto baud_code = static_cast<std::uint8_t>(options.baud);
   if (options.usb) {
     if (!options.usb_dir.empty()) {
       const int set = SetUsbDriverDirectory(options.usb_dir.c_str());
@@ -38,26 +122,30 @@ int Connection::open(const ConnectionOptions& options) {
     return result;
   }
   if (!options.tcp.empty()) {
-    const auto colon = options.tcp.rfind(':');
-    if (colon == std::string::npos) return ResultParameterError;
-    const std::string host = options.tcp.substr(0, colon);
-    int port = 0;
-    try {
-      port = std::stoi(options.tcp.substr(colon + 1));
-    } catch (const std::exception&) {
-      return ResultParameterError;
-    }
-    const int result = OpenNetPort(port, host.c_str(), &address_, &port_index_);
+    TcpTarget target;
+    std::string ip;
+    std::string error;
+    if (!parse_tcp_target(options.tcp, &target, &error)) return ResultParameterError;
+    if (!resolve_ipv4(target.host, &ip, &error)) return ResultCommError;
+    const int result = OpenNetPort(target.port, ip.c_str(), &address_, &port_index_);
     if (result == ResultOk) kind_ = Kind::kTcp;
     return result;
+  }
+  if (!options.serial.empty()) {
+    const int mapped = SetComPortDevice(kSerialPathCom, options.serial.c_str());
+    if (mapped != ResultOk) return mapped;
+    return open_serial(kSerialPathCom, baud_code);
   }
   if (options.com == 0) return ResultParameterError;
   if (!options.device.empty()) {
     const int mapped = SetComPortDevice(options.com, options.device.c_str());
     if (mapped != ResultOk) return mapped;
   }
-  const int result =
-      OpenComPort(options.com, &address_, static_cast<std::uint8_t>(options.baud), &port_index_);
+  return open_serial(options.com, baud_code);
+}
+
+int Connection::open_serial(int com, std::uint8_t baud_code) {
+  const int result = OpenComPort(com, &address_, baud_code, &port_index_);
   if (result == ResultOk) kind_ = Kind::kSerial;
   return result;
 }
@@ -70,18 +158,11 @@ void Connection::close() {
 }
 
 std::string describe_result(int result) {
-  char text[64];
-  if (const char* name = result_name(result)) {
-    std::snprintf(text, sizeof text, "%s (0x%02X)", name, static_cast<unsigned>(result));
-  } else {
-    std::snprintf(text, sizeof text, "Status 0x%02X", static_cast<unsigned>(result) & 0xFFu);
-  }
-  return text;
+  return GetResultText(result);
 }
 
 int fail(const char* what, int result) {
-  std::fprintf(stderr, "quorlin: %s: %s\n", what, describe_result(result).c_str());
-  return 1;
+  return fail_result(what, result);
 }
 
 }  // namespace quorlin::cli

@@ -18,11 +18,30 @@ struct ConnectionOptions {
   std::string usb_dir;  // where the USB driver publishes its readers
   int com = 0;          // COM number
   std::string device;   // device path that COM number maps to
+  std::string serial;   // a serial device by path, on a COM number of its own
   int baud = 5;         // baud-rate code, 57600 by default
   int address = 0xFF;   // reader address; 0xFF reaches any reader
 };
 
+// The COM number that --serial maps its device to.
+inline constexpr int kSerialPathCom = 1;
+
 void add_connection_options(CLI::App& app, ConnectionOptions& options);
+
+// HOST:PORT of --tcp.
+struct TcpTarget {
+  std::string host;
+  int port = 0;
+};
+// False with *error set: no colon, no number, or a port the library cannot
+// open ("TCP port must be 1024 to 65535").
+bool parse_tcp_target(const std::string& text, TcpTarget* target, std::string* error);
+// The host's IPv4 address in dotted-decimal form; false with *error set.
+bool resolve_ipv4(const std::string& host, std::string* ip, std::string* error);
+
+// The serial device the options name: --serial, --device, or the system's
+// device of the COM number.
+std::string serial_device_path(const ConnectionOptions& options);
 
 // An open link to a reader; closed when it goes.
 class Connection {
@@ -40,12 +59,13 @@ class Connection {
   std::uint8_t* address() { return &address_; }
 
  private:
+  int open_serial(int com, std::uint8_t baud_code);
   enum class Kind { kNone, kSerial, kTcp, kUsb } kind_ = Kind::kNone;
   int port_index_ = -1;
   std::uint8_t address_ = 0xFF;
 };
 
-// "ResultCommError (0x30)", or "Status 0x05" for a reader Status.
+// The library's text for a result: "ResultCommError (0x30): ...".
 std::string describe_result(int result);
 // Prints the result on stderr and gives the exit code for it.
 int fail(const char* what, int result);

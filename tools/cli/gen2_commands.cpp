@@ -1,17 +1,15 @@
 // quorlin inventory, read and write, and the other Gen2 verbs' shared runner.
-#include <signal.h>
-
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/gen2_verbs.h"
+#include "tools/cli/inventory_watch.h"
+#include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -21,17 +19,33 @@ namespace {
 // The reader answers a whole inventory with 1 (or 2) on its last frame.
 constexpr int kInventoryDone = 1;
 constexpr int kInventoryDoneFull = 2;
-constexpr int kStatusTagError = 0xFC;
 constexpr std::size_t kRecordBufferSize = 6000;
-
-volatile sig_atomic_t interrupted = 0;
-void on_interrupt(int) {
-  interrupted = 1;
-}
+constexpr std::size_t kReadBufferSize = 250;
+constexpr std::uint8_t kMaskSwitchOn = 1;
+// The inventory's two parameter bytes.
+constexpr std::uint8_t kInventoryParam0 = 0x04;
+constexpr std::uint8_t kInventoryParam1 = 0x00;
 
 bool inventory_done(int result) {
   return result == kInventoryDone || result == kInventoryDoneFull;
 }
+
+nlohmann::json tags_json(const std::vector<TagRecord>& tags) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const TagRecord& tag : tags) {
+    if (tag.raw.empty()) {
+      list.push_back({{"epc", json_hex(tag.epc.data(), tag.epc.size())}});
+    } else {
+      list.push_back({{"record", json_hex(tag.raw.data(), tag.raw.size())}});
+    }
+  }
+  return list;
+}
+
+struct InventoryOptions {
+  WatchOptions watch;
+  std::string mask;
+};
 
 }  // namespace
 
@@ -50,15 +64,19 @@ std::vector<TagRecord> split_records(const std::uint8_t* records, std::size_t si
   return tags;
 }
 
-int inventory_once(Connection& connection, std::vector<TagRecord>* tags) {
+int inventory_once(Connection& connection, std::vector<TagRecord>* tags,
+                   const InventoryTarget& target) {
   std::vector<unsigned char> records(kRecordBufferSize);
+  std::vector<unsigned char> mask_data = target.mask_data;
+  mask_data.push_back(0);  // never an empty buffer
+  unsigned char mask_address[2] = {target.mask_address[0], target.mask_address[1]};
   unsigned char first_byte = 0;
   int record_bytes = 0;
   int tag_count = 0;
-  unsigned char no_mask[2] = {0, 0};
-  const int result =
-      Inventory_G2(connection.address(), 0x04, 0x00, 0, no_mask, 0, no_mask, 0, 0, 0, 0, 0, 0, 0, 0,
-                   records.data(), &first_byte, &record_bytes, &tag_count, connection.port_index());
+  const int result = Inventory_G2(
+      connection.address(), kInventoryParam0, kInventoryParam1, target.mask_bank, mask_address,
+      target.mask_bits, mask_data.data(), target.masked ? kMaskSwitchOn : 0, 0, 0, 0, 0, 0, 0, 0,
+      records.data(), &first_byte, &record_bytes, &tag_count, connection.port_index());
   if (!inventory_done(result)) return result;
   *tags = split_records(records.data(), static_cast<std::size_t>(record_bytes));
   return ResultOk;
@@ -75,42 +93,13 @@ void print_tags(const std::vector<TagRecord>& tags, std::FILE* out) {
   std::fprintf(out, "%zu tags\n", tags.size());
 }
 
-int run_inventory(const ConnectionOptions& options, bool watch) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  if (!watch) {
-    std::vector<TagRecord> tags;
-    const int result = inventory_once(connection, &tags);
-    if (result != ResultOk) return fail("inventory", result);
-    print_tags(tags, stdout);
-    return 0;
-  }
-  signal(SIGINT, on_interrupt);
-  std::set<std::vector<std::uint8_t>> seen;
-  const auto start = std::chrono::steady_clock::now();
-  long rounds = 0;
-  while (interrupted == 0) {
-    std::vector<TagRecord> tags;
-    const int result = inventory_once(connection, &tags);
-    if (result != ResultOk) return fail("inventory", result);
-    for (const TagRecord& tag : tags) seen.insert(tag.raw.empty() ? tag.epc : tag.raw);
-    ++rounds;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("\r%zu unique tags, %ld rounds, %.1f rounds/s   ", seen.size(), rounds,
-                seconds > 0 ? static_cast<double>(rounds) / seconds : 0.0);
-    std::fflush(stdout);
-  }
-  std::printf("\n");
-  return 0;
-}
-
 int read_tag(Connection& connection, const TagArguments& a, const TagOptions& options,
              std::vector<std::uint8_t>* data, int* tag_error) {
-  data->assign(250, 0);
+  data->assign(kReadBufferSize, 0);
   std::vector<std::uint8_t> epc = a.epc;
   std::vector<std::uint8_t> mask = a.mask_data;
+  epc.push_back(0);  // never an empty buffer
+  mask.push_back(0);
   std::uint8_t mask_address[2] = {a.mask_address[0], a.mask_address[1]};
   std::uint8_t password[4] = {a.password[0], a.password[1], a.password[2], a.password[3]};
   const int result = ReadData_G2(
@@ -123,12 +112,7 @@ int read_tag(Connection& connection, const TagArguments& a, const TagOptions& op
 }
 
 int report_tag_result(const char* what, int result, int tag_error) {
-  if (result == kStatusTagError) {
-    std::fprintf(stderr, "quorlin: %s: tag error %s\n", what,
-                 describe_tag_error(tag_error).c_str());
-    return 1;
-  }
-  return fail(what, result);
+  return fail_tag(what, result, tag_error);
 }
 
 int run_tag_verb(const char* what, const ConnectionOptions& connection, const TagOptions& options,
@@ -138,78 +122,115 @@ int run_tag_verb(const char* what, const ConnectionOptions& connection, const Ta
   const bool untargeted = target_optional && options.epc.empty() && options.mask.empty();
   if (!resolve_password(options.password, arguments.password, &error) ||
       (!untargeted && !parse_target(options, &arguments, &error))) {
-    std::fprintf(stderr, "quorlin: %s: %s\n", what, error.c_str());
-    return 2;
+    return report(what, error, kExitUsage);
   }
   Connection link;
-  const int opened = link.open(connection);
-  if (opened != ResultOk) return fail("open", opened);
+  if (const int opened = open_reader(connection, &link); opened != kExitOk) return opened;
   int tag_error = 0;
   const int result = call(link, arguments, &tag_error);
   if (result != ResultOk) return report_tag_result(what, result, tag_error);
   if (done) done();
-  return 0;
+  return kExitOk;
 }
 
-int run_read(const ConnectionOptions& options, const TagOptions& tag) {
-  TagArguments arguments;
-  std::string error;
-  if (!parse_tag_options(tag, &arguments, &error)) {
-    std::fprintf(stderr, "quorlin: read: %s\n", error.c_str());
-    return 2;
+namespace {
+
+int run_inventory(const ConnectionOptions& options, const InventoryOptions& inventory,
+                  const OutputOptions& output) {
+  InventoryTarget target;
+  if (!inventory.mask.empty()) {
+    MaskArguments mask;
+    std::string error;
+    if (!parse_mask(inventory.mask, &mask, &error)) return report("inventory", error, kExitUsage);
+    target = {true, mask.bank, {mask.address[0], mask.address[1]}, mask.bits, mask.data};
   }
   Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
+  if (inventory.watch.watch) return run_watch(connection, target, inventory.watch, output);
+  std::vector<TagRecord> tags;
+  const int result = inventory_once(connection, &tags, target);
+  if (result != ResultOk) return report("inventory", inventory_failure(result), kExitFailed);
+  print(output, {{"tags", tags_json(tags)}, {"count", tags.size()}},
+        [&](std::FILE* out) { print_tags(tags, out); });
+  return kExitOk;
+}
+
+int run_read(const ConnectionOptions& options, const TagOptions& tag, const OutputOptions& output) {
+  TagArguments arguments;
+  std::string error;
+  if (!parse_tag_options(tag, &arguments, &error)) return report("read", error, kExitUsage);
+  Connection connection;
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
   std::vector<std::uint8_t> data;
   int tag_error = 0;
   const int result = read_tag(connection, arguments, tag, &data, &tag_error);
-  if (result != ResultOk) return report_tag_result("read", result, tag_error);
-  std::printf("%s\n", tools::to_hex(data).c_str());
-  return 0;
+  if (result != ResultOk) return fail_tag("read", result, tag_error);
+  print(output, {{"data", json_hex(data.data(), data.size())}, {"words", data.size() / 2}},
+        [&](std::FILE* out) { std::fprintf(out, "%s\n", tools::to_hex(data).c_str()); });
+  return kExitOk;
 }
 
-int run_write(const ConnectionOptions& options, const TagOptions& tag) {
+int run_write(const ConnectionOptions& options, const TagOptions& tag,
+              const OutputOptions& output) {
   TagArguments a;
   std::string error;
-  if (!parse_tag_options(tag, &a, &error)) {
-    std::fprintf(stderr, "quorlin: write: %s\n", error.c_str());
-    return 2;
-  }
+  if (!parse_tag_options(tag, &a, &error)) return report("write", error, kExitUsage);
   Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
+  a.epc.push_back(0);  // never an empty buffer
+  a.mask_data.push_back(0);
   int tag_error = 0;
+  const std::size_t words = a.data.size() / 2;
   const int result = WriteData_G2(
-      connection.address(), a.epc.data(), static_cast<std::uint8_t>(a.data.size() / 2), a.epc_words,
+      connection.address(), a.epc.data(), static_cast<std::uint8_t>(words), a.epc_words,
       static_cast<std::uint8_t>(tag.bank), static_cast<std::uint8_t>(tag.address), a.data.data(),
       a.password, a.mask_bank, a.mask_address, a.mask_bits, a.mask_data.data(), &tag_error,
       connection.port_index());
-  if (result != ResultOk) return report_tag_result("write", result, tag_error);
-  std::printf("wrote %zu words\n", a.data.size() / 2);
-  return 0;
+  if (result != ResultOk) return fail_tag("write", result, tag_error);
+  print(output, {{"words_written", words}},
+        [&](std::FILE* out) { std::fprintf(out, "wrote %zu words\n", words); });
+  return kExitOk;
 }
+
+}  // namespace
 
 void add_gen2_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   auto* inventory = verbs.app.add_subcommand("inventory", "Inventory the Gen2 tags in the field");
-  auto watch = std::make_shared<bool>(false);
-  inventory->add_flag("--watch", *watch, "Repeat until Ctrl-C, counting unique tags");
-  inventory->callback([&action, &connection, watch] {
-    action = [&connection, watch] { return run_inventory(connection, *watch); };
+  auto inventory_options = std::make_shared<InventoryOptions>();
+  WatchOptions& watch = inventory_options->watch;
+  inventory->add_flag("--watch", watch.watch,
+                      "Repeat until Ctrl-C, --count or --duration, printing each tag once");
+  inventory->add_option("--count", watch.count, "With --watch: stop after N rounds")
+      ->check(CLI::PositiveNumber);
+  inventory->add_option("--duration", watch.duration, "With --watch: stop after S seconds")
+      ->check(CLI::PositiveNumber);
+  inventory->add_option("--mask", inventory_options->mask,
+                        "Only the tags that BANK:ADDR:BITS:HEX selects (ADDR in bits)");
+  inventory->callback([&action, &connection, &output, inventory_options] {
+    WatchOptions& w = inventory_options->watch;
+    w.watch = w.watch || w.count > 0 || w.duration > 0;
+    action = [&connection, &output, inventory_options] {
+      return run_inventory(connection, *inventory_options, output);
+    };
   });
   auto read_options = std::make_shared<TagOptions>();
   auto* read = verbs.app.add_subcommand("read", "Read a Gen2 tag's memory");
   add_tag_options(*read, *read_options, false);
-  read->callback([&action, &connection, read_options] {
-    action = [&connection, read_options] { return run_read(connection, *read_options); };
+  read->callback([&action, &connection, &output, read_options] {
+    action = [&connection, &output, read_options] {
+      return run_read(connection, *read_options, output);
+    };
   });
   auto write_options = std::make_shared<TagOptions>();
   auto* write = verbs.app.add_subcommand("write", "Write a Gen2 tag's memory");
   add_tag_options(*write, *write_options, true);
-  write->callback([&action, &connection, write_options] {
-    action = [&connection, write_options] { return run_write(connection, *write_options); };
+  write->callback([&action, &connection, &output, write_options] {
+    action = [&connection, &output, write_options] {
+      return run_write(connection, *write_options, output);
+    };
   });
   add_gen2_tag_state_verbs(verbs);
   add_gen2_buffer_verbs(verbs);

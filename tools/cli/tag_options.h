@@ -14,6 +14,9 @@ class App;
 
 namespace quorlin::cli {
 
+// One read carries at most 250 data bytes.
+inline constexpr int kMaxReadWords = 125;
+
 struct TagOptions {
   std::string epc;   // hex
   std::string mask;  // BANK:ADDR:BITS:HEX
@@ -47,7 +50,17 @@ bool parse_tag_options(const TagOptions& options, TagArguments* out, std::string
 bool parse_target(const TagOptions& options, TagArguments* out, std::string* error);
 bool parse_mask_option(const std::string& text, TagArguments* out, std::string* error);
 
-// "memory locked (0x04)" for a Gen2 tag error code.
+// A select mask, BANK:ADDR:BITS:HEX: a bank name or number, the start bit
+// address, the length in bits and ceil(BITS/8) bytes of hex.
+struct MaskArguments {
+  std::uint8_t bank = 0;
+  std::uint8_t address[2] = {0, 0};  // high byte first
+  std::uint8_t bits = 0;
+  std::vector<std::uint8_t> data;
+};
+bool parse_mask(const std::string& text, MaskArguments* out, std::string* error);
+
+// "tag error 0x04: memory locked" for a Gen2 tag error code.
 std::string describe_tag_error(int code);
 
 }  // namespace quorlin::cli

@@ -1,13 +1,16 @@
 // How each family of the quorlin tool adds its subcommands: it adds them to
 // the app and, from the callback of the one the user chose, sets the action
 // that main runs after parsing. Each family keeps its options in its own
-// file.
+// file. An action opens its reader with open_reader (tools/cli/open_reader.h),
+// prints its data with print (tools/cli/output.h), so that --json holds for
+// it, and returns one of the exit codes there.
 #ifndef QUORLIN_TOOLS_CLI_VERBS_H_
 #define QUORLIN_TOOLS_CLI_VERBS_H_
 
 #include <functional>
 
 #include "tools/cli/connection.h"
+#include "tools/cli/output.h"
 
 namespace CLI {
 class App;
@@ -22,6 +25,8 @@ struct Verbs {
   CLI::App& app;
   const ConnectionOptions& connection;
   Action& action;
+  // --json and --trace; print data through print() of tools/cli/output.h.
+  const OutputOptions& output;
 };
 
 // info and demo.

@@ -3,20 +3,46 @@
 #include <cctype>
 
 namespace quorlin::tools {
+namespace {
+
+bool is_separator(char c) {
+  return c == ' ' || c == ':';
+}
+
+bool starts_prefix(const std::string& text, std::size_t at) {
+  return text[at] == '0' && at + 1 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X');
+}
+
+int nibble(char c) {
+  return std::isdigit(static_cast<unsigned char>(c))
+             ? c - '0'
+             : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+}  // namespace
 
 bool parse_hex(const std::string& text, std::vector<std::uint8_t>* bytes) {
   bytes->clear();
   int high = -1;
-  for (const char c : text) {
-    if (c == ' ' && high < 0) continue;
+  bool group_start = true;  // a group of digits may open with 0x
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (is_separator(c)) {
+      if (high >= 0) return false;  // separators stand between whole bytes
+      group_start = true;
+      continue;
+    }
+    if (group_start && starts_prefix(text, at)) {
+      ++at;
+      group_start = false;
+      continue;
+    }
+    group_start = false;
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    const int nibble = std::isdigit(static_cast<unsigned char>(c))
-                           ? c - '0'
-                           : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
     if (high < 0) {
-      high = nibble;
+      high = nibble(c);
     } else {
-      bytes->push_back(static_cast<std::uint8_t>(high << 4 | nibble));
+      bytes->push_back(static_cast<std::uint8_t>(high << 4 | nibble(c)));
       high = -1;
     }
   }

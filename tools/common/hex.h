@@ -8,7 +8,9 @@
 
 namespace quorlin::tools {
 
-// "E2 00 1a" or "E2001A"; spaces allowed between bytes. False on bad input.
+// "E2001A", "0xE2001A", "E2 00 1a", "E2:00:1A" or "0xE2 0x00": spaces or
+// colons between whole bytes, each group may open with 0x. False on bad
+// input, such as an odd number of digits.
 bool parse_hex(const std::string& text, std::vector<std::uint8_t>* bytes);
 // Upper-case hex, separator between bytes.
 std::string to_hex(const std::uint8_t* data, std::size_t length, const char* separator = " ");

@@ -3,13 +3,35 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "tools/sim/sim_server.h"
 
 namespace {
 
+// Bad arguments or a bad scenario: the message names the field.
+constexpr int kExitUsage = 2;
+// The library opens TCP port numbers 1024 to 65535 only.
+constexpr int kFirstTcpPort = 1024;
+constexpr int kLastTcpPort = 65535;
+
 quorlin::sim::SimServer* running = nullptr;
+
+CLI::Validator tcp_port_check() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const long port = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' ||
+            (port != 0 && (port < kFirstTcpPort || port > kLastTcpPort))) {
+          return "the library opens TCP ports 1024 to 65535 (0 takes a free one)";
+        }
+        return {};
+      },
+      "PORT");
+}
 
 void on_signal(int) {
   if (running != nullptr) running->stop();
@@ -40,8 +62,8 @@ int main(int argc, char** argv) {
   std::uint32_t calibration_ms = quorlin::sim::ReaderConfig{}.calibration_ms;
   app.add_flag("--pty", pty, "Serve a pty and print its path");
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
-  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port)")
-      ->check(CLI::Range(0, 65535));
+  app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port; else 1024 to 65535)")
+      ->check(tcp_port_check());
   app.add_option("--address", address, "The reader's bus address")->check(CLI::Range(0, 255));
   app.add_option(
       "--fault", faults,
@@ -60,11 +82,16 @@ int main(int argc, char** argv) {
   app.add_option("--calibration-ms", calibration_ms,
                  "Time an automatic calibration (AutoTable, AutoOffset) takes")
       ->check(CLI::Range(0, 60000));
-  CLI11_PARSE(app, argc, argv);
+  app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : kExitUsage;
+  }
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0 && usb.empty()) {
     std::cerr << "quorlin-sim: give --pty, --tcp PORT and/or --usb DIR\n";
-    return 2;
+    return kExitUsage;
   }
 
   quorlin::sim::ReaderConfig config;
@@ -75,7 +102,7 @@ int main(int argc, char** argv) {
   std::string load_error;
   if (!scenario.empty() && !quorlin::sim::TagField::load(scenario, &field, &load_error)) {
     std::cerr << "quorlin-sim: " << load_error << "\n";
-    return 2;
+    return kExitUsage;
   }
   quorlin::sim::ReaderModel model(config, std::move(field));
   for (const std::string& text : faults) {
@@ -84,7 +111,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!quorlin::sim::parse_fault(text, &command, &fault, &error)) {
       std::cerr << "quorlin-sim: " << error << "\n";
-      return 2;
+      return kExitUsage;
     }
     model.set_fault(command, fault);
   }
@@ -101,7 +128,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!quorlin::sim::parse_usb_fault(text, &code, &fault, &error)) {
       std::cerr << "quorlin-sim: " << error << "\n";
-      return 2;
+      return kExitUsage;
     }
     options.usb_faults[code] = fault;
   }
@@ -120,6 +147,8 @@ int main(int argc, char** argv) {
   struct sigaction reset_action {};
   reset_action.sa_handler = on_reset_signal;
   sigaction(SIGUSR1, &reset_action, nullptr);
+  // A client that goes away mid-reply is dropped, never fatal.
+  signal(SIGPIPE, SIG_IGN);
   if (pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
   for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/sim/stream_write.h"
+
 namespace quorlin::sim {
 namespace {
 
@@ -31,21 +33,6 @@ void make_raw(int fd) {
   if (tcgetattr(fd, &tty) != 0) return;
   cfmakeraw(&tty);
   tcsetattr(fd, TCSANOW, &tty);
-}
-
-void write_all(int fd, const Bytes& bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-    if (n > 0) {
-      at += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd entry{fd, POLLOUT, 0};
-      poll(&entry, 1, 100);
-    } else {
-      return;
-    }
-  }
 }
 
 // Clears the way for a symlink or socket of ours at path: an old one of that
@@ -264,8 +251,9 @@ void SimServer::flush_due(std::uint64_t now) {
     auto it = connections_.find(item.fd);
     if (item.to_usb_buffer && it != connections_.end() && it->second.usb) {
       it->second.usb->buffer(item.bytes);
-    } else if (!item.to_usb_buffer) {
-      write_all(item.fd, item.bytes);
+    } else if (!item.to_usb_buffer && !write_fully(item.fd, item.bytes.data(), item.bytes.size())) {
+      // A client that went away, or stopped reading, is dropped; the pty stays.
+      if (item.fd != pty_master_) drop(item.fd);
     }
   }
 }

@@ -1,0 +1,112 @@
+"""The Python bindings against the simulated reader over TCP and a pty."""
+import ctypes
+import os
+import socket
+import subprocess
+import sys
+
+import pytest
+
+import quorlin
+from quorlin import _exports
+
+# The simulator's standard field: three tags; the third guards its user bank.
+FIRST_EPC = bytes.fromhex("E2003412013C000000001001")
+GUARDED_EPC = bytes.fromhex("300000000000000000000003")
+GUARDED_PASSWORD = bytes.fromhex("12345678")
+
+
+@pytest.fixture(params=["tcp", "pty"])
+def reader(request, sim):
+    if request.param == "tcp":
+        opened = quorlin.Reader.open_tcp("localhost", sim.tcp)  # a host name, resolved
+    else:
+        opened = quorlin.Reader.open_serial(sim.pty)
+    with opened as r:
+        yield r
+
+
+def test_info_names_the_reader_and_its_scan_time(reader):
+    info = reader.info()
+    assert info.address == 0x00
+    assert len(info.information) == 12
+    assert info.scan_time_ms == 1000
+
+
+def test_inventory_gives_the_epcs(reader):
+    epcs = reader.inventory()
+    assert len(epcs) == 3
+    assert epcs[0] == FIRST_EPC
+    assert GUARDED_EPC in epcs
+
+
+def test_read_and_write_words(reader):
+    assert reader.read(FIRST_EPC, "tid", 0, 4)[:4] == bytes.fromhex("E2801105")
+    reader.write(FIRST_EPC, "user", 2, "CAFE F00D")
+    assert reader.read(FIRST_EPC.hex(), quorlin.BANKS["user"], 2, 2) == bytes.fromhex("CAFEF00D")
+
+
+def test_a_tag_error_carries_its_code_and_text(reader):
+    with pytest.raises(quorlin.TagError) as caught:
+        reader.write(GUARDED_EPC, "user", 0, b"\x01\x02")
+    assert caught.value.tag_error == 0x04
+    assert str(caught.value) == "WriteData_G2: tag error 0x04: memory locked"
+    reader.write(GUARDED_EPC, "user", 0, b"\x01\x02", password=GUARDED_PASSWORD)
+
+
+def test_selecting_by_mask(reader):
+    # The guarded tag's EPC starts with 0x30 at bit 0x20 of the EPC bank.
+    assert reader.read(mask=("epc", 0x20, 8, b"\x30"), bank="tid", words=4)[6:] == b"\x71\x03"
+    with pytest.raises(ValueError, match="at most 125 words"):
+        reader.read(FIRST_EPC, "user", 0, 126)
+
+
+def test_a_failed_open_raises_with_the_result_text():
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        port = closed.getsockname()[1]
+    with pytest.raises(quorlin.QuorlinError) as caught:
+        quorlin.Reader.open_tcp("127.0.0.1", port)
+    assert caught.value.result == _exports.ResultCommError
+    assert str(caught.value).startswith("OpenNetPort: ResultCommError (0x30): ")
+
+
+def test_texts_and_version():
+    assert quorlin.result_text(0xFB) == "reader status 0xFB: no tag answered"
+    assert quorlin.result_text(0x42) == "reader status 0x42"
+    assert quorlin.tag_error_text(-1) == "no tag error"
+    assert quorlin.library_version() == quorlin.__version__
+
+
+def test_every_export_resolves_with_its_types():
+    native = quorlin.native()
+    for name, (restype, argtypes, elf, _dll) in _exports.EXPORTS.items():
+        function = getattr(native, name)
+        assert function.argtypes == argtypes, name
+        assert function.restype == restype, name
+
+
+def test_the_frame_trace_sees_the_exchange(sim):
+    seen = []
+    quorlin.set_frame_trace(lambda port, direction, data: seen.append((port, direction, data)))
+    try:
+        with quorlin.Reader.open_tcp("127.0.0.1", sim.tcp) as r:
+            r.info()
+    finally:
+        quorlin.set_frame_trace(None)
+    probe = bytes.fromhex("04FF211995")
+    assert seen[0] == (sim.tcp, _exports.TraceSent, probe)
+    assert seen[1][1] == _exports.TraceReceived and seen[1][2][2] == 0x21
+    assert len(seen) == 4  # the open's probe, then the information
+    with quorlin.Reader.open_tcp("127.0.0.1", sim.tcp) as r:
+        r.info()
+    assert len(seen) == 4
+
+
+def test_the_python_example_runs(sim):
+    example = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "python",
+                           "quorlin_example.py")
+    out = subprocess.run([sys.executable, example, "127.0.0.1", str(sim.tcp)], check=True,
+                         capture_output=True, text=True, timeout=30).stdout
+    assert "3 tags" in out
+    assert "TID of the first tag: E2 80 11 05" in out

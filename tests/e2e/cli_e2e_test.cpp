@@ -1,0 +1,274 @@
+// The quorlin tool against quorlin-sim: its --json output parsed, the
+// inventory watch as a script sees it, the messages and exit codes of its
+// failures, and --trace with the passwords masked.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/quorlin.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sim_process.h"
+
+namespace {
+
+using nlohmann::json;
+using quorlin::test::Ran;
+using quorlin::test::SimProcess;
+
+constexpr char kFirstEpc[] = "E2003412013C000000001001";
+constexpr char kGuardedEpc[] = "300000000000000000000003";
+
+Ran quorlin_cli(const std::vector<std::string>& args) {
+  return quorlin::test::run_program(QUORLIN_CLI_PATH, args);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A loopback port where nothing listens.
+int closed_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sim_ = new SimProcess;
+    ASSERT_TRUE(sim_->start({"--tcp", "0", "--pty"}));
+  }
+  static void TearDownTestSuite() {
+    delete sim_;
+    sim_ = nullptr;
+  }
+  static std::string tcp() { return "127.0.0.1:" + std::to_string(sim_->tcp_port()); }
+  static SimProcess* sim_;
+};
+SimProcess* Cli::sim_ = nullptr;
+
+TEST_F(Cli, InfoAsJson) {
+  const Ran ran = quorlin_cli({"--tcp", tcp(), "--json", "info"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const json info = json::parse(ran.out);
+  EXPECT_EQ(info["address"], 0);
+  EXPECT_EQ(info["information"], "03010F023E001E0A01000000");
+  EXPECT_EQ(info["scan_time_ms"], 1000);
+  EXPECT_EQ(info["port_index"], sim_->tcp_port());
+}
+
+TEST_F(Cli, InventoryReadAndWriteAsJsonWithTheGlobalOptionsAfterTheVerb) {
+  Ran ran = quorlin_cli({"inventory", "--json", "--tcp", tcp()});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const json inventory = json::parse(ran.out);
+  ASSERT_EQ(inventory["count"], 3);
+  EXPECT_EQ(inventory["tags"][0]["epc"], kFirstEpc);
+  EXPECT_EQ(inventory["tags"][2]["epc"], kGuardedEpc);
+
+  // The EPC with 0x, the bank by name in any case.
+  ran = quorlin_cli({"--tcp", tcp(), "--json", "read", "--epc", std::string("0x") + kFirstEpc,
+                     "--bank", "TID", "--words", "4"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const json read = json::parse(ran.out);
+  EXPECT_EQ(read["words"], 4);
+  EXPECT_EQ(read["data"].get<std::string>().substr(0, 8), "E2801105");
+
+  ran = quorlin_cli({"--tcp", tcp(), "--json", "write", "--epc",
+                     "E2:00:34:12:01:3C:00:00:00:00:10:01", "--bank", "user", "--addr", "4",
+                     "--data", "CAFE F00D"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(json::parse(ran.out)["words_written"], 2);
+  ran = quorlin_cli({"--tcp", tcp(), "--json", "read", "--epc", kFirstEpc, "--bank", "3", "--addr",
+                     "4", "--words", "2"});
+  EXPECT_EQ(json::parse(ran.out)["data"], "CAFEF00D");
+}
+
+TEST_F(Cli, InventoryByMaskOverAPtyWithTheBaudRate) {
+  const Ran ran = quorlin_cli({"--serial", sim_->pty(), "--baud", "57600", "--json", "inventory",
+                               "--mask", "epc:0x20:8:30"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const json inventory = json::parse(ran.out);
+  ASSERT_EQ(inventory["count"], 1);
+  EXPECT_EQ(inventory["tags"][0]["epc"], kGuardedEpc);
+}
+
+// Piped, the watch prints each tag once: EPC, first-seen time, read count.
+TEST_F(Cli, WatchPrintsEachNewTagOnceAndEndsByCountOrDuration) {
+  Ran ran = quorlin_cli({"--tcp", tcp(), "inventory", "--watch", "--count", "3"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const std::vector<std::string> lines = lines_of(ran.out);
+  ASSERT_EQ(lines.size(), 3u) << ran.out;
+  EXPECT_EQ(ran.out.find('\r'), std::string::npos);
+  std::istringstream first(lines[0]);
+  std::string epc, seen;
+  int reads = 0;
+  first >> epc >> seen >> reads;
+  EXPECT_EQ(epc, kFirstEpc);
+  EXPECT_EQ(seen.size(), std::string("2025-01-01T00:00:00.000Z").size()) << seen;
+  EXPECT_EQ(reads, 1);
+  EXPECT_NE(ran.err.find("3 unique tags, 3 rounds, 0 failed"), std::string::npos) << ran.err;
+
+  ran = quorlin_cli({"--tcp", tcp(), "--json", "inventory", "--duration", "0.3"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const std::vector<std::string> json_lines = lines_of(ran.out);
+  ASSERT_EQ(json_lines.size(), 3u);
+  const json tag = json::parse(json_lines[2]);
+  EXPECT_EQ(tag["epc"], kGuardedEpc);
+  EXPECT_EQ(tag["reads"], 1);
+  EXPECT_TRUE(tag["first_seen"].is_string());
+}
+
+TEST(CliWatch, CountsAFailedRoundAndGoesOn) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0", "--fault", "0x01:silent,times=1"}));
+  const Ran ran = quorlin_cli(
+      {"--tcp", "127.0.0.1:" + std::to_string(sim.tcp_port()), "inventory", "--count", "2"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(lines_of(ran.out).size(), 3u);
+  EXPECT_NE(ran.err.find("round 1 failed: ResultCommError (0x30)"), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find("3 unique tags, 2 rounds, 1 failed"), std::string::npos) << ran.err;
+}
+
+TEST(CliInventory, AReplyThatOutgrowsTheBufferSaysSo) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "450"}));
+  const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
+  Ran ran = quorlin_cli({"--tcp", tcp, "inventory"});
+  EXPECT_EQ(ran.exit_code, 1);
+  EXPECT_EQ(ran.err,
+            "quorlin: inventory: the reply outgrew 6000 bytes; narrow the inventory with --mask\n");
+  // Tags 256 and up: EPC byte 10 (bank bit 0x70, behind CRC and PC) is 1.
+  ran = quorlin_cli({"--tcp", tcp, "--json", "inventory", "--mask", "epc:0x70:8:01"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(json::parse(ran.out)["count"], 450 - 255);
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  int exit_code;
+  std::string message;  // the whole first line on stderr, or its start
+};
+// Test names and failures show the case's name.
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CliRefuses : public Cli, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CliRefuses, WithAMessageToActOnAndItsExitCode) {
+  const Refusal& r = GetParam();
+  std::vector<std::string> args;
+  for (const std::string& a : r.args) {
+    args.push_back(a == "SIM"      ? tcp()
+                   : a == "CLOSED" ? "127.0.0.1:" + std::to_string(closed_port())
+                                   : a);
+  }
+  const Ran ran = quorlin_cli(args);
+  EXPECT_EQ(ran.exit_code, r.exit_code) << ran.err;
+  EXPECT_EQ(ran.err.substr(0, r.message.size()), r.message) << ran.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CliRefuses,
+    ::testing::Values(
+        Refusal{"no_link", {"info"}, 2, "quorlin: give --com, --serial, --tcp or --usb\n"},
+        Refusal{"tcp_port",
+                {"--tcp", "127.0.0.1:80", "info"},
+                2,
+                "quorlin: --tcp: TCP port must be 1024 to 65535\n"},
+        Refusal{"missing_device",
+                {"--serial", "/nonexistent/quorlin-port", "info"},
+                3,
+                "quorlin: open: cannot open /nonexistent/quorlin-port: No such file or "
+                "directory\n"},
+        Refusal{"com_mapped_to_missing_device",
+                {"--com", "200", "--device", "/nonexistent/quorlin-port", "info"},
+                3,
+                "quorlin: open: cannot open /nonexistent/quorlin-port: No such file or "
+                "directory\n"},
+        Refusal{"nothing_listens",
+                {"--tcp", "CLOSED", "info"},
+                3,
+                "quorlin: open: cannot connect to 127.0.0.1:"},
+        Refusal{"unknown_host",
+                {"--tcp", "no-such-host.invalid:6000", "info"},
+                3,
+                "quorlin: open: cannot resolve no-such-host.invalid: "},
+        Refusal{"wrong_address",
+                {"--tcp", "SIM", "--address", "5", "info"},
+                3,
+                "quorlin: open: no answer at address 5; try --address 255\n"},
+        Refusal{"no_usb_driver",
+                {"--usb", "--usb-dir", "/nonexistent/quorlin-usb", "info"},
+                3,
+                "quorlin: open: no USB reader: /nonexistent/quorlin-usb: No such file or "
+                "directory"},
+        Refusal{"too_many_words",
+                {"--tcp", "SIM", "read", "--epc", kFirstEpc, "--words", "126"},
+                2,
+                "--words: at most 125 words in one read"},
+        Refusal{"bank_name",
+                {"--tcp", "SIM", "read", "--epc", kFirstEpc, "--bank", "usr"},
+                2,
+                "--bank: wants reserved, epc, tid, user or a number 0 to 255"},
+        Refusal{
+            "baud", {"--tcp", "SIM", "--baud", "12345", "info"}, 2, "--baud: wants a baud rate"},
+        Refusal{"odd_hex",
+                {"--tcp", "SIM", "read", "--epc", "E20"},
+                2,
+                "quorlin: read: --epc wants whole words of hex"},
+        Refusal{"tag_error",
+                {"--tcp", "SIM", "write", "--epc", kGuardedEpc, "--bank", "user", "--data", "0102"},
+                1,
+                "quorlin: write: tag error 0x04: memory locked\n"},
+        Refusal{"no_tag",
+                {"--tcp", "SIM", "read", "--epc", "1234"},
+                1,
+                "quorlin: read: reader status 0xFB: no tag answered\n"}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(Cli, VersionAndExitCodesInTheHelp) {
+  Ran ran = quorlin_cli({"--version"});
+  EXPECT_EQ(ran.exit_code, 0);
+  EXPECT_EQ(ran.out, std::string("quorlin ") + GetLibraryVersion() + "\n");
+  ran = quorlin_cli({"--help"});
+  EXPECT_EQ(ran.exit_code, 0);
+  EXPECT_NE(ran.out.find("Exit codes: 0 success; 1 "), std::string::npos) << ran.out;
+}
+
+TEST_F(Cli, TraceShowsEveryFrameWithThePasswordMasked) {
+  const Ran ran = quorlin_cli({"--tcp", tcp(), "--trace", "write", "--epc", kGuardedEpc, "--bank",
+                               "user", "--data", "0102", "--password", "12345678"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const std::vector<std::string> lines = lines_of(ran.err);
+  ASSERT_EQ(lines.size(), 4u) << ran.err;  // the probe and its reply, the write and its reply
+  const std::string prefix = " TCP" + std::to_string(sim_->tcp_port());
+  EXPECT_EQ(lines[0].substr(12), prefix + " > 04 FF 21 19 95");
+  EXPECT_EQ(lines[2].substr(12),
+            prefix +
+                " > 1A 00 03 01 06 30 00 00 00 00 00 00 00 00 00 00 03 03 00 01 02 "
+                "** ** ** ** ** **");
+  EXPECT_EQ(lines[3].substr(12, prefix.size() + 2), prefix + " <");
+  EXPECT_EQ(ran.err.find("12 34 56 78"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "tools/cli/output.h"
+
+#include "api/quorlin.h"
+#include "protocol/result_codes.h"
+#include "tools/common/hex.h"
+
+namespace quorlin::cli {
+
+const char* const kExitCodesHelp =
+    "Exit codes: 0 success; 1 the reader or the library reported a failure (printed on stderr);\n"
+    "2 the arguments do not parse; 3 the link could not be opened or no reader answered.";
+
+void print(const OutputOptions& output, const nlohmann::json& data,
+           const std::function<void(std::FILE*)>& text) {
+  if (output.json) {
+    std::fprintf(stdout, "%s\n", data.dump().c_str());
+  } else {
+    text(stdout);
+  }
+  std::fflush(stdout);
+}
+
+int report(const char* what, const std::string& message, int exit_code) {
+  if (what[0] == '\0') {
+    std::fprintf(stderr, "quorlin: %s\n", message.c_str());
+  } else {
+    std::fprintf(stderr, "quorlin: %s: %s\n", what, message.c_str());
+  }
+  return exit_code;
+}
+
+int fail_result(const char* what, int result) {
+  return report(what, GetResultText(result), kExitFailed);
+}
+
+int fail_tag(const char* what, int result, int tag_error) {
+  if (result == StatusTagError) return report(what, GetTagErrorText(tag_error), kExitFailed);
+  return fail_result(what, result);
+}
+
+std::string json_hex(const std::uint8_t* data, std::size_t length) {
+  return tools::to_hex(data, length, "");
+}
+
+}  // namespace quorlin::cli

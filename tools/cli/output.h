@@ -1,0 +1,48 @@
+// How the quorlin tool reports: data on stdout as text or as JSON, failures
+// on stderr, and the exit codes. Every family's verbs print through here.
+#ifndef QUORLIN_TOOLS_CLI_OUTPUT_H_
+#define QUORLIN_TOOLS_CLI_OUTPUT_H_
+
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace quorlin::cli {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFailed = 1,    // the reader or the library reported a failure
+  kExitUsage = 2,     // the arguments do not parse
+  kExitNoReader = 3,  // the link could not be opened, or no reader answered
+};
+
+// The exit codes, for --help.
+extern const char* const kExitCodesHelp;
+
+struct OutputOptions {
+  bool json = false;   // data as JSON on stdout
+  bool trace = false;  // every frame on stderr, passwords masked
+};
+
+// Prints data as one line of JSON, or as text(stdout) when JSON is off.
+void print(const OutputOptions& output, const nlohmann::json& data,
+           const std::function<void(std::FILE*)>& text);
+
+// "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
+// WHAT); gives exit_code back.
+int report(const char* what, const std::string& message, int exit_code);
+
+// The library's text for a result; kExitFailed.
+int fail_result(const char* what, int result);
+
+// A tag-access result: the tag error's text for Status 0xFC, else the
+// result's; kExitFailed.
+int fail_tag(const char* what, int result, int tag_error);
+
+// Bytes as upper-case hex without separators, for JSON.
+std::string json_hex(const std::uint8_t* data, std::size_t length);
+
+}  // namespace quorlin::cli
+
+#endif  // QUORLIN_TOOLS_CLI_OUTPUT_H_
