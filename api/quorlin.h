@@ -196,6 +196,94 @@ QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* passwor
                             unsigned char* newEpc, unsigned char epcWords, int* tagError,
                             int PortIndex);
 
+/* ---- Basic reader settings --------------------------------------------
+ * Each is one exchange; the bytes are passed through as they stand, and
+ * their meaning is the reader's. Results: ResultOk, a link result,
+ * ResultCrcError, ResultCommandMismatch, or the reader's Status. The reply's
+ * address is written to *ReaderAddress as each says: "always" whatever the
+ * Status, "on success" on Status 0 only, "never". Outputs are written on
+ * Status 0 only, and only as far as the reply carries them. */
+
+/* Sets the frequency region (two bytes). Address: always. */
+QUORLIN_API int SetRegion(unsigned char* ReaderAddress, unsigned char region0,
+                          unsigned char region1, int PortIndex);
+
+/* Gives the reader a new bus address; the reply, from the reader, is written
+ * to *ReaderAddress (always). The library keeps no address of its own. */
+QUORLIN_API int SetAddress(unsigned char* ReaderAddress, unsigned char newAddress, int PortIndex);
+
+/* Sets the reader's inventory scan time (100-ms units). Address: always.
+ * The library's own copy, which stretches inventory time limits, changes
+ * only when the reader information is read again. */
+QUORLIN_API int SetInventoryScanTime(unsigned char* ReaderAddress, unsigned char scanTime,
+                                     int PortIndex);
+
+/* Changes the reader's baud rate (codes 0 9600, 1 19200, 2 38400, 5 57600,
+ * 6 115200), then, on a serial link and whatever the Status, the host port
+ * follows: that rate (7 to 255 keep the host's), 8N1, new time-outs, both
+ * buffers cleared. The reply's command echo is not checked and the address
+ * is never written. Codes 3 and 4 reach the reader but set no host rate:
+ * ResultParameterError, the host port unchanged (the open maps them to
+ * 57600). ResultCommError when the host port refuses its settings; it is
+ * then closed. On TCP and USB: the reader's Status. */
+QUORLIN_API int SetBaudRate(unsigned char* ReaderAddress, unsigned char baudCode, int PortIndex);
+
+/* Sets the RF power. Address: on success. */
+QUORLIN_API int SetRfPower(unsigned char* ReaderAddress, unsigned char power, int PortIndex);
+
+/* Drives the buzzer and LED (three control bytes). Address: never. */
+QUORLIN_API int BuzzerAndLEDControl(unsigned char* ReaderAddress, unsigned char control0,
+                                    unsigned char control1, unsigned char control2, int PortIndex);
+
+/* Sets the antenna multiplexing. Address: never. */
+QUORLIN_API int SetAntennaMultiplexing(unsigned char* ReaderAddress, unsigned char antenna,
+                                       int PortIndex);
+
+/* Sends *function as the tag custom function; on Status 0 *function
+ * receives the reply's byte. Address: on success. */
+QUORLIN_API int SetTagCustomFunction(unsigned char* ReaderAddress, unsigned char* function,
+                                     int PortIndex);
+
+/* Sets the two guard bytes that SetSeriaNo sends in front of every new
+ * serial number (guard[0], guard[1]); a null pointer restores the default,
+ * 5A A5. Always ResultOk. */
+QUORLIN_API int SetSerialNumberGuard(const unsigned char* guard);
+
+/* Sets the reader's serial number (4 bytes), behind the guard bytes.
+ * Address: on success. */
+QUORLIN_API int SetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber,
+                           int PortIndex);
+
+/* Reads the serial number into serialNumber (4 bytes). Address: on success. */
+QUORLIN_API int GetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber,
+                           int PortIndex);
+
+/* Sets the work time (two bytes, sent behind a 0x00). Address: on success. */
+QUORLIN_API int SetWorkTime(unsigned char* ReaderAddress, unsigned char workTime0,
+                            unsigned char workTime1, int PortIndex);
+
+/* Reads the work time: reply data bytes 1 and 2. Address: on success. */
+QUORLIN_API int GetWorkTime(unsigned char* ReaderAddress, unsigned char* workTime0,
+                            unsigned char* workTime1, int PortIndex);
+
+/* Sets the antenna check. Address: on success. */
+QUORLIN_API int SetCheckAnt(unsigned char* ReaderAddress, unsigned char checkAnt, int PortIndex);
+
+/* Sets the communication type. Address: on success. */
+QUORLIN_API int SetCommType(unsigned char* ReaderAddress, unsigned char commType, int PortIndex);
+
+/* Reads the module version into version (2 bytes). Address: never. */
+QUORLIN_API int GetModuleVersion(unsigned char* ReaderAddress, unsigned char* version,
+                                 int PortIndex);
+
+/* Sets the custom-function byte. Address: always. */
+QUORLIN_API int SetCustomFunction(unsigned char* ReaderAddress, unsigned char function,
+                                  int PortIndex);
+
+/* Reads the custom-function byte. Address: always. */
+QUORLIN_API int GetCustomFunction(unsigned char* ReaderAddress, unsigned char* function,
+                                  int PortIndex);
+
 #if !defined(_WIN32)
 /* Linux: the folder where the reader USB driver publishes one socket per
  * attached reader (a null or empty path restores /run/quorlin-usb).

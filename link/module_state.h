@@ -11,6 +11,7 @@
 
 #include "frame/layout.h"
 #include "link/port_table.h"
+#include "link/serial_number_guard.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {
@@ -47,6 +48,9 @@ struct ModuleState {
   std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
   // What one ReadUsbData takes from the driver.
   std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+
+  // The guard bytes SetSeriaNo sends in front of a new serial number.
+  SerialNumberGuard SerialNumberGuardBytes = kDefaultSerialNumberGuard;
 };
 
 extern ModuleState Module;

@@ -38,6 +38,9 @@ int main(void) {
                 ResultParameterError &&
             tag_error == 7,
         "ReadData_G2 with an EPC length of 32 words");
+  /* Reader configuration. */
+  check(SetSerialNumberGuard(NULL) == ResultOk, "SetSerialNumberGuard(NULL)");
+  check(GetSeriaNo(&address, data, 5) == ResultPortInvalid, "GetSeriaNo on a port never opened");
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

@@ -80,6 +80,34 @@ void inventory_and_read(const char* link, int port) {
   check(read == 0 && tag_error == -1 && tid[0] == 0xE2 && tid[1] == 0x80, what);
 }
 
+// Reader configuration: on a serial link the baud rate goes to 115200 and
+// back with the host port following; every link reads the work time it set.
+using SetBaudRateFn = decltype(&SetBaudRate);
+using SetWorkTimeFn = decltype(&SetWorkTime);
+using GetWorkTimeFn = decltype(&GetWorkTime);
+using SetSerialNumberGuardFn = decltype(&SetSerialNumberGuard);
+
+void configure(const char* link, int port, bool serial) {
+  char what[128];
+  unsigned char address = 0xFF;
+  unsigned char scan = 0;
+  if (serial) {
+    const int up = get<SetBaudRateFn>("SetBaudRate")(&address, 6, port);
+    const int at_new_rate = read_information(port, &scan);
+    const int back = get<SetBaudRateFn>("SetBaudRate")(&address, 5, port);
+    std::snprintf(what, sizeof what, "%s: SetBaudRate to 115200 and back (0x%02X 0x%02X 0x%02X)",
+                  link, up, at_new_rate, back);
+    check(up == ResultOk && at_new_rate == ResultOk && back == ResultOk, what);
+  }
+  unsigned char work[2] = {};
+  const int set = get<SetWorkTimeFn>("SetWorkTime")(&address, 5, 7, port);
+  const int got = get<GetWorkTimeFn>("GetWorkTime")(&address, &work[0], &work[1], port);
+  std::snprintf(what, sizeof what, "%s: SetWorkTime, GetWorkTime (0x%02X 0x%02X)", link, set, got);
+  check(set == ResultOk && got == ResultOk && work[0] == 5 && work[1] == 7, what);
+  check(get<SetSerialNumberGuardFn>("SetSerialNumberGuard")(nullptr) == ResultOk,
+        "SetSerialNumberGuard");
+}
+
 // Opens, reads the information (expecting `expected`), closes.
 void exercise(const char* link, int com, int tcp_port, int expected) {
   char what[128];
@@ -104,6 +132,7 @@ void exercise(const char* link, int com, int tcp_port, int expected) {
   check(result == expected && (expected != ResultOk || scan == 0x0A), what);
   if (expected == ResultCommError) check(took >= 1000 && took < 3500, "  within the time limit");
   if (expected == ResultOk) inventory_and_read(link, index);
+  if (expected == ResultOk) configure(link, index, com != 0);
   std::snprintf(what, sizeof what, "%s: close", link);
   check((com != 0 ? get<CloseSpecComPortFn>("CloseSpecComPort")(com)
                   : get<CloseNetPortFn>("CloseNetPort")(tcp_port)) == ResultOk,

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   quorlin::cli::Verbs verbs{app, connection, action};
   quorlin::cli::add_reader_verbs(verbs);
   quorlin::cli::add_gen2_verbs(verbs);
+  quorlin::cli::add_config_verbs(verbs);
   CLI11_PARSE(app, argc, argv);
   return action ? action() : 2;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "tools/common/hex.h"
+#include "tools/sim/reader_state.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -47,6 +49,18 @@ int main(int argc, char** argv) {
   app.add_option("--usb-count", usb_count, "Readers to publish there")->check(CLI::Range(1, 20));
   app.add_option("--usb-fault", usb_faults,
                  "KIND:late=MS or KIND:drop (KIND: write, read, query, open), skip=N, times=N");
+  // Reader configuration.
+  std::string state;
+  std::string serial_guard;
+  app.add_option("--state", state, "Keep the reader's settings in this JSON file");
+  app.add_option("--serial-guard", serial_guard,
+                 "The two guard bytes a new serial number must come behind (HEX4)")
+      ->check([](const std::string& text) {
+        std::vector<std::uint8_t> bytes;
+        return quorlin::tools::parse_hex(text, &bytes) && bytes.size() == 2
+                   ? std::string()
+                   : std::string("expected two hex bytes, for example 5AA5");
+      });
   CLI11_PARSE(app, argc, argv);
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0 && usb.empty()) {
@@ -73,6 +87,20 @@ int main(int argc, char** argv) {
       return 2;
     }
     model.set_fault(command, fault);
+  }
+
+  // Reader configuration: a state file replaces what the options set.
+  if (!serial_guard.empty()) {
+    std::vector<std::uint8_t> bytes;
+    (void)quorlin::tools::parse_hex(serial_guard, &bytes);
+    model.settings().serial_guard = {bytes[0], bytes[1]};
+  }
+  if (!state.empty()) {
+    std::string error;
+    if (!quorlin::sim::load_state(model, state, &error)) {
+      std::cerr << "quorlin-sim: " << error << "\n";
+      return 2;
+    }
   }
 
   quorlin::sim::ServerOptions options;

@@ -5,6 +5,7 @@
 #include "frame/crc16.h"
 #include "frame/layout.h"
 #include "protocol/reader_information.h"
+#include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
 
 namespace quorlin::sim {
@@ -49,11 +50,18 @@ ReaderModel::ReaderModel(ReaderConfig config, TagField field)
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
+  // Reader configuration.
+  install_config(*this);
 }
 
 int ReaderModel::requests(std::uint8_t command) const {
   auto it = counts_.find(command);
   return it == counts_.end() ? 0 : it->second;
+}
+
+ReaderModel::Handler ReaderModel::handler(std::uint8_t command) const {
+  auto it = handlers_.find(command);
+  return it == handlers_.end() ? Handler{} : it->second;
 }
 
 std::vector<Chunk> ReaderModel::answer(const Bytes& frame) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/sim/faults.h"
+#include "tools/sim/reader_settings.h"
 #include "tools/sim/tag_field.h"
 
 namespace quorlin::sim {
@@ -74,6 +75,13 @@ class ReaderModel {
   // Requests answered so far, by command.
   int requests(std::uint8_t command) const;
 
+  // Reader configuration: the settings it keeps, and the handler a command
+  // has now (empty when none), so that a family can share a code.
+  ReaderSettings& settings() { return settings_; }
+  const ReaderSettings& settings() const { return settings_; }
+  const ReaderConfig& config() const { return config_; }
+  Handler handler(std::uint8_t command) const;
+
  private:
   struct ActiveFault {
     Fault fault;
@@ -88,6 +96,8 @@ class ReaderModel {
   std::map<std::uint8_t, Handler> handlers_;
   std::map<std::uint8_t, ActiveFault> faults_;
   std::map<std::uint8_t, int> counts_;
+  // Reader configuration.
+  ReaderSettings settings_;
 };
 
 // Len, Adr, reCmd, Status, data, CRC.

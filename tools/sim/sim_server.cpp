@@ -16,6 +16,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/sim/config_commands.h"
+#include "tools/sim/serial_rate.h"
+
 namespace quorlin::sim {
 namespace {
 
@@ -235,6 +238,8 @@ void SimServer::on_readable(int fd) {
     on_usb_bytes(fd, buffer, static_cast<std::size_t>(n));
     return;
   }
+  // Reader configuration: bytes sent at another rate than the reader's are lost.
+  if (fd == pty_master_ && pty_baud(pty_keeper_) != reader_baud(model_)) return;
   const std::uint64_t now = now_ms();
   for (const Bytes& frame :
        connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now)) {
