@@ -70,6 +70,36 @@ inline constexpr CommandRules kGetModuleVersion = setting(kCmdGetModuleVersion, 
 inline constexpr CommandRules kSetCustomFunction = setting(kCmdSetCustomFunction, Kind::kA);
 inline constexpr CommandRules kGetCustomFunction = setting(kCmdGetCustomFunction, Kind::kAS);
 
+// Work mode and autonomous operation: the flag is cleared after the receive
+// only, except for the work mode, the system parameters and the TID
+// parameter.
+inline constexpr std::size_t kClockSize = 6;
+constexpr CommandRules autonomous(std::uint8_t code, Kind kind) {
+  return setting(code, kind, WaitFlagRule::kZeroAfter);
+}
+inline constexpr CommandRules kSetWorkMode = setting(kCmdSetWorkMode, Kind::kN);
+inline constexpr CommandRules kGetSystemParameter = setting(kCmdGetSystemParameter, Kind::kNS);
+inline constexpr CommandRules kSetTidParameter = setting(kCmdSetTidParameter, Kind::kS);
+inline constexpr CommandRules kSetEasSensitivity = autonomous(kCmdSetEasSensitivity, Kind::kN);
+inline constexpr CommandRules kSetMask = autonomous(kCmdSetMask, Kind::kN);
+inline constexpr CommandRules kSetAutoResponse = autonomous(kCmdSetAutoResponse, Kind::kN);
+inline constexpr CommandRules kSetInventoryInterval =
+    autonomous(kCmdSetInventoryInterval, Kind::kN);
+inline constexpr CommandRules kSelectTagType = autonomous(kCmdSelectTagType, Kind::kN);
+inline constexpr CommandRules kSetBeep = autonomous(kCmdSetBeep, Kind::kN);
+inline constexpr CommandRules kSetClock = autonomous(kCmdSetClock, Kind::kN);
+inline constexpr CommandRules kGetClock = autonomous(kCmdGetClock, Kind::kNS);
+inline constexpr CommandRules kSetRelay = autonomous(kCmdSetRelay, Kind::kN);
+inline constexpr CommandRules kSetGpio = autonomous(kCmdSetGpio, Kind::kN);
+inline constexpr CommandRules kGetGpio = autonomous(kCmdGetGpio, Kind::kNS);
+inline constexpr CommandRules kSetPulseOutput = autonomous(kCmdSetPulseOutput, Kind::kN);
+inline constexpr CommandRules kSetTriggerTime = autonomous(kCmdSetTriggerTime, Kind::kN);
+inline constexpr CommandRules kSetRevDelay = autonomous(kCmdSetRevDelay, Kind::kN);
+inline constexpr CommandRules kGetRevDelay = autonomous(kCmdGetRevDelay, Kind::kNS);
+
+// The tag-record buffer: emptied as kind N.
+inline constexpr CommandRules kClearTagBuffer = autonomous(kCmdClearTagBuffer, Kind::kN);
+
 }  // namespace quorlin::config
 
 #endif  // QUORLIN_CONFIG_SETTINGS_TABLE_H_
