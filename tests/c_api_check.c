@@ -41,6 +41,9 @@ int main(void) {
   /* Reader configuration. */
   check(SetSerialNumberGuard(NULL) == ResultOk, "SetSerialNumberGuard(NULL)");
   check(GetSeriaNo(&address, data, 5) == ResultPortInvalid, "GetSeriaNo on a port never opened");
+  index = 42;
+  check(ReadActiveModeData(data, &index, 300) == ResultNoData && index == 42,
+        "ReadActiveModeData on a USB index");
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

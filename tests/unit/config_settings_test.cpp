@@ -1,5 +1,5 @@
-// Basic reader settings: the request of each, and what each writes back and
-// fills for a successful, a refused and a short reply.
+// Reader settings: the request of each, and what each writes back and fills
+// for a successful, a refused and a short reply.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -400,7 +400,7 @@ TEST_F(ConfigSettingsRules, ScanTimeCopyChangesOnlyWithTheReaderInformation) {
 
 // An exchange that stretches its limit while the flag is set: a reply that
 // starts at once and completes after 3000 ms, within 1000 + 25 x 100 ms.
-TEST_F(ConfigSettingsRules, OnlyTheAntennaSettingLeavesTheWaitFlagSetForItsExchange) {
+TEST_F(ConfigSettingsRules, WhichSettingsLeaveTheWaitFlagSetForTheirExchange) {
   struct Case {
     const char* name;
     int (*call)(unsigned char*, int);
@@ -411,6 +411,14 @@ TEST_F(ConfigSettingsRules, OnlyTheAntennaSettingLeavesTheWaitFlagSetForItsExcha
        {Case{"antenna", [](unsigned char*a, int p) { return SetAntennaMultiplexing(a, 1, p); },
              0x3F, ResultOk},
         Case{"power", [](unsigned char*a, int p) { return SetRfPower(a, 1, p); }, 0x2F,
+             ResultCommError},
+        Case{"eas", [](unsigned char*a, int p) { return SetEASSensitivity(a, 1, p); }, 0x37,
+             ResultOk},
+        Case{"clear_tag_buffer", [](unsigned char*a, int p) { return ClearTagBuffer(a, p); }, 0x44,
+             ResultOk},
+        Case{"work_mode", [](unsigned char*a, int p) { return SetWorkMode(a, 1, p); }, 0x35,
+             ResultCommError},
+        Case{"tid", [](unsigned char*a, int p) { return SetTIDParameter(a, 1, 2, p); }, 0x4A,
              ResultCommError}}) {
     SCOPED_TRACE(c.name);
     Module.InventoryWaitFlag = 1;

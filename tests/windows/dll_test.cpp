@@ -86,6 +86,10 @@ using SetBaudRateFn = decltype(&SetBaudRate);
 using SetWorkTimeFn = decltype(&SetWorkTime);
 using GetWorkTimeFn = decltype(&GetWorkTime);
 using SetSerialNumberGuardFn = decltype(&SetSerialNumberGuard);
+using GetSystemParameterFn = decltype(&GetSystemParameter);
+using GetTagBufferInfoFn = decltype(&GetTagBufferInfo);
+using ReadActiveModeDataFn = decltype(&ReadActiveModeData);
+using ReceiveFn = int (*)(unsigned char*, int*, int);
 
 void configure(const char* link, int port, bool serial) {
   char what[128];
@@ -106,6 +110,27 @@ void configure(const char* link, int port, bool serial) {
   check(set == ResultOk && got == ResultOk && work[0] == 5 && work[1] == 7, what);
   check(get<SetSerialNumberGuardFn>("SetSerialNumberGuard")(nullptr) == ResultOk,
         "SetSerialNumberGuard");
+  unsigned char b[45] = {};
+  const int parameters = get<GetSystemParameterFn>("GetSystemParameter")(
+      &address, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[9], &b[10], &b[42],
+      &b[43], &b[44], port);
+  std::snprintf(what, sizeof what, "%s: GetSystemParameter (0x%02X)", link, parameters);
+  check(parameters == ResultOk, what);
+  static unsigned char records[6000];
+  int record_bytes = -1;
+  const int buffer =
+      get<GetTagBufferInfoFn>("GetTagBufferInfo")(&address, records, &record_bytes, port);
+  std::snprintf(what, sizeof what, "%s: GetTagBufferInfo of an empty buffer (0x%02X)", link,
+                buffer);
+  check(buffer == ResultOk && record_bytes == 0, what);
+  if (serial) {
+    static unsigned char data[1000];
+    int count = -1;
+    const int active = get<ReadActiveModeDataFn>("ReadActiveModeData")(data, &count, port);
+    std::snprintf(what, sizeof what, "%s: ReadActiveModeData with nothing waiting (0x%02X)", link,
+                  active);
+    check(active == ResultNoData && count == 0, what);
+  }
 }
 
 // Opens, reads the information (expecting `expected`), closes.
@@ -170,6 +195,12 @@ int wmain(int argc, wchar_t** argv) {
   check(get<CheckCrcFn>("?CheckCRC@@YAHPEAEH@Z")(probe, 5) == ResultOk, "CheckCRC");
   check(get<SendFn>("?SendDataToPort@@YAHPEAEIH@Z")(probe, 5, 200) == ResultPortInvalid,
         "SendDataToPort on a COM port never opened");
+  // Reader configuration: the tag-buffer receive by its decorated name.
+  static unsigned char gathered[6000];
+  int gathered_length = 0;
+  check(get<ReceiveFn>("?GetDataFromPort1@@YAHPEAEPEAHH@Z")(gathered, &gathered_length, 200) ==
+            ResultPortInvalid,
+        "GetDataFromPort1 on a COM port never opened");
   alignas(8) unsigned char object[8];
   check(get<MemberFn>("??0CQuorlin@@QEAA@XZ")(object, nullptr) == object,
         "CQuorlin constructor returns this");

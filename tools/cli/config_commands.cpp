@@ -7,6 +7,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/config_keys.h"
+#include "tools/cli/listen_command.h"
 #include "tools/cli/verbs.h"
 
 namespace quorlin::cli {
@@ -43,8 +44,10 @@ void add_set_keys(CLI::App& set, Verbs& verbs) {
     auto numbers = std::make_shared<std::vector<int>>();
     std::string names;
     for (const char* name : key.values) names += std::string(names.empty() ? "" : " ") + name;
+    if (key.optional_values != 0) names += " [BYTE...]";
     command->add_option("values", *numbers, names)
-        ->expected(static_cast<int>(key.values.size()))
+        ->expected(static_cast<int>(key.values.size()),
+                   static_cast<int>(key.values.size() + key.optional_values))
         ->required()
         ->check(CLI::Range(0, 255));
     const std::string name = key.key;
@@ -52,6 +55,67 @@ void add_set_keys(CLI::App& set, Verbs& verbs) {
       action = [&connection, numbers, name] { return run_config_set(connection, name, *numbers); };
     });
   }
+}
+
+int run_listen(const ConnectionOptions& options, const ListenOptions& listen_options) {
+  Connection connection;
+  const int opened = connection.open(options);
+  if (opened != ResultOk) return fail("open", opened);
+  ListenTotals totals;
+  const int result = listen(connection, listen_options, stdout, &totals);
+  return result == ResultOk ? 0 : fail("listen", result);
+}
+
+int run_tag_buffer(const ConnectionOptions& options, bool clear, bool json) {
+  Connection connection;
+  const int opened = connection.open(options);
+  if (opened != ResultOk) return fail("open", opened);
+  const int result = print_tag_buffer(connection, clear, json, stdout);
+  return result == ResultOk ? 0 : fail("tag-buffer", result);
+}
+
+void add_listen_verbs(Verbs& verbs) {
+  const ConnectionOptions& connection = verbs.connection;
+  Action& action = verbs.action;
+  auto* listen_command =
+      verbs.app.add_subcommand("listen", "Print what the reader sends by itself, frame by frame");
+  auto options = std::make_shared<ListenOptions>();
+  listen_command->add_option("--seconds", options->seconds, "Stop after this long")
+      ->check(CLI::NonNegativeNumber);
+  listen_command->add_option("--count", options->count, "Stop after this many frames")
+      ->check(CLI::NonNegativeNumber);
+  listen_command->add_flag("--json", options->json, "One JSON object per frame");
+  listen_command->add_flag("--start", options->start, "Switch to active mode (work mode 1) first");
+  listen_command->add_flag("--stop", options->stop, "Switch to answer mode (work mode 0) after");
+  listen_command->add_flag("--watch", options->watch,
+                           "On a terminal: a live count of frames per second and unique tags");
+  listen_command->callback([&action, &connection, options] {
+    action = [&connection, options] { return run_listen(connection, *options); };
+  });
+  auto* tag_buffer = verbs.app.add_subcommand("tag-buffer", "Print the reader's tag-record buffer");
+  auto clear = std::make_shared<bool>(false);
+  auto json = std::make_shared<bool>(false);
+  tag_buffer->add_flag("--clear", *clear, "Empty the buffer after reading it");
+  tag_buffer->add_flag("--json", *json, "One JSON object");
+  tag_buffer->callback([&action, &connection, clear, json] {
+    action = [&connection, clear, json] { return run_tag_buffer(connection, *clear, *json); };
+  });
+}
+
+// Active mode for a second, then the tag buffer read and emptied.
+int demo_active_mode(Connection& connection) {
+  std::printf("-- active mode for a second\n");
+  ListenOptions options;
+  options.seconds = 1;
+  options.start = true;
+  options.stop = true;
+  ListenTotals totals;
+  const int listened = listen(connection, options, stdout, &totals);
+  if (listened != ResultOk) return fail("listen", listened);
+  std::printf("-- tag buffer\n");
+  const int read = print_tag_buffer(connection, true, false, stdout);
+  if (read != ResultOk) return fail("tag-buffer", read);
+  return 0;
 }
 
 }  // namespace
@@ -73,7 +137,8 @@ int demo_configuration(const ConnectionOptions& options) {
   if (back != ResultOk) return fail("baud rate 57600", back);
   std::printf("baud rate  57600 again\n");
   const int result = print_configuration(connection, false, stdout);
-  return result == ResultOk ? 0 : fail("config get", result);
+  if (result != ResultOk) return fail("config get", result);
+  return demo_active_mode(connection);
 }
 
 void add_config_verbs(Verbs& verbs) {
@@ -90,6 +155,7 @@ void add_config_verbs(Verbs& verbs) {
   auto* set = config->add_subcommand("set", "Change one setting: KEY VALUE...");
   set->require_subcommand(1);
   add_set_keys(*set, verbs);
+  add_listen_verbs(verbs);
 }
 
 }  // namespace quorlin::cli

@@ -33,6 +33,13 @@ int read_information(Connection& c, std::uint8_t* b) {
                               &b[9], &b[10], &b[11], c.port_index());
 }
 
+constexpr std::size_t kSystemParametersSize = 45;
+
+int read_system_parameters(Connection& c, std::uint8_t* b) {
+  return GetSystemParameter(c.address(), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7],
+                            &b[9], &b[10], &b[42], &b[43], &b[44], c.port_index());
+}
+
 const std::vector<Reading>& readings() {
   static const std::vector<Reading> all = {
       {"information", "information", kInformationSize, read_information, true},
@@ -50,6 +57,17 @@ const std::vector<Reading>& readings() {
        [](Connection& c, std::uint8_t* b) {
          return GetCustomFunction(c.address(), b, c.port_index());
        }},
+      // Work mode and autonomous operation: the system parameters in data
+      // byte order (the short form leaves the last three 00 00 00).
+      {"system params", "system_parameters", kSystemParametersSize, read_system_parameters},
+      {"clock", "clock", 6,
+       [](Connection& c, std::uint8_t* b) { return GetTime(c.address(), b, c.port_index()); }},
+      {"gpio", "gpio", 1,
+       [](Connection& c, std::uint8_t* b) {
+         return GetGPIOStatus(c.address(), b, c.port_index());
+       }},
+      {"rev delay", "rev_delay", 1,
+       [](Connection& c, std::uint8_t* b) { return GetRevDelay(c.address(), b, c.port_index()); }},
   };
   return all;
 }

@@ -18,6 +18,8 @@ struct SettingKey {
   std::vector<const char*> values;
   // Runs the setter; an in-and-out value receives what the reader answered.
   std::function<int(Connection&, std::vector<std::uint8_t>&)> apply;
+  // Values that may follow the named ones, at most this many.
+  std::size_t optional_values = 0;
 };
 
 const std::vector<SettingKey>& setting_keys();

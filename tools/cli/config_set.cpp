@@ -60,7 +60,10 @@ int after_scan_time(Connection& connection, std::FILE* out) {
 
 int apply_setting(Connection& connection, const char* key, const Bytes& v, std::FILE* out) {
   const SettingKey* setting = find_setting(key);
-  if (setting == nullptr || v.size() != setting->values.size()) return ResultParameterError;
+  if (setting == nullptr || v.size() < setting->values.size() ||
+      v.size() > setting->values.size() + setting->optional_values) {
+    return ResultParameterError;
+  }
   std::vector<std::uint8_t> values = v;
   const int result = setting->apply(connection, values);
   if (std::strcmp(key, "baud") == 0) return after_baud(connection, v[0], result, out);

@@ -28,7 +28,7 @@ struct Verbs {
 void add_reader_verbs(Verbs& verbs);
 // inventory, read, write.
 void add_gen2_verbs(Verbs& verbs);
-// Reader configuration: config get|set.
+// Reader configuration: config get|set, listen, tag-buffer.
 void add_config_verbs(Verbs& verbs);
 
 }  // namespace quorlin::cli

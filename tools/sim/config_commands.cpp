@@ -21,6 +21,9 @@ std::vector<Answer> refused() {
   return {{kStatusBadRequest, {}}};
 }
 
+// The Status of a record frame of the tag-buffer reply.
+constexpr std::uint8_t kRecordFrameStatus = 0x01;
+
 template <std::size_t N>
 Bytes bytes_of(const std::array<std::uint8_t, N>& array) {
   return Bytes(array.begin(), array.end());
@@ -94,12 +97,109 @@ class Config {
     return request.data.empty() ? ok(std::move(kept)) : refused();
   }
 
+  // Work modes 0 to 2; the autonomous output starts afresh.
+  std::vector<Answer> set_work_mode(const Request& request) {
+    if (request.data.size() == 1 && request.data[0] > kTriggerMode) return refused();
+    auto answer = set(request, 1, [&](const Bytes& d) { settings().work_mode = d[0]; });
+    model_.autonomous().mode_changed(model_.autonomous().now());
+    return answer;
+  }
+  // Bank, two address bytes, the length in bits, ceil(bits / 8) bytes.
+  std::vector<Answer> set_mask(const Request& request) {
+    const Bytes& d = request.data;
+    if (d.size() < 4 || d.size() != 4 + (std::size_t{d[3]} + 7) / 8) return refused();
+    return set(request, d.size(), [&](const Bytes&) {
+      settings().mask_bank = d[0];
+      settings().mask_address = {d[1], d[2]};
+      settings().mask_bits = d[3];
+      settings().mask.fill(0);
+      std::copy(d.begin() + 4, d.end(), settings().mask.begin());
+    });
+  }
+  std::vector<Answer> set_clock(const Request& request) {
+    if (request.data.size() != kClockSize) return refused();
+    ClockBytes clock{};
+    std::copy(request.data.begin(), request.data.end(), clock.begin());
+    model_.autonomous().clock().set(clock, model_.autonomous().now());
+    return ok();
+  }
+  std::vector<Answer> get_clock(const Request& request) {
+    return get(request, bytes_of(model_.autonomous().clock().read(model_.autonomous().now())));
+  }
+  // The simulator's own layout of the system parameters, 45 data bytes (42
+  // in the short form): work mode, tag type, interval, the two response
+  // parameters, trigger time, EAS sensitivity, the two TID parameters, the
+  // mask's length in bits, its 32 bytes, its bank, the beep, the pulse output.
+  std::vector<Answer> get_system_parameters(const Request& request) {
+    const ReaderSettings& s = settings();
+    Bytes data{s.work_mode,        s.tag_type,     s.inventory_interval, s.auto_response[0],
+               s.auto_response[1], s.trigger_time, s.eas_sensitivity,    s.tid_parameter[0],
+               s.tid_parameter[1], s.mask_bits};
+    data.insert(data.end(), s.mask.begin(), s.mask.end());
+    if (!s.short_system_parameters) data.insert(data.end(), {s.mask_bank, s.beep, s.pulse_output});
+    return get(request, std::move(data));
+  }
+  // One frame per record, then the end frame; the buffer stays as it is.
+  std::vector<Answer> get_tag_buffer(const Request& request) {
+    if (!request.data.empty()) return refused();
+    std::vector<Answer> frames;
+    for (Bytes& record : model_.autonomous().buffer().records()) {
+      frames.push_back({kRecordFrameStatus, std::move(record)});
+    }
+    frames.push_back({0, {}});
+    return frames;
+  }
+  std::vector<Answer> clear_tag_buffer(const Request& request) {
+    if (!request.data.empty()) return refused();
+    model_.autonomous().buffer().clear();
+    return ok();
+  }
+
   ReaderSettings& settings() { return model_.settings(); }
 
  private:
   std::array<std::uint8_t, 12>& information() { return model_.config().information; }
   ReaderModel& model_;
 };
+
+// A setting of one byte kept in settings().*field.
+template <std::uint8_t ReaderSettings::*Field>
+std::vector<Answer> set_byte(Config& c, const Request& r) {
+  return c.set(r, 1, [&](const Bytes& d) { c.settings().*Field = d[0]; });
+}
+// A setting of two bytes kept in settings().*field.
+template <std::array<std::uint8_t, 2> ReaderSettings::*Field>
+std::vector<Answer> set_pair(Config& c, const Request& r) {
+  return c.set(r, 2, [&](const Bytes& d) { c.settings().*Field = {d[0], d[1]}; });
+}
+
+// Work mode and autonomous operation, and the tag-record buffer.
+void install_autonomous(ReaderModel& model, const std::shared_ptr<Config>& c) {
+  using R = const Request&;
+  using S = ReaderSettings;
+  model.set_handler(kCmdSetWorkMode, [c](R r) { return c->set_work_mode(r); });
+  model.set_handler(kCmdGetSystemParameter, [c](R r) { return c->get_system_parameters(r); });
+  model.set_handler(kCmdSetEasSensitivity,
+                    [c](R r) { return set_byte<&S::eas_sensitivity>(*c, r); });
+  model.set_handler(kCmdSetMask, [c](R r) { return c->set_mask(r); });
+  model.set_handler(kCmdSetAutoResponse, [c](R r) { return set_pair<&S::auto_response>(*c, r); });
+  model.set_handler(kCmdSetInventoryInterval,
+                    [c](R r) { return set_byte<&S::inventory_interval>(*c, r); });
+  model.set_handler(kCmdSelectTagType, [c](R r) { return set_byte<&S::tag_type>(*c, r); });
+  model.set_handler(kCmdSetBeep, [c](R r) { return set_byte<&S::beep>(*c, r); });
+  model.set_handler(kCmdSetClock, [c](R r) { return c->set_clock(r); });
+  model.set_handler(kCmdGetClock, [c](R r) { return c->get_clock(r); });
+  model.set_handler(kCmdSetRelay, [c](R r) { return set_byte<&S::relay>(*c, r); });
+  model.set_handler(kCmdSetGpio, [c](R r) { return set_byte<&S::gpio>(*c, r); });
+  model.set_handler(kCmdGetGpio, [c](R r) { return c->get(r, {c->settings().gpio}); });
+  model.set_handler(kCmdSetPulseOutput, [c](R r) { return set_byte<&S::pulse_output>(*c, r); });
+  model.set_handler(kCmdSetTriggerTime, [c](R r) { return set_byte<&S::trigger_time>(*c, r); });
+  model.set_handler(kCmdSetTidParameter, [c](R r) { return set_pair<&S::tid_parameter>(*c, r); });
+  model.set_handler(kCmdSetRevDelay, [c](R r) { return set_byte<&S::rev_delay>(*c, r); });
+  model.set_handler(kCmdGetRevDelay, [c](R r) { return c->get(r, {c->settings().rev_delay}); });
+  model.set_handler(kCmdGetTagBuffer, [c](R r) { return c->get_tag_buffer(r); });
+  model.set_handler(kCmdClearTagBuffer, [c](R r) { return c->clear_tag_buffer(r); });
+}
 
 }  // namespace
 
@@ -142,6 +242,7 @@ void install_config(ReaderModel& model) {
   });
   model.set_handler(kCmdGetCustomFunction,
                     [c](R r) { return c->get(r, {c->settings().custom_function}); });
+  install_autonomous(model, c);
 }
 
 }  // namespace quorlin::sim

@@ -61,6 +61,16 @@ int main(int argc, char** argv) {
                    ? std::string()
                    : std::string("expected two hex bytes, for example 5AA5");
       });
+  bool short_sysparam = false;
+  int tag_buffer = 0;
+  int trigger_every = 0;
+  app.add_flag("--short-sysparam", short_sysparam,
+               "Answer the system parameters in the short form (Len 0x2F)");
+  app.add_option("--tag-buffer", tag_buffer, "Preload the tag-record buffer with N records")
+      ->check(CLI::Range(0, 5000));
+  app.add_option("--trigger-every", trigger_every,
+                 "In trigger mode, fire the trigger input every MS ms")
+      ->check(CLI::Range(0, 3600000));
   CLI11_PARSE(app, argc, argv);
   if (!link.empty()) pty = true;
   if (!pty && tcp < 0 && usb.empty()) {
@@ -102,6 +112,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  model.settings().short_system_parameters = short_sysparam;
+  model.autonomous().buffer().preload(tag_buffer, quorlin::sim::kClockStart);
+  model.autonomous().set_trigger_every(static_cast<std::uint32_t>(trigger_every));
 
   quorlin::sim::ServerOptions options;
   options.pty = pty;

@@ -31,6 +31,15 @@ std::vector<Chunk> split(Bytes bytes, const Fault& fault, std::uint32_t first_de
   return chunks;
 }
 
+// The last frame's first bytes up to its Status, then the rest cut_ms later.
+void cut_after_status(std::vector<Chunk>* chunks, std::uint32_t cut_ms) {
+  Bytes& last = chunks->back().bytes;
+  const auto at = static_cast<std::ptrdiff_t>(std::min(last.size(), frame::kStatus + 1));
+  Bytes rest(last.begin() + at, last.end());
+  last.erase(last.begin() + at, last.end());
+  chunks->push_back({cut_ms, std::move(rest)});
+}
+
 }  // namespace
 
 Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t status,
@@ -103,6 +112,7 @@ std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<
     chunks.push_back({chunks.empty() ? 0 : config_.frame_gap_ms, std::move(frame)});
   }
   chunks.back().bytes.insert(chunks.back().bytes.end(), fault.extra.begin(), fault.extra.end());
+  if (fault.cut_ms) cut_after_status(&chunks, *fault.cut_ms);
   const std::uint32_t first_delay = config_.reply_delay_ms + fault.delay_ms;
   if (fault.pieces <= 1) {
     chunks.front().delay_ms = first_delay;

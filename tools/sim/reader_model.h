@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/sim/autonomous.h"
 #include "tools/sim/faults.h"
 #include "tools/sim/reader_settings.h"
 #include "tools/sim/tag_field.h"
@@ -81,6 +82,8 @@ class ReaderModel {
   const ReaderSettings& settings() const { return settings_; }
   const ReaderConfig& config() const { return config_; }
   Handler handler(std::uint8_t command) const;
+  // What it sends by itself in its autonomous modes, and its record buffer.
+  Autonomous& autonomous() { return autonomous_; }
 
  private:
   struct ActiveFault {
@@ -98,6 +101,7 @@ class ReaderModel {
   std::map<std::uint8_t, int> counts_;
   // Reader configuration.
   ReaderSettings settings_;
+  Autonomous autonomous_{config_.address, field_, settings_};
 };
 
 // Len, Adr, reCmd, Status, data, CRC.

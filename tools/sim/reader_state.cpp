@@ -49,7 +49,37 @@ json to_json(const ReaderModel& model) {
       {"comm_type", s.comm_type},
       {"module_version", hex_of(s.module_version)},
       {"custom_function", s.custom_function},
+      {"work_mode", s.work_mode},
+      {"eas_sensitivity", s.eas_sensitivity},
+      {"mask_bank", s.mask_bank},
+      {"mask_address", hex_of(s.mask_address)},
+      {"mask_bits", s.mask_bits},
+      {"mask", hex_of(s.mask)},
+      {"auto_response", hex_of(s.auto_response)},
+      {"inventory_interval", s.inventory_interval},
+      {"tag_type", s.tag_type},
+      {"beep", s.beep},
+      {"relay", s.relay},
+      {"gpio", s.gpio},
+      {"pulse_output", s.pulse_output},
+      {"trigger_time", s.trigger_time},
+      {"tid_parameter", hex_of(s.tid_parameter)},
+      {"rev_delay", s.rev_delay},
   };
+}
+
+bool autonomous_from_json(const json& j, ReaderSettings& s) {
+  return read_byte(j, "work_mode", &s.work_mode) &&
+         read_byte(j, "eas_sensitivity", &s.eas_sensitivity) &&
+         read_byte(j, "mask_bank", &s.mask_bank) && read_hex(j, "mask_address", &s.mask_address) &&
+         read_byte(j, "mask_bits", &s.mask_bits) && read_hex(j, "mask", &s.mask) &&
+         read_hex(j, "auto_response", &s.auto_response) &&
+         read_byte(j, "inventory_interval", &s.inventory_interval) &&
+         read_byte(j, "tag_type", &s.tag_type) && read_byte(j, "beep", &s.beep) &&
+         read_byte(j, "relay", &s.relay) && read_byte(j, "gpio", &s.gpio) &&
+         read_byte(j, "pulse_output", &s.pulse_output) &&
+         read_byte(j, "trigger_time", &s.trigger_time) &&
+         read_hex(j, "tid_parameter", &s.tid_parameter) && read_byte(j, "rev_delay", &s.rev_delay);
 }
 
 bool from_json(const json& j, ReaderModel& model) {
@@ -62,7 +92,7 @@ bool from_json(const json& j, ReaderModel& model) {
          read_hex(j, "serial_number", &s.serial_number) && read_hex(j, "work_time", &s.work_time) &&
          read_byte(j, "comm_type", &s.comm_type) &&
          read_hex(j, "module_version", &s.module_version) &&
-         read_byte(j, "custom_function", &s.custom_function);
+         read_byte(j, "custom_function", &s.custom_function) && autonomous_from_json(j, s);
 }
 
 }  // namespace
