@@ -10,7 +10,6 @@ namespace {
 using Values = std::vector<std::uint8_t>;
 
 constexpr std::size_t kMaskBytesMax = 32;
-constexpr std::size_t kClockSize = 6;
 
 // Bank, two address bytes, the length in bits, then exactly ceil(bits / 8)
 // mask bytes.
@@ -94,8 +93,7 @@ const std::vector<SettingKey>& setting_keys() {
        "Real-time clock (six bytes)",
        {"Y", "M", "D", "h", "m", "s"},
        [](Connection& c, Values& v) {
-         return v.size() == kClockSize ? SetReal_timeClock(c.address(), v.data(), c.port_index())
-                                       : ResultParameterError;
+         return SetReal_timeClock(c.address(), v.data(), c.port_index());
        }},
       {"relay", "Relay", {"RELAY"}, one<SetRelay>},
       {"gpio", "General-purpose outputs", {"GPIO"}, one<SetGPIO>},

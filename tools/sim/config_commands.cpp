@@ -100,9 +100,10 @@ class Config {
   // Work modes 0 to 2; the autonomous output starts afresh.
   std::vector<Answer> set_work_mode(const Request& request) {
     if (request.data.size() == 1 && request.data[0] > kTriggerMode) return refused();
-    auto answer = set(request, 1, [&](const Bytes& d) { settings().work_mode = d[0]; });
-    model_.autonomous().mode_changed(model_.autonomous().now());
-    return answer;
+    return set(request, 1, [&](const Bytes& d) {
+      settings().work_mode = d[0];
+      model_.autonomous().mode_changed(model_.autonomous().now());
+    });
   }
   // Bank, two address bytes, the length in bits, ceil(bits / 8) bytes.
   std::vector<Answer> set_mask(const Request& request) {
