@@ -476,6 +476,201 @@ QUORLIN_API int ChangeATMode(unsigned char* ReaderAddress, unsigned char mode, i
 QUORLIN_API int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter,
                                unsigned char count, unsigned char* bytes, unsigned char* dataLength,
                                unsigned char* data, int PortIndex);
+/* ---- Basic reader settings --------------------------------------------
+ * Each is one exchange; the bytes are passed through as they stand, and
+ * their meaning is the reader's. Results: ResultOk, a link result,
+ * ResultCrcError, ResultCommandMismatch, or the reader's Status. The reply's
+ * address is written to *ReaderAddress as each says: "always" whatever the
+ * Status, "on success" on Status 0 only, "never". Outputs are written on
+ * Status 0 only, and only as far as the reply carries them. */
+
+/* Sets the frequency region (two bytes). Address: always. */
+QUORLIN_API int SetRegion(unsigned char* ReaderAddress, unsigned char region0,
+                          unsigned char region1, int PortIndex);
+
+/* Gives the reader a new bus address; the reply, from the reader, is written
+ * to *ReaderAddress (always). The library keeps no address of its own. */
+QUORLIN_API int SetAddress(unsigned char* ReaderAddress, unsigned char newAddress, int PortIndex);
+
+/* Sets the reader's inventory scan time (100-ms units). Address: always.
+ * The library's own copy, which stretches inventory time limits, changes
+ * only when the reader information is read again. */
+QUORLIN_API int SetInventoryScanTime(unsigned char* ReaderAddress, unsigned char scanTime,
+                                     int PortIndex);
+
+/* Changes the reader's baud rate (codes 0 9600, 1 19200, 2 38400, 5 57600,
+ * 6 115200), then, on a serial link and whatever the Status, the host port
+ * follows: that rate (7 to 255 keep the host's), 8N1, new time-outs, both
+ * buffers cleared. The reply's command echo is not checked and the address
+ * is never written. Codes 3 and 4 reach the reader but set no host rate:
+ * ResultParameterError, the host port unchanged (the open maps them to
+ * 57600). ResultCommError when the host port refuses its settings; it is
+ * then closed. On TCP and USB: the reader's Status. */
+QUORLIN_API int SetBaudRate(unsigned char* ReaderAddress, unsigned char baudCode, int PortIndex);
+
+/* Sets the RF power. Address: on success. */
+QUORLIN_API int SetRfPower(unsigned char* ReaderAddress, unsigned char power, int PortIndex);
+
+/* Drives the buzzer and LED (three control bytes). Address: never. */
+QUORLIN_API int BuzzerAndLEDControl(unsigned char* ReaderAddress, unsigned char control0,
+                                    unsigned char control1, unsigned char control2, int PortIndex);
+
+/* Sets the antenna multiplexing. Address: never. */
+QUORLIN_API int SetAntennaMultiplexing(unsigned char* ReaderAddress, unsigned char antenna,
+                                       int PortIndex);
+
+/* Sends *function as the tag custom function; on Status 0 *function
+ * receives the reply's byte. Address: on success. */
+QUORLIN_API int SetTagCustomFunction(unsigned char* ReaderAddress, unsigned char* function,
+                                     int PortIndex);
+
+/* Sets the two guard bytes that SetSeriaNo sends in front of every new
+ * serial number (guard[0], guard[1]); a null pointer restores the default,
+ * 5A A5. Always ResultOk. */
+QUORLIN_API int SetSerialNumberGuard(const unsigned char* guard);
+
+/* Sets the reader's serial number (4 bytes), behind the guard bytes.
+ * Address: on success. */
+QUORLIN_API int SetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber,
+                           int PortIndex);
+
+/* Reads the serial number into serialNumber (4 bytes). Address: on success. */
+QUORLIN_API int GetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber,
+                           int PortIndex);
+
+/* Sets the work time (two bytes, sent behind a 0x00). Address: on success. */
+QUORLIN_API int SetWorkTime(unsigned char* ReaderAddress, unsigned char workTime0,
+                            unsigned char workTime1, int PortIndex);
+
+/* Reads the work time: reply data bytes 1 and 2. Address: on success. */
+QUORLIN_API int GetWorkTime(unsigned char* ReaderAddress, unsigned char* workTime0,
+                            unsigned char* workTime1, int PortIndex);
+
+/* Sets the antenna check. Address: on success. */
+QUORLIN_API int SetCheckAnt(unsigned char* ReaderAddress, unsigned char checkAnt, int PortIndex);
+
+/* Sets the communication type. Address: on success. */
+QUORLIN_API int SetCommType(unsigned char* ReaderAddress, unsigned char commType, int PortIndex);
+
+/* Reads the module version into version (2 bytes). Address: never. */
+QUORLIN_API int GetModuleVersion(unsigned char* ReaderAddress, unsigned char* version,
+                                 int PortIndex);
+
+/* Sets the custom-function byte. Address: always. */
+QUORLIN_API int SetCustomFunction(unsigned char* ReaderAddress, unsigned char function,
+                                  int PortIndex);
+
+/* Reads the custom-function byte. Address: always. */
+QUORLIN_API int GetCustomFunction(unsigned char* ReaderAddress, unsigned char* function,
+                                  int PortIndex);
+
+/* ---- Work mode and autonomous operation -------------------------------
+ * As the basic settings: bytes passed through, outputs on Status 0 only and
+ * only as far as the reply carries them. None writes *ReaderAddress but
+ * SetTIDParameter (on success). The reader's encoding of every byte is its
+ * own. */
+
+/* Sets the work mode. */
+QUORLIN_API int SetWorkMode(unsigned char* ReaderAddress, unsigned char workMode, int PortIndex);
+
+/* Reads the system parameters: data bytes 0 to 6 into parameter0 to
+ * parameter6, bytes 7 and 8 into pair (2 bytes), byte 9 into parameter9,
+ * bytes 10 to 41 into block (32 bytes), and 42 to 44 into longForm0 to
+ * longForm2. A reply of Len 0x2F, the short form, carries no bytes 42 to
+ * 44: *longForm0 is set to 0 and the other two are left alone. */
+QUORLIN_API int GetSystemParameter(unsigned char* ReaderAddress, unsigned char* parameter0,
+                                   unsigned char* parameter1, unsigned char* parameter2,
+                                   unsigned char* parameter3, unsigned char* parameter4,
+                                   unsigned char* parameter5, unsigned char* parameter6,
+                                   unsigned char* pair, unsigned char* parameter9,
+                                   unsigned char* block, unsigned char* longForm0,
+                                   unsigned char* longForm1, unsigned char* longForm2,
+                                   int PortIndex);
+
+/* Sets the EAS sensitivity. */
+QUORLIN_API int SetEASSensitivity(unsigned char* ReaderAddress, unsigned char sensitivity,
+                                  int PortIndex);
+
+/* Sets the reader's selection mask: bank, startAddress[2] as they stand,
+ * bitLength, then ceil(bitLength / 8) bytes of mask (no more are read). */
+QUORLIN_API int SetMask(unsigned char* ReaderAddress, unsigned char bank,
+                        unsigned char* startAddress, unsigned char bitLength, unsigned char* mask,
+                        int PortIndex);
+
+/* Sets the two response parameters of the autonomous mode. */
+QUORLIN_API int SetResponsePamametersofAuto_runningMode(unsigned char* ReaderAddress,
+                                                        unsigned char parameter0,
+                                                        unsigned char parameter1, int PortIndex);
+
+/* Sets the inventory interval of the autonomous mode. */
+QUORLIN_API int SetInventoryInterval(unsigned char* ReaderAddress, unsigned char interval,
+                                     int PortIndex);
+
+/* Selects the tag type of the autonomous mode. */
+QUORLIN_API int SelectTagType(unsigned char* ReaderAddress, unsigned char tagType, int PortIndex);
+
+/* Sets the beep notification. */
+QUORLIN_API int SetBeepNotification(unsigned char* ReaderAddress, unsigned char beep,
+                                    int PortIndex);
+
+/* Sets the real-time clock from clock (6 bytes). */
+QUORLIN_API int SetReal_timeClock(unsigned char* ReaderAddress, unsigned char* clock,
+                                  int PortIndex);
+
+/* Reads the real-time clock into clock (6 bytes). */
+QUORLIN_API int GetTime(unsigned char* ReaderAddress, unsigned char* clock, int PortIndex);
+
+/* Sets the relay. */
+QUORLIN_API int SetRelay(unsigned char* ReaderAddress, unsigned char relay, int PortIndex);
+
+/* Sets the general-purpose outputs. */
+QUORLIN_API int SetGPIO(unsigned char* ReaderAddress, unsigned char gpio, int PortIndex);
+
+/* Reads the general-purpose inputs and outputs into *gpio. */
+QUORLIN_API int GetGPIOStatus(unsigned char* ReaderAddress, unsigned char* gpio, int PortIndex);
+
+/* Sets the notification pulse output. */
+QUORLIN_API int SetNotificationPulseOutput(unsigned char* ReaderAddress, unsigned char pulse,
+                                           int PortIndex);
+
+/* Sets the trigger time of the trigger mode. */
+QUORLIN_API int SetTriggerTime(unsigned char* ReaderAddress, unsigned char triggerTime,
+                               int PortIndex);
+
+/* Sets the two TID parameters. Address: on success. */
+QUORLIN_API int SetTIDParameter(unsigned char* ReaderAddress, unsigned char parameter0,
+                                unsigned char parameter1, int PortIndex);
+
+/* Sets the response delay. */
+QUORLIN_API int SetRevDelay(unsigned char* ReaderAddress, unsigned char delay, int PortIndex);
+
+/* Reads the response delay into *delay. */
+QUORLIN_API int GetRevDelay(unsigned char* ReaderAddress, unsigned char* delay, int PortIndex);
+
+/* ---- Active-mode data and the reader's tag-record buffer ------------- */
+
+/* Hands over what a reader in an autonomous mode has sent by itself, raw:
+ * several frames, or frames cut at either end, are possible. Nothing is
+ * sent. Serial: the bytes waiting, at most 1000 (data holds 1000); what is
+ * left stays queued for the next call; *count is always written (0 with
+ * ResultNoData). TCP: one receive within 1 s, at most 8000 bytes (data
+ * holds 8000); ResultCommError when nothing came in 1 s, ResultNoData when
+ * the peer closed, *count written only with ResultOk. USB and any other
+ * index: ResultNoData at once. ResultPortInvalid for a serial port not
+ * open. */
+QUORLIN_API int ReadActiveModeData(unsigned char* data, int* count, int PortIndex);
+
+/* Reads the reader's tag-record buffer without emptying it: the records
+ * (12 + the count byte each) laid end to end in records (6000 bytes), their
+ * byte total in *recordBytes. A frame that does not hold its record wholly
+ * gives nothing. *ReaderAddress is only read. ResultOk, ResultPortInvalid,
+ * or ResultCommError (also for a lone refusal, after 6 s, or fewer than 6
+ * bytes). */
+QUORLIN_API int GetTagBufferInfo(unsigned char* ReaderAddress, unsigned char* records,
+                                 int* recordBytes, int PortIndex);
+
+/* Empties the reader's tag-record buffer. Address: never. */
+QUORLIN_API int ClearTagBuffer(unsigned char* ReaderAddress, int PortIndex);
 
 #if !defined(_WIN32)
 /* Linux: the folder where the reader USB driver publishes one socket per
@@ -573,6 +768,12 @@ QUORLIN_API int GetDataFromPort2(unsigned char* buffer, int* length, int PortInd
  * of silence, 10 s in all, or 8400 bytes without a reply) or
  * ResultPortInvalid (also for a link that is not serial). */
 QUORLIN_API int ATGetDataFromPort(unsigned char* buffer, int* length, int PortIndex);
+/* Receives the record frames and the end frame of a tag-buffer reply into
+ * buffer (6000 bytes): complete once a whole frame after the first, or the
+ * first when it is alone, shows Status 0; bytes behind it come along.
+ * ResultOk, ResultPortInvalid, or ResultCommError after 2 s of silence,
+ * 6 s in all, or more than 6000 bytes. */
+QUORLIN_API int GetDataFromPort1(unsigned char* buffer, int* length, int PortIndex);
 
 /* Appends the CRC of data[0 .. length-1], low byte first, at data[length]. */
 QUORLIN_API void GetCRC(unsigned char* data, int length);

@@ -56,6 +56,9 @@ int open_raw_pty(const std::string& path) {
   termios tty{};
   tcgetattr(fd, &tty);
   cfmakeraw(&tty);
+  // At the reader's rate, which the simulator holds its pty to.
+  cfsetispeed(&tty, B57600);
+  cfsetospeed(&tty, B57600);
   tcsetattr(fd, TCSANOW, &tty);
   return fd;
 }

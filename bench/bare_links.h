@@ -13,7 +13,7 @@ namespace quorlin::bench {
 
 using Done = std::function<bool(const std::vector<std::uint8_t>&)>;
 
-// A pty opened raw, or -1.
+// A pty opened raw at 57600 baud, or -1.
 int open_raw_pty(const std::string& path);
 
 // A connection to a USB driver stand-in's reader socket, or -1.

@@ -16,6 +16,7 @@
 #include "api/quorlin.h"
 #include "frame/layout.h"
 #include "link/port_table.h"
+#include "link/serial_number_guard.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {
@@ -88,6 +89,10 @@ struct ModuleState {
 
   // Where every frame sent and every reply gathered is reported; none at load.
   FrameTraceHook FrameTrace;
+
+  // The guard bytes SetSeriaNo sends in front of a new serial number; a
+  // setting, read and changed under the table lock.
+  SerialNumberGuard SerialNumberGuardBytes = kDefaultSerialNumberGuard;
 };
 
 extern ModuleState Module;

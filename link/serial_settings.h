@@ -29,11 +29,32 @@ constexpr std::uint32_t open_baud_rate(std::uint8_t code) {
   }
 }
 
+// A rate that a baud-rate code never sets on the host.
+inline constexpr std::uint32_t kNoHostRate = UINT32_MAX;
+
+// Host rate after the reader's own baud rate has changed: the open's table,
+// except that 3 and 4, which the open takes for 57600, set no rate at all
+// (kNoHostRate); 0 (keep the current rate) for 7 to 255.
+constexpr std::uint32_t baud_change_rate(std::uint8_t code) {
+  if (code == 3 || code == 4) return kNoHostRate;
+  return open_baud_rate(code);
+}
+
 // With 100-byte reads: a read returns 10 ms after the last byte, or after at
 // most 510 ms.
 inline constexpr platform::SerialTimeouts kOpenTimeouts{
     .read_interval_ms = 10,
     .read_total_multiplier_ms = 5,
+    .read_total_constant_ms = 10,
+    .write_total_multiplier_ms = 20,
+    .write_total_constant_ms = 20,
+};
+
+// After the reader's baud rate has changed: a longer wait after each byte
+// and per byte read than the open's.
+inline constexpr platform::SerialTimeouts kBaudChangeTimeouts{
+    .read_interval_ms = 15,
+    .read_total_multiplier_ms = 10,
     .read_total_constant_ms = 10,
     .write_total_multiplier_ms = 20,
     .write_total_constant_ms = 20,

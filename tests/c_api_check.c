@@ -74,6 +74,12 @@ int main(void) {
   check(SetFrameTrace(count_frames, &frames) == ResultOk && CloseNetPort(80) == ResultPortInvalid &&
             SetFrameTrace(NULL, NULL) == ResultOk && frames == 0,
         "SetFrameTrace from C");
+  /* Reader configuration. */
+  check(SetSerialNumberGuard(NULL) == ResultOk, "SetSerialNumberGuard(NULL)");
+  check(GetSeriaNo(&address, data, 5) == ResultPortInvalid, "GetSeriaNo on a port never opened");
+  index = 42;
+  check(ReadActiveModeData(data, &index, 300) == ResultNoData && index == 42,
+        "ReadActiveModeData on a USB index");
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

@@ -223,6 +223,123 @@ namespace Quorlin
         [DllImport(Dll, EntryPoint = "TransparentCMD", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int TransparentCMD(ref byte ReaderAddress, byte parameter, byte count, byte[] bytes, byte[] dataLength, byte[] data, int PortIndex);
 
+        [DllImport(Dll, EntryPoint = "SetRegion", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetRegion(ref byte ReaderAddress, byte region0, byte region1, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetAddress", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetAddress(ref byte ReaderAddress, byte newAddress, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetInventoryScanTime", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetInventoryScanTime(ref byte ReaderAddress, byte scanTime, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetBaudRate", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetBaudRate(ref byte ReaderAddress, byte baudCode, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetRfPower", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetRfPower(ref byte ReaderAddress, byte power, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "BuzzerAndLEDControl", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int BuzzerAndLEDControl(ref byte ReaderAddress, byte control0, byte control1, byte control2, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetAntennaMultiplexing", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetAntennaMultiplexing(ref byte ReaderAddress, byte antenna, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetTagCustomFunction", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetTagCustomFunction(ref byte ReaderAddress, byte[] function, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetSerialNumberGuard", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetSerialNumberGuard(byte[] guard);
+
+        [DllImport(Dll, EntryPoint = "SetSeriaNo", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetSeriaNo(ref byte ReaderAddress, byte[] serialNumber, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetSeriaNo", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetSeriaNo(ref byte ReaderAddress, byte[] serialNumber, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetWorkTime", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetWorkTime(ref byte ReaderAddress, byte workTime0, byte workTime1, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetWorkTime", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetWorkTime(ref byte ReaderAddress, byte[] workTime0, byte[] workTime1, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetCheckAnt", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetCheckAnt(ref byte ReaderAddress, byte checkAnt, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetCommType", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetCommType(ref byte ReaderAddress, byte commType, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetModuleVersion", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetModuleVersion(ref byte ReaderAddress, byte[] version, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetCustomFunction", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetCustomFunction(ref byte ReaderAddress, byte function, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetCustomFunction", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetCustomFunction(ref byte ReaderAddress, byte[] function, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetWorkMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetWorkMode(ref byte ReaderAddress, byte workMode, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetSystemParameter", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetSystemParameter(ref byte ReaderAddress, byte[] parameter0, byte[] parameter1, byte[] parameter2, byte[] parameter3, byte[] parameter4, byte[] parameter5, byte[] parameter6, byte[] pair, byte[] parameter9, byte[] block, byte[] longForm0, byte[] longForm1, byte[] longForm2, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetEASSensitivity", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetEASSensitivity(ref byte ReaderAddress, byte sensitivity, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetMask", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetMask(ref byte ReaderAddress, byte bank, byte[] startAddress, byte bitLength, byte[] mask, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetResponsePamametersofAuto_runningMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetResponsePamametersofAuto_runningMode(ref byte ReaderAddress, byte parameter0, byte parameter1, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetInventoryInterval", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetInventoryInterval(ref byte ReaderAddress, byte interval, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SelectTagType", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SelectTagType(ref byte ReaderAddress, byte tagType, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetBeepNotification", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetBeepNotification(ref byte ReaderAddress, byte beep, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetReal_timeClock", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetReal_timeClock(ref byte ReaderAddress, byte[] clock, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetTime", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetTime(ref byte ReaderAddress, byte[] clock, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetRelay", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetRelay(ref byte ReaderAddress, byte relay, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetGPIO", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetGPIO(ref byte ReaderAddress, byte gpio, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetGPIOStatus", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetGPIOStatus(ref byte ReaderAddress, byte[] gpio, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetNotificationPulseOutput", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetNotificationPulseOutput(ref byte ReaderAddress, byte pulse, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetTriggerTime", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetTriggerTime(ref byte ReaderAddress, byte triggerTime, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetTIDParameter", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetTIDParameter(ref byte ReaderAddress, byte parameter0, byte parameter1, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "SetRevDelay", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetRevDelay(ref byte ReaderAddress, byte delay, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetRevDelay", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetRevDelay(ref byte ReaderAddress, byte[] delay, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "ReadActiveModeData", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int ReadActiveModeData(byte[] data, ref int count, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "GetTagBufferInfo", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetTagBufferInfo(ref byte ReaderAddress, byte[] records, ref int recordBytes, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "ClearTagBuffer", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int ClearTagBuffer(ref byte ReaderAddress, int PortIndex);
+
         [DllImport(Dll, EntryPoint = "GetLibraryVersion", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr GetLibraryVersion();
         public static string LibraryVersion() => Marshal.PtrToStringAnsi(GetLibraryVersion());
@@ -261,6 +378,9 @@ namespace Quorlin
 
         [DllImport(Dll, EntryPoint = "?ATGetDataFromPort@@YAHPEAEPEAHH@Z", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int ATGetDataFromPort(byte[] buffer, ref int length, int PortIndex);
+
+        [DllImport(Dll, EntryPoint = "?GetDataFromPort1@@YAHPEAEPEAHH@Z", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetDataFromPort1(byte[] buffer, ref int length, int PortIndex);
 
         [DllImport(Dll, EntryPoint = "?GetCRC@@YAXPEAEH@Z", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void GetCRC(byte[] data, int length);

@@ -89,6 +89,59 @@ void inventory_and_read(const char* link, int port) {
   check(read_6b == 0 && tag_error == -1 && std::memcmp(bytes, uid, 8) == 0, what);
 }
 
+// Reader configuration: on a serial link the baud rate goes to 115200 and
+// back with the host port following; every link reads the work time it set.
+using SetBaudRateFn = decltype(&SetBaudRate);
+using SetWorkTimeFn = decltype(&SetWorkTime);
+using GetWorkTimeFn = decltype(&GetWorkTime);
+using SetSerialNumberGuardFn = decltype(&SetSerialNumberGuard);
+using GetSystemParameterFn = decltype(&GetSystemParameter);
+using GetTagBufferInfoFn = decltype(&GetTagBufferInfo);
+using ReadActiveModeDataFn = decltype(&ReadActiveModeData);
+using ReceiveFn = int (*)(unsigned char*, int*, int);
+
+void configure(const char* link, int port, bool serial) {
+  char what[128];
+  unsigned char address = 0xFF;
+  unsigned char scan = 0;
+  if (serial) {
+    const int up = get<SetBaudRateFn>("SetBaudRate")(&address, 6, port);
+    const int at_new_rate = read_information(port, &scan);
+    const int back = get<SetBaudRateFn>("SetBaudRate")(&address, 5, port);
+    std::snprintf(what, sizeof what, "%s: SetBaudRate to 115200 and back (0x%02X 0x%02X 0x%02X)",
+                  link, up, at_new_rate, back);
+    check(up == ResultOk && at_new_rate == ResultOk && back == ResultOk, what);
+  }
+  unsigned char work[2] = {};
+  const int set = get<SetWorkTimeFn>("SetWorkTime")(&address, 5, 7, port);
+  const int got = get<GetWorkTimeFn>("GetWorkTime")(&address, &work[0], &work[1], port);
+  std::snprintf(what, sizeof what, "%s: SetWorkTime, GetWorkTime (0x%02X 0x%02X)", link, set, got);
+  check(set == ResultOk && got == ResultOk && work[0] == 5 && work[1] == 7, what);
+  check(get<SetSerialNumberGuardFn>("SetSerialNumberGuard")(nullptr) == ResultOk,
+        "SetSerialNumberGuard");
+  unsigned char b[45] = {};
+  const int parameters = get<GetSystemParameterFn>("GetSystemParameter")(
+      &address, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[9], &b[10], &b[42],
+      &b[43], &b[44], port);
+  std::snprintf(what, sizeof what, "%s: GetSystemParameter (0x%02X)", link, parameters);
+  check(parameters == ResultOk, what);
+  static unsigned char records[6000];
+  int record_bytes = -1;
+  const int buffer =
+      get<GetTagBufferInfoFn>("GetTagBufferInfo")(&address, records, &record_bytes, port);
+  std::snprintf(what, sizeof what, "%s: GetTagBufferInfo of an empty buffer (0x%02X)", link,
+                buffer);
+  check(buffer == ResultOk && record_bytes == 0, what);
+  if (serial) {
+    static unsigned char data[1000];
+    int count = -1;
+    const int active = get<ReadActiveModeDataFn>("ReadActiveModeData")(data, &count, port);
+    std::snprintf(what, sizeof what, "%s: ReadActiveModeData with nothing waiting (0x%02X)", link,
+                  active);
+    check(active == ResultNoData && count == 0, what);
+  }
+}
+
 // Opens, reads the information (expecting `expected`), closes.
 void exercise(const char* link, int com, int tcp_port, int expected) {
   char what[128];
@@ -113,6 +166,7 @@ void exercise(const char* link, int com, int tcp_port, int expected) {
   check(result == expected && (expected != ResultOk || scan == 0x0A), what);
   if (expected == ResultCommError) check(took >= 1000 && took < 3500, "  within the time limit");
   if (expected == ResultOk) inventory_and_read(link, index);
+  if (expected == ResultOk) configure(link, index, com != 0);
   std::snprintf(what, sizeof what, "%s: close", link);
   check((com != 0 ? get<CloseSpecComPortFn>("CloseSpecComPort")(com)
                   : get<CloseNetPortFn>("CloseNetPort")(tcp_port)) == ResultOk,
@@ -308,6 +362,12 @@ int wmain(int argc, wchar_t** argv) {
   check(get<CheckCrcFn>("?CheckCRC@@YAHPEAEH@Z")(probe, 5) == ResultOk, "CheckCRC");
   check(get<SendFn>("?SendDataToPort@@YAHPEAEIH@Z")(probe, 5, 200) == ResultPortInvalid,
         "SendDataToPort on a COM port never opened");
+  // Reader configuration: the tag-buffer receive by its decorated name.
+  static unsigned char gathered[6000];
+  int gathered_length = 0;
+  check(get<ReceiveFn>("?GetDataFromPort1@@YAHPEAEPEAHH@Z")(gathered, &gathered_length, 200) ==
+            ResultPortInvalid,
+        "GetDataFromPort1 on a COM port never opened");
   alignas(8) unsigned char object[8];
   check(get<MemberFn>("??0CQuorlin@@QEAA@XZ")(object, nullptr) == object,
         "CQuorlin constructor returns this");

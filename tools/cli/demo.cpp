@@ -7,6 +7,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/config_commands.h"
 #include "tools/common/hex.h"
 #include "tools/sim/sim_server.h"
 
@@ -85,6 +86,8 @@ int run_demo() {
   int status = demo_link("serial (pty as COM1)", serial);
   if (status == 0) status = demo_link("TCP", tcp);
   if (status == 0) status = demo_link("USB", usb);
+  // Reader configuration.
+  if (status == 0) status = demo_configuration(serial);
   (void)SetComPortDevice(kDemoCom, nullptr);
   (void)SetUsbDriverDirectory(nullptr);
   server.stop();

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   add_iso6b_verbs(verbs);
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
+  add_config_verbs(verbs);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -40,6 +40,8 @@ void add_iso6b_verbs(Verbs& verbs);
 void add_calibration_verbs(Verbs& verbs);
 // AT mode and raw frames: at, at-mode, send.
 void add_passthrough_verbs(Verbs& verbs);
+// Reader configuration: config get|set, listen, tag-buffer.
+void add_config_verbs(Verbs& verbs);
 
 }  // namespace quorlin::cli
 

@@ -31,6 +31,8 @@ bool apply_key(const std::string& key, const std::string& value, Fault* fault) {
     fault->status = static_cast<std::uint8_t>(n);
   else if (key == "address")
     fault->address = static_cast<std::uint8_t>(n);
+  else if (key == "cut")
+    fault->cut_ms = static_cast<std::uint32_t>(n);
   else
     return false;
   return true;

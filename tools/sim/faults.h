@@ -22,11 +22,14 @@ struct Fault {
   bool silent = false;                    // no reply at all
   std::uint32_t skip = 0;                 // replies answered normally before the fault applies
   std::uint32_t times = 0;                // replies it applies to; 0 for all
+  // The answer's last frame is cut right after its Status byte; the rest
+  // follows this many ms later.
+  std::optional<std::uint32_t> cut_ms{};
 };
 
 // Parses "CMD:key=value,...", for example "0x21:pieces=3,gap=20" or
 // "0x21:silent". Keys: delay, pieces, gap, crc, recmd, status, address,
-// extra (hex), prefix (hex), silent, skip, times. False with *error set on bad input.
+// extra (hex), prefix (hex), silent, skip, times, cut. False with *error set on bad input.
 bool parse_fault(const std::string& text, std::uint8_t* command, Fault* fault, std::string* error);
 
 }  // namespace quorlin::sim

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <string>
 
+#include "tools/common/hex.h"
+#include "tools/sim/reader_state.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -82,6 +84,28 @@ int main(int argc, char** argv) {
   app.add_option("--calibration-ms", calibration_ms,
                  "Time an automatic calibration (AutoTable, AutoOffset) takes")
       ->check(CLI::Range(0, 60000));
+  // Reader configuration.
+  std::string state;
+  std::string serial_guard;
+  app.add_option("--state", state, "Keep the reader's settings in this JSON file");
+  app.add_option("--serial-guard", serial_guard,
+                 "The two guard bytes a new serial number must come behind (HEX4)")
+      ->check([](const std::string& text) {
+        std::vector<std::uint8_t> bytes;
+        return quorlin::tools::parse_hex(text, &bytes) && bytes.size() == 2
+                   ? std::string()
+                   : std::string("expected two hex bytes, for example 5AA5");
+      });
+  bool short_sysparam = false;
+  int tag_buffer = 0;
+  int trigger_every = 0;
+  app.add_flag("--short-sysparam", short_sysparam,
+               "Answer the system parameters in the short form (Len 0x2F)");
+  app.add_option("--tag-buffer", tag_buffer, "Preload the tag-record buffer with N records")
+      ->check(CLI::Range(0, 5000));
+  app.add_option("--trigger-every", trigger_every,
+                 "In trigger mode, fire the trigger input every MS ms")
+      ->check(CLI::Range(0, 3600000));
   app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
   try {
     app.parse(argc, argv);
@@ -115,6 +139,23 @@ int main(int argc, char** argv) {
     }
     model.set_fault(command, fault);
   }
+
+  // Reader configuration: a state file replaces what the options set.
+  if (!serial_guard.empty()) {
+    std::vector<std::uint8_t> bytes;
+    (void)quorlin::tools::parse_hex(serial_guard, &bytes);
+    model.settings().serial_guard = {bytes[0], bytes[1]};
+  }
+  if (!state.empty()) {
+    std::string error;
+    if (!quorlin::sim::load_state(model, state, &error)) {
+      std::cerr << "quorlin-sim: " << error << "\n";
+      return 2;
+    }
+  }
+  model.settings().short_system_parameters = short_sysparam;
+  model.autonomous().buffer().preload(tag_buffer, quorlin::sim::kClockStart);
+  model.autonomous().set_trigger_every(static_cast<std::uint32_t>(trigger_every));
 
   quorlin::sim::ServerOptions options;
   options.pty = pty;

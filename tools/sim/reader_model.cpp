@@ -6,6 +6,7 @@
 #include "frame/layout.h"
 #include "protocol/reader_information.h"
 #include "tools/sim/calibration_commands.h"
+#include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
 // ISO 18000-6B
 #include "tools/sim/iso6b_commands.h"
@@ -34,6 +35,15 @@ std::vector<Chunk> split(Bytes bytes, const Fault& fault, std::uint32_t first_de
   return chunks;
 }
 
+// The last frame's first bytes up to its Status, then the rest cut_ms later.
+void cut_after_status(std::vector<Chunk>* chunks, std::uint32_t cut_ms) {
+  Bytes& last = chunks->back().bytes;
+  const auto at = static_cast<std::ptrdiff_t>(std::min(last.size(), frame::kStatus + 1));
+  Bytes rest(last.begin() + at, last.end());
+  last.erase(last.begin() + at, last.end());
+  chunks->push_back({cut_ms, std::move(rest)});
+}
+
 }  // namespace
 
 Bytes reply_frame(std::uint8_t address, std::uint8_t command, std::uint8_t status,
@@ -56,6 +66,8 @@ ReaderModel::ReaderModel(ReaderConfig config, TagField field)
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
+  // Reader configuration.
+  install_config(*this);
 }
 
 int ReaderModel::requests(std::uint8_t command) const {
@@ -66,6 +78,11 @@ int ReaderModel::requests(std::uint8_t command) const {
 void ReaderModel::reset() {
   lone_request_.reset();
   for (const auto& hook : reset_hooks_) hook();
+}
+
+ReaderModel::Handler ReaderModel::handler(std::uint8_t command) const {
+  auto it = handlers_.find(command);
+  return it == handlers_.end() ? Handler{} : it->second;
 }
 
 std::vector<Chunk> ReaderModel::answer(const Bytes& frame) {
@@ -115,6 +132,7 @@ std::vector<Chunk> ReaderModel::shape(const Request& request, const std::vector<
   chunks.front().bytes.insert(chunks.front().bytes.begin(), fault.prefix.begin(),
                               fault.prefix.end());
   chunks.back().bytes.insert(chunks.back().bytes.end(), fault.extra.begin(), fault.extra.end());
+  if (fault.cut_ms) cut_after_status(&chunks, *fault.cut_ms);
   const std::uint32_t first_delay =
       config_.reply_delay_ms + fault.delay_ms + answers.front().delay_ms;
   if (fault.pieces <= 1) {

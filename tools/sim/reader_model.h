@@ -12,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "tools/sim/autonomous.h"
 #include "tools/sim/faults.h"
+#include "tools/sim/reader_settings.h"
 #include "tools/sim/tag_field.h"
 
 namespace quorlin::sim {
@@ -91,6 +93,15 @@ class ReaderModel {
   void reset();
   void request_reset() { reset_requested_ = true; }
 
+  // Reader configuration: the settings it keeps, and the handler a command
+  // has now (empty when none), so that a family can share a code.
+  ReaderSettings& settings() { return settings_; }
+  const ReaderSettings& settings() const { return settings_; }
+  const ReaderConfig& config() const { return config_; }
+  Handler handler(std::uint8_t command) const;
+  // What it sends by itself in its autonomous modes, and its record buffer.
+  Autonomous& autonomous() { return autonomous_; }
+
  private:
   struct ActiveFault {
     Fault fault;
@@ -108,6 +119,9 @@ class ReaderModel {
   std::optional<std::uint8_t> lone_request_;
   std::vector<std::function<void()>> reset_hooks_;
   std::atomic<bool> reset_requested_{false};
+  // Reader configuration.
+  ReaderSettings settings_;
+  Autonomous autonomous_{config_.address, field_, settings_};
 };
 
 // Len, Adr, reCmd, Status, data, CRC.

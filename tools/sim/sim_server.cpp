@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/sim/config_commands.h"
+#include "tools/sim/serial_rate.h"
 #include "tools/sim/stream_write.h"
 
 namespace quorlin::sim {
@@ -222,9 +224,12 @@ void SimServer::on_readable(int fd) {
     on_usb_bytes(fd, buffer, static_cast<std::size_t>(n));
     return;
   }
+  // Reader configuration: bytes sent at another rate than the reader's are lost.
+  if (fd == pty_master_ && pty_baud(pty_keeper_) != reader_baud(model_)) return;
   const std::uint64_t now = now_ms();
   for (const Bytes& frame :
        connections_[fd].parser.feed(buffer, static_cast<std::size_t>(n), now, &model_)) {
+    model_.autonomous().on_request(now);  // reader configuration: output pauses
     std::vector<Chunk> chunks = model_.answer(frame);
     std::uint64_t due = now;
     for (Chunk& chunk : chunks) {
@@ -259,10 +264,32 @@ void SimServer::flush_due(std::uint64_t now) {
 }
 
 int SimServer::poll_timeout(std::uint64_t now) const {
-  if (pending_.empty()) return 100;
-  std::uint64_t due = pending_.front().due_ms;
+  std::uint64_t due = now + 100;
   for (const Pending& p : pending_) due = std::min(due, p.due_ms);
+  // Reader configuration: the next frames the reader sends by itself.
+  if (const auto next = model_.autonomous().next_due()) due = std::min(due, *next);
   return due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(due - now, 100));
+}
+
+void SimServer::send_autonomous(std::uint64_t now) {
+  const std::vector<DueFrame> frames = model_.autonomous().due(now);
+  if (frames.empty()) return;
+  Bytes all;
+  for (const DueFrame& frame : frames)
+    all.insert(all.end(), frame.bytes.begin(), frame.bytes.end());
+  for (const auto& [fd, connection] : connections_) {
+    if (connection.usb) continue;
+    if (fd == pty_master_ && pty_baud(pty_keeper_) != reader_baud(model_)) continue;
+    const bool replying = std::any_of(pending_.begin(), pending_.end(),
+                                      [fd = fd](const Pending& p) { return p.fd == fd; });
+    if (replying) continue;
+    // A line or socket that cannot take the frames now loses them.
+    if (fd == pty_master_) {
+      (void)!write(fd, all.data(), all.size());
+    } else {
+      (void)!send(fd, all.data(), all.size(), MSG_NOSIGNAL);
+    }
+  }
 }
 
 void SimServer::run() {
@@ -290,6 +317,7 @@ void SimServer::run() {
       }
     }
     flush_due(now_ms());
+    send_autonomous(now_ms());
   }
 }
 

@@ -1,0 +1,65 @@
+// The reader's tag-record buffer: GetTagBufferInfo with its receive routine
+// GetDataFromPort1, and ClearTagBuffer.
+#include "api/quorlin.h"
+#include "config/settings_table.h"
+#include "config/tag_buffer_receive.h"
+#include "config/tag_buffer_walk.h"
+
+namespace quorlin::config {
+namespace {
+
+// All of ResponseFrame is cleared; nothing is written back.
+constexpr CommandRules kGetTagBuffer{
+    .code = kCmdGetTagBuffer,
+    .write_back = WriteBack::kNever,
+    .clearing = Clearing::kAll,
+    .wait_flag = WaitFlagRule::kZeroAfter,
+    .receive = &kTagBufferReceive,
+};
+
+// The caller's record buffer holds this many bytes.
+constexpr std::size_t kRecordBufferSize = kResponseFrameSize;
+
+// Copies the record of each frame before the end frame that holds it
+// wholly, laid end to end; the number of record bytes. Frames that hold no
+// whole record give nothing, and a frame cut short ends the walk.
+std::size_t copy_records(const std::uint8_t* bytes, std::size_t count, std::uint8_t* records) {
+  std::size_t total = 0;
+  (void)walk_tag_buffer(bytes, count, [&](const BufferFrame& frame) {
+    const std::size_t size = record_size(frame);
+    if (size == 0 || total + size > kRecordBufferSize) return;
+    write_outputs(frame.bytes, frame.size, {bytes_to(records + total, kRecordStart, size)});
+    total += size;
+  });
+  return total;
+}
+
+}  // namespace
+
+std::optional<ReplySpan> tag_buffer_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                        std::size_t&) {
+  if (!walk_tag_buffer(bytes, count, [](const BufferFrame&) {})) return std::nullopt;
+  return ReplySpan{0, count};
+}
+
+}  // namespace quorlin::config
+
+int GetDataFromPort1(unsigned char* buffer, int* length, int PortIndex) {
+  return quorlin::gather_reply(quorlin::config::kTagBufferReceive, buffer, length, PortIndex);
+}
+
+// No CRC, echo, address or Status of any frame is looked at.
+int GetTagBufferInfo(unsigned char* ReaderAddress, unsigned char* records, int* recordBytes,
+                     int PortIndex) {
+  using namespace quorlin;
+  ReplyBytes gathered{};
+  const int received = exchange(config::kGetTagBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+  if (received != ResultOk) return received;
+  if (gathered.count < config::kEndFrameSize) return ResultCommError;
+  *recordBytes = static_cast<int>(config::copy_records(gathered.bytes, gathered.count, records));
+  return ResultOk;
+}
+
+int ClearTagBuffer(unsigned char* ReaderAddress, int PortIndex) {
+  return quorlin::run_command(quorlin::config::kClearTagBuffer, ReaderAddress, {}, PortIndex);
+}

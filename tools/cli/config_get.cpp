@@ -1,0 +1,121 @@
+// quorlin config get: the reader information and every getter, as text or
+// JSON.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "api/quorlin.h"
+#include "tools/cli/config_commands.h"
+#include "tools/common/hex.h"
+
+namespace quorlin::cli {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Reader-information data byte 7: the scan time in units of 100 ms.
+constexpr std::size_t kScanTimeByte = 7;
+constexpr int kScanTimeUnitMs = 100;
+constexpr std::size_t kInformationSize = 12;
+
+// One getter: its label, its JSON key, and the call that fills its bytes.
+struct Reading {
+  const char* label;
+  const char* key;
+  std::size_t size;
+  std::function<int(Connection&, std::uint8_t*)> read;
+  bool holds_scan_time = false;
+};
+
+int read_information(Connection& c, std::uint8_t* b) {
+  return GetReaderInformation(c.address(), &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8],
+                              &b[9], &b[10], &b[11], c.port_index());
+}
+
+constexpr std::size_t kSystemParametersSize = 45;
+
+int read_system_parameters(Connection& c, std::uint8_t* b) {
+  return GetSystemParameter(c.address(), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7],
+                            &b[9], &b[10], &b[42], &b[43], &b[44], c.port_index());
+}
+
+const std::vector<Reading>& readings() {
+  static const std::vector<Reading> all = {
+      {"information", "information", kInformationSize, read_information, true},
+      {"serial number", "serial_number", 4,
+       [](Connection& c, std::uint8_t* b) { return GetSeriaNo(c.address(), b, c.port_index()); }},
+      {"work time", "work_time", 2,
+       [](Connection& c, std::uint8_t* b) {
+         return GetWorkTime(c.address(), &b[0], &b[1], c.port_index());
+       }},
+      {"module version", "module_version", 2,
+       [](Connection& c, std::uint8_t* b) {
+         return GetModuleVersion(c.address(), b, c.port_index());
+       }},
+      {"custom function", "custom_function", 1,
+       [](Connection& c, std::uint8_t* b) {
+         return GetCustomFunction(c.address(), b, c.port_index());
+       }},
+      // Work mode and autonomous operation: the system parameters in data
+      // byte order (the short form leaves the last three 00 00 00).
+      {"system params", "system_parameters", kSystemParametersSize, read_system_parameters},
+      {"clock", "clock", 6,
+       [](Connection& c, std::uint8_t* b) { return GetTime(c.address(), b, c.port_index()); }},
+      {"gpio", "gpio", 1,
+       [](Connection& c, std::uint8_t* b) {
+         return GetGPIOStatus(c.address(), b, c.port_index());
+       }},
+      {"rev delay", "rev_delay", 1,
+       [](Connection& c, std::uint8_t* b) { return GetRevDelay(c.address(), b, c.port_index()); }},
+  };
+  return all;
+}
+
+// A byte as a number, more bytes as hex.
+nlohmann::json json_value(const Bytes& bytes) {
+  if (bytes.size() == 1) return bytes[0];
+  return tools::to_hex(bytes, "");
+}
+
+// A label padded to one column.
+std::string column(const std::string& label) {
+  constexpr std::size_t kWidth = 17;
+  return label + std::string(label.size() < kWidth ? kWidth - label.size() : 1, ' ');
+}
+
+}  // namespace
+
+int print_configuration(Connection& connection, bool json, std::FILE* out) {
+  int first_failure = ResultOk;
+  nlohmann::json all{{"address", *connection.address()}};
+  std::string text;
+  for (const Reading& reading : readings()) {
+    Bytes bytes(reading.size);
+    const int result = reading.read(connection, bytes.data());
+    if (result != ResultOk) {
+      if (first_failure == ResultOk) first_failure = result;
+      all[reading.key] = {{"error", describe_result(result)}};
+      text += column(reading.label) + "unavailable: " + describe_result(result) + "\n";
+      continue;
+    }
+    all[reading.key] = json_value(bytes);
+    text += column(reading.label) + tools::to_hex(bytes) + "\n";
+    if (reading.holds_scan_time) {
+      const int scan_ms = bytes[kScanTimeByte] * kScanTimeUnitMs;
+      all["scan_time_ms"] = scan_ms;
+      text += column("scan time") + std::to_string(scan_ms) + " ms\n";
+    }
+  }
+  // The first reply may have taught the address.
+  all["address"] = *connection.address();
+  if (json) {
+    std::fprintf(out, "%s\n", all.dump(2).c_str());
+  } else {
+    std::fprintf(out, "%s0x%02X\n%s", column("address").c_str(), *connection.address(),
+                 text.c_str());
+  }
+  return first_failure;
+}
+
+}  // namespace quorlin::cli

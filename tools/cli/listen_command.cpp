@@ -1,0 +1,210 @@
+// quorlin listen: ReadActiveModeData in a loop, the stream reframed by Len
+// and CRC, one line per frame.
+#include "tools/cli/listen_command.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/quorlin.h"
+#include "tools/common/frame_stream.h"
+#include "tools/common/hex.h"
+#include "tools/sim/active_frame.h"
+
+namespace quorlin::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+// The most one ReadActiveModeData hands over (TCP; serial takes 1000).
+constexpr std::size_t kReadBufferSize = 8000;
+constexpr int kLastSerialIndex = 255;
+// On a serial link with nothing waiting, the next look comes this much later.
+constexpr auto kSerialIdle = std::chrono::milliseconds(1);
+// TCP gives ResultNoData when the peer has closed; so many in a row end it.
+constexpr int kClosedAfterNoData = 3;
+constexpr auto kWatchEvery = std::chrono::milliseconds(250);
+constexpr int kWorkModeTries = 3;
+
+volatile sig_atomic_t interrupted = 0;
+void on_interrupt(int) {
+  interrupted = 1;
+}
+
+// "18:50:01.123" (text) or "2024-12-22T18:50:01.123" (JSON), local time.
+std::string timestamp(bool with_date) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, with_date ? "%Y-%m-%dT%H:%M:%S" : "%H:%M:%S", &local);
+  char out[40];
+  std::snprintf(out, sizeof out, "%s.%03d", text, static_cast<int>(ms.count()));
+  return out;
+}
+
+class Listener {
+ public:
+  Listener(const ListenOptions& options, std::FILE* out)
+      : options_(options), out_(out), live_(options.watch && isatty(fileno(out)) != 0) {}
+
+  void take(const std::uint8_t* data, std::size_t length) {
+    for (const Bytes& frame : framer_.feed(data, length)) handle(frame);
+    totals_.skipped_bytes = static_cast<long>(framer_.skipped());
+  }
+  bool enough() const { return options_.count != 0 && totals_.frames >= options_.count; }
+  void show_live(bool force);
+  void summary();
+  const ListenTotals& totals() const { return totals_; }
+
+ private:
+  void handle(const Bytes& frame);
+
+  const ListenOptions& options_;
+  std::FILE* out_;
+  bool live_;
+  tools::FrameStream framer_;
+  std::set<Bytes> tags_;
+  std::optional<std::uint16_t> last_sequence_;
+  ListenTotals totals_;
+  Clock::time_point last_shown_ = Clock::now();
+  long frames_at_last_shown_ = 0;
+};
+
+void Listener::handle(const Bytes& frame) {
+  ++totals_.frames;
+  const auto active = sim::decode_active_frame(frame);
+  tags_.insert(active ? active->epc : Bytes(frame.begin() + 1, frame.end() - 2));
+  totals_.unique_tags = static_cast<long>(tags_.size());
+  if (active) {
+    if (last_sequence_) totals_.lost += sim::frames_lost(*last_sequence_, active->sequence);
+    last_sequence_ = active->sequence;
+  }
+  if (live_) return;
+  if (options_.json) {
+    nlohmann::json line{{"time", timestamp(true)}};
+    if (active) {
+      line["seq"] = active->sequence;
+      line["antenna"] = active->antenna;
+      line["epc"] = tools::to_hex(active->epc, "");
+    } else {
+      line["frame"] = tools::to_hex(frame, "");
+    }
+    std::fprintf(out_, "%s\n", line.dump().c_str());
+  } else if (active) {
+    std::fprintf(out_, "%s  seq %5u  ant %u  EPC %s\n", timestamp(false).c_str(), active->sequence,
+                 active->antenna, tools::to_hex(active->epc, "").c_str());
+  } else {
+    std::fprintf(out_, "%s  frame %s\n", timestamp(false).c_str(), tools::to_hex(frame).c_str());
+  }
+}
+
+void Listener::show_live(bool force) {
+  if (!live_) return;
+  const auto now = Clock::now();
+  const std::chrono::duration<double> since = now - last_shown_;
+  if (!force && since < kWatchEvery) return;
+  const double rate =
+      since.count() > 0
+          ? static_cast<double>(totals_.frames - frames_at_last_shown_) / since.count()
+          : 0.0;
+  std::fprintf(out_, "\r%8.1f frames/s  %ld unique tags  %ld frames  %ld lost   ", rate,
+               totals_.unique_tags, totals_.frames, totals_.lost);
+  std::fflush(out_);
+  last_shown_ = now;
+  frames_at_last_shown_ = totals_.frames;
+}
+
+void Listener::summary() {
+  if (live_) std::fprintf(out_, "\n");
+  if (options_.json) {
+    const nlohmann::json line{{"summary",
+                               {{"frames", totals_.frames},
+                                {"unique_tags", totals_.unique_tags},
+                                {"lost", totals_.lost},
+                                {"skipped_bytes", totals_.skipped_bytes}}}};
+    std::fprintf(out_, "%s\n", line.dump().c_str());
+  } else {
+    std::fprintf(out_, "%ld frames, %ld unique tags, %ld lost, %ld bytes skipped\n", totals_.frames,
+                 totals_.unique_tags, totals_.lost, totals_.skipped_bytes);
+  }
+}
+
+// One read; false when the link has ended (a result in *result).
+bool read_once(Connection& connection, Listener& listener, Bytes& buffer, int* no_data_in_row,
+               int* result) {
+  int count = 0;
+  const int read = ReadActiveModeData(buffer.data(), &count, connection.port_index());
+  const bool serial = connection.port_index() <= kLastSerialIndex;
+  if (read == ResultOk) {
+    *no_data_in_row = 0;
+    listener.take(buffer.data(), static_cast<std::size_t>(count));
+    return true;
+  }
+  // Silence goes on: nothing waiting on serial, a quiet second on TCP.
+  if (read == ResultNoData && serial) {
+    std::this_thread::sleep_for(kSerialIdle);
+    return true;
+  }
+  if (read == ResultCommError && !serial) return true;
+  if (read == ResultNoData && ++*no_data_in_row < kClosedAfterNoData) return true;
+  *result = read == ResultNoData ? ResultCommError : read;
+  return false;
+}
+
+}  // namespace
+
+int set_work_mode(Connection& connection, std::uint8_t mode) {
+  Bytes buffer(kReadBufferSize);
+  int result = ResultOk;
+  for (int attempt = 0; attempt < kWorkModeTries; ++attempt) {
+    // Take in what waits first, so the reply comes clear of it.
+    int count = 0;
+    if (attempt != 0) (void)ReadActiveModeData(buffer.data(), &count, connection.port_index());
+    result = SetWorkMode(connection.address(), mode, connection.port_index());
+    if (result == ResultOk) return result;
+  }
+  return result;
+}
+
+int listen(Connection& connection, const ListenOptions& options, std::FILE* out,
+           ListenTotals* totals) {
+  if (options.start) {
+    const int started = set_work_mode(connection, kActiveWorkMode);
+    if (started != ResultOk) return started;
+  }
+  interrupted = 0;
+  signal(SIGINT, on_interrupt);
+  Listener listener(options, out);
+  Bytes buffer(kReadBufferSize);
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(options.seconds));
+  int result = ResultOk;
+  int no_data_in_row = 0;
+  while (interrupted == 0 && !listener.enough() && (options.seconds <= 0 || Clock::now() < until)) {
+    if (!read_once(connection, listener, buffer, &no_data_in_row, &result)) break;
+    listener.show_live(false);
+  }
+  signal(SIGINT, SIG_DFL);
+  listener.show_live(true);
+  listener.summary();
+  *totals = listener.totals();
+  if (options.stop) {
+    const int stopped = set_work_mode(connection, kAnswerWorkMode);
+    if (result == ResultOk) result = stopped;
+  }
+  return result;
+}
+
+}  // namespace quorlin::cli
