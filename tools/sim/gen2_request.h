@@ -13,11 +13,6 @@
 
 namespace quorlin::sim {
 
-// Reader Status for a tag access that found no tag.
-inline constexpr std::uint8_t kStatusNoTag = 0xFB;
-// Reader Status for a request whose data do not parse.
-inline constexpr std::uint8_t kStatusBadRequest = 0xFD;
-
 // Reads request fields in order; a request cut short marks it bad.
 class RequestReader {
  public:

@@ -13,10 +13,6 @@ namespace {
 using iso6b::kCompareDataSize;
 using iso6b::kUidSize;
 
-// The simulator's own Statuses: no tag with that UID (or none in the
-// field), and a request whose data do not parse.
-constexpr std::uint8_t kStatusNoTag = 0xFB;
-constexpr std::uint8_t kStatusBadRequest = 0xFD;
 // The first data byte of both inventories' replies.
 constexpr std::uint8_t kAntenna = 0x01;
 // A single inventory gives the tag's first ten bytes: its UID and two more.

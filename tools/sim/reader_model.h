@@ -28,6 +28,10 @@ struct Chunk {
 
 // Frames sent by a reader with Status 0xFE: a command it does not know.
 inline constexpr std::uint8_t kStatusUnknownCommand = 0xFE;
+// Frames sent with Status 0xFB: a tag access that found no tag.
+inline constexpr std::uint8_t kStatusNoTag = 0xFB;
+// Frames sent with Status 0xFD: a request whose data do not parse.
+inline constexpr std::uint8_t kStatusBadRequest = 0xFD;
 // A request to this address reaches every reader.
 inline constexpr std::uint8_t kBroadcastAddress = 0xFF;
 
