@@ -20,6 +20,12 @@ void print(const OutputOptions& output, const nlohmann::json& data,
   std::fflush(stdout);
 }
 
+void print_ok(const OutputOptions& output, const std::string& text) {
+  print(output, {{"ok", true}}, [&text](std::FILE* out) {
+    if (!text.empty()) std::fprintf(out, "%s\n", text.c_str());
+  });
+}
+
 int report(const char* what, const std::string& message, int exit_code) {
   if (what[0] == '\0') {
     std::fprintf(stderr, "quorlin: %s\n", message.c_str());

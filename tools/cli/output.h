@@ -29,6 +29,10 @@ struct OutputOptions {
 void print(const OutputOptions& output, const nlohmann::json& data,
            const std::function<void(std::FILE*)>& text);
 
+// What a verb that only confirms prints: {"ok":true} as JSON, else the
+// text as a line (nothing for an empty text).
+void print_ok(const OutputOptions& output, const std::string& text);
+
 // "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
 // WHAT); gives exit_code back.
 int report(const char* what, const std::string& message, int exit_code);
