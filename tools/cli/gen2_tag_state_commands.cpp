@@ -25,10 +25,6 @@ const std::map<std::string, std::uint8_t> kLockActions = {
 // EAS byte: 1 arms the tag, 0 disarms it.
 constexpr std::uint8_t kEasArm = 1;
 constexpr std::uint8_t kEasDisarm = 0;
-// Exit code of `eas alarm` when the reader reports none: a code of its own,
-// apart from the failures' 1 to 3, so that a script never takes a reader it
-// cannot reach for a quiet one.
-constexpr int kExitNoAlarm = 4;
 constexpr auto kAlarmPollInterval = std::chrono::milliseconds(200);
 
 volatile sig_atomic_t interrupted = 0;
@@ -197,7 +193,7 @@ int run_eas_alarm(const ConnectionOptions& options, bool watch, const OutputOpti
     if (polled != ResultOk) return fail_result("eas alarm", polled);
     print_alarm(output, alarm);
     if (watch) return watch_alarm(connection, output, alarm);
-    return alarm ? kExitOk : kExitNoAlarm;
+    return static_cast<int>(alarm ? kExitOk : kExitNoAlarm);
   });
 }
 

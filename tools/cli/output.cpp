@@ -8,7 +8,8 @@ namespace quorlin::cli {
 
 const char* const kExitCodesHelp =
     "Exit codes: 0 success; 1 the reader or the library reported a failure (printed on stderr);\n"
-    "2 the arguments do not parse; 3 the link could not be opened or no reader answered.";
+    "2 the arguments do not parse; 3 the link could not be opened or no reader answered;\n"
+    "4 (eas alarm only) no alarm.";
 
 void print(const OutputOptions& output, const nlohmann::json& data,
            const std::function<void(std::FILE*)>& text) {

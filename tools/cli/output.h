@@ -15,6 +15,10 @@ enum ExitCode : int {
   kExitFailed = 1,    // the reader or the library reported a failure
   kExitUsage = 2,     // the arguments do not parse
   kExitNoReader = 3,  // the link could not be opened, or no reader answered
+  // eas alarm: the reader reports no alarm. A code of its own, apart from
+  // the failures', so that a script never takes a reader it cannot reach
+  // for a quiet one.
+  kExitNoAlarm = 4,
 };
 
 // The exit codes, for --help.
