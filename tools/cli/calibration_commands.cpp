@@ -87,13 +87,6 @@ int print_reading(const OutputOptions& output, const std::string& label, const c
   return ResultOk;
 }
 
-// "0x1F".
-std::string hex_byte(std::uint8_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
-
 // A setter that prints nothing of its own: {"ok":true} for --json on
 // success; the result, as it was.
 int confirm(const OutputOptions& output, int result) {

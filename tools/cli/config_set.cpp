@@ -20,13 +20,6 @@ constexpr int kLastSerialIndex = 255;
 constexpr std::uint8_t kReaderOnlyCode3 = 3;
 constexpr std::uint8_t kReaderOnlyCode4 = 4;
 
-// "0x1F".
-std::string hex_byte(std::uint8_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
-
 // The next open needs the new address.
 void after_address(Connection& connection, SettingNotes* notes) {
   const int address = *connection.address();

@@ -45,6 +45,12 @@ int fail_tag(const char* what, int result, int tag_error) {
   return fail_result(what, result);
 }
 
+std::string hex_byte(std::uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
 std::string json_hex(const std::uint8_t* data, std::size_t length) {
   return tools::to_hex(data, length, "");
 }

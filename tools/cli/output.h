@@ -3,6 +3,8 @@
 #ifndef QUORLIN_TOOLS_CLI_OUTPUT_H_
 #define QUORLIN_TOOLS_CLI_OUTPUT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -47,6 +49,9 @@ int fail_result(const char* what, int result);
 // A tag-access result: the tag error's text for Status 0xFC, else the
 // result's; kExitFailed.
 int fail_tag(const char* what, int result, int tag_error);
+
+// A byte as text shows it: "0x1F".
+std::string hex_byte(std::uint8_t value);
 
 // Bytes as upper-case hex without separators, for JSON.
 std::string json_hex(const std::uint8_t* data, std::size_t length);
