@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -245,6 +246,122 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "quorlin: read: reader status 0xFB: no tag answered\n"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// A family verb against the simulator over TCP with the global --json
+// (unless it gives its own): its exit code and the keys its one object
+// carries.
+struct JsonVerb {
+  const char* name;
+  std::vector<std::string> verb;
+  int exit_code;
+  std::vector<std::string> keys;
+};
+// Test names and failures show the case's name.
+void PrintTo(const JsonVerb& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CliJson : public Cli, public ::testing::WithParamInterface<JsonVerb> {};
+
+TEST_P(CliJson, PrintsOneObjectWithItsKeys) {
+  const JsonVerb& v = GetParam();
+  std::vector<std::string> args{"--tcp", tcp()};
+  if (std::find(v.verb.begin(), v.verb.end(), "--json") == v.verb.end()) args.push_back("--json");
+  args.insert(args.end(), v.verb.begin(), v.verb.end());
+  const Ran ran = quorlin_cli(args);
+  ASSERT_EQ(ran.exit_code, v.exit_code) << ran.err;
+  const std::vector<std::string> lines = lines_of(ran.out);
+  ASSERT_EQ(lines.size(), 1u) << ran.out;
+  const json object = json::parse(lines[0]);
+  ASSERT_TRUE(object.is_object()) << ran.out;
+  for (const std::string& key : v.keys) {
+    EXPECT_TRUE(object.contains(key)) << key << " in " << ran.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, CliJson,
+    ::testing::Values(
+        JsonVerb{"privacy_check", {"privacy", "check"}, 0, {"privacy_state"}},
+        // No alarm has an exit code of its own, apart from the failures'.
+        JsonVerb{"eas_alarm", {"eas", "alarm"}, 4, {"alarm"}},
+        JsonVerb{"buffer_inventory", {"buffer", "inventory"}, 0, {"first_count", "second_count"}},
+        JsonVerb{"buffer_count", {"buffer", "count"}, 0, {"count"}},
+        JsonVerb{"buffer_read", {"buffer", "read"}, 0, {"tags", "count"}},
+        JsonVerb{"buffer_savelen", {"buffer", "savelen"}, 0, {"save_length"}},
+        JsonVerb{"iso6b_inventory", {"6b", "inventory"}, 0, {"uids", "count"}},
+        JsonVerb{"iso6b_read", {"6b", "read", "--uid", "E004010000000001"}, 0, {"data", "bytes"}},
+        JsonVerb{"cal_dac", {"cal", "dac"}, 0, {"dac"}},
+        JsonVerb{"cal_dump", {"cal", "dump"}, 0, {"dac", "qs", "ad_0", "adjustment"}},
+        JsonVerb{"cal_dump_own_flag", {"cal", "dump", "--json"}, 0, {"dac"}},
+        JsonVerb{"rf_output_off", {"rf-output", "off"}, 0, {"answer"}},
+        JsonVerb{"config_get",
+                 {"config", "get"},
+                 0,
+                 {"address", "information", "serial_number", "scan_time_ms"}},
+        JsonVerb{"config_get_own_flag", {"config", "get", "--json"}, 0, {"address"}},
+        JsonVerb{"config_set", {"config", "set", "buzzer", "0", "0", "0"}, 0, {"ok"}},
+        JsonVerb{"tag_buffer", {"tag-buffer"}, 0, {"bytes", "records"}},
+        JsonVerb{"send", {"send", "0x21"}, 0, {"sent", "reply", "status", "crc_ok", "data"}}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// The AT module over the pty: on, a command line, off again.
+TEST_F(Cli, AtModeAndAtAsJson) {
+  const std::vector<std::string> serial{"--serial", sim_->pty(), "--json"};
+  const auto run = [&serial](std::vector<std::string> verb) {
+    verb.insert(verb.begin(), serial.begin(), serial.end());
+    return quorlin_cli(verb);
+  };
+  Ran ran = run({"at-mode", "on"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(json::parse(ran.out), json({{"ok", true}}));
+  ran = run({"at", "AT+CSQ"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  const json answer = json::parse(ran.out);
+  EXPECT_TRUE(answer["answer"].is_string()) << ran.out;
+  EXPECT_TRUE(answer["text"].is_string()) << ran.out;
+  ran = run({"at-mode", "off"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+}
+
+// Streaming: one object per frame, then the summary.
+TEST(CliListen, PrintsOneObjectPerLineWithTheGlobalJson) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0"}));
+  const Ran ran = quorlin_cli({"--tcp", "127.0.0.1:" + std::to_string(sim.tcp_port()), "--json",
+                               "listen", "--count", "1", "--start", "--stop"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const std::vector<std::string> lines = lines_of(ran.out);
+  ASSERT_GE(lines.size(), 2u) << ran.out;
+  EXPECT_TRUE(json::parse(lines.front()).contains("epc")) << ran.out;
+  EXPECT_TRUE(json::parse(lines.back()).contains("summary")) << ran.out;
+}
+
+// Every family opens through the same path: the device and the OS error,
+// or the address that did not answer, and exit code 3.
+TEST_F(Cli, FailedOpensNameTheDeviceInEveryFamily) {
+  const std::vector<std::vector<std::string>> verbs = {
+      {"privacy", "check"}, {"buffer", "count"}, {"6b", "inventory"}, {"cal", "dac"},
+      {"at", "AT"},         {"send", "0x21"},    {"config", "get"},   {"listen", "--count", "1"},
+      {"tag-buffer"},       {"eas", "alarm"}};
+  for (const std::vector<std::string>& verb : verbs) {
+    SCOPED_TRACE(verb[0]);
+    std::vector<std::string> args{"--serial", "/nonexistent/quorlin-port", "--json"};
+    args.insert(args.end(), verb.begin(), verb.end());
+    Ran ran = quorlin_cli(args);
+    EXPECT_EQ(ran.exit_code, 3) << ran.err;
+    EXPECT_EQ(ran.err,
+              "quorlin: open: cannot open /nonexistent/quorlin-port: No such file or directory\n");
+    EXPECT_EQ(ran.out, "");
+    // Each wrong address waits out a receive: a few families only.
+    if (verb[0] != "6b" && verb[0] != "cal" && verb[0] != "config") continue;
+    args = {"--tcp", tcp(), "--address", "5"};
+    args.insert(args.end(), verb.begin(), verb.end());
+    ran = quorlin_cli(args);
+    EXPECT_EQ(ran.exit_code, 3) << ran.err;
+    EXPECT_EQ(ran.err, "quorlin: open: no answer at address 5; try --address 255\n");
+  }
+}
 
 TEST_F(Cli, VersionAndExitCodesInTheHelp) {
   Ran ran = quorlin_cli({"--version"});

@@ -305,7 +305,7 @@ TEST_F(Gen2StateCli, LockBlockLockEasMonzaAndTheBuffer) {
            Step{{"write", "--epc", epc, "--data", "ABCD"}, 1, "memory locked"},
            Step{{"read", "--epc", epc, "--words", "2"}, 0, "01 02 03 04"},
            Step{{"lock", "--epc", epc}, 2, "give --area and --action"},
-           Step{{"eas", "alarm"}, 3, "no alarm"},
+           Step{{"eas", "alarm"}, 4, "no alarm"},
            Step{{"eas", "set", "--epc", epc}, 0, "EAS set"},
            Step{{"eas", "alarm"}, 0, "alarm"},
            Step{{"monza4qt", "get", "--epc", "111122223333444455556666"}, 0, "0x40"},

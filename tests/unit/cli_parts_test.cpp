@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/command_codes.h"
 #include "gen2/command_codes.h"
 #include "tests/support/library_state.h"
 #include "tools/cli/arguments.h"
@@ -132,6 +133,57 @@ INSTANTIATE_TEST_SUITE_P(
         Masked{"inventory_has_none", request(gen2::kCmdInventory, {{0x04, 0x00}}),
                "COM3 > 06 00 01 04 00 " +
                    tools::to_hex(request(gen2::kCmdInventory, {{0x04, 0x00}}).data() + 5, 2)}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+const Bytes kMask = {0x01, 0x00, 0x20, 0x08, 0x30};
+
+// The kill or access password behind ENum and EPC (or in front of the
+// mask), behind the lock bytes and the Monza word, or first of all.
+INSTANTIATE_TEST_SUITE_P(
+    Gen2TagState, TraceMasks,
+    ::testing::Values(
+        Masked{"kill", request(gen2::kCmdKill, {{0x01}, kEpc, kPassword}),
+               "COM3 > 0B 00 05 01 E2 00 ** ** ** ** ** **"},
+        Masked{"kill_by_mask", request(gen2::kCmdKill, {{0xFF}, kPassword, kMask}),
+               "COM3 > 0E 00 05 FF ** ** ** ** 01 00 20 08 30 ** **"},
+        Masked{"lock", request(gen2::kCmdLock, {{0x01}, kEpc, {0x04, 0x02}, kPassword}),
+               "COM3 > 0D 00 06 01 E2 00 04 02 ** ** ** ** ** **"},
+        Masked{"lock_by_mask", request(gen2::kCmdLock, {{0xFF, 0x04, 0x02}, kPassword, kMask}),
+               "COM3 > 10 00 06 FF 04 02 ** ** ** ** 01 00 20 08 30 ** **"},
+        Masked{"privacy_by_epc", request(gen2::kCmdSetPrivacyByEpc, {{0x01}, kEpc, kPassword}),
+               "COM3 > 0B 00 08 01 E2 00 ** ** ** ** ** **"},
+        Masked{"privacy_without_epc", request(gen2::kCmdSetPrivacyWithoutEpc, {kPassword}),
+               "COM3 > 08 00 09 ** ** ** ** ** **"},
+        Masked{"privacy_reset", request(gen2::kCmdResetPrivacy, {kPassword}),
+               "COM3 > 08 00 0A ** ** ** ** ** **"},
+        Masked{"eas_configure", request(gen2::kCmdEasConfigure, {{0x01}, kEpc, kPassword, {0x01}}),
+               "COM3 > 0C 00 0C 01 E2 00 ** ** ** ** 01 ** **"},
+        Masked{"block_lock", request(gen2::kCmdBlockLock, {{0x01}, kEpc, kPassword, {0x03}}),
+               "COM3 > 0C 00 0E 01 E2 00 ** ** ** ** 03 ** **"},
+        Masked{"monza_get", request(gen2::kCmdGetMonza4QtWork, {{0x01}, kEpc, kPassword}),
+               "COM3 > 0B 00 11 01 E2 00 ** ** ** ** ** **"},
+        Masked{"monza_set",
+               request(gen2::kCmdSetMonza4QtWork, {{0x01}, kEpc, {0x00, 0x40}, kPassword}),
+               "COM3 > 0D 00 12 01 E2 00 00 40 ** ** ** ** ** **"},
+        Masked{"monza_set_by_mask",
+               request(gen2::kCmdSetMonza4QtWork, {{0xFF, 0x00, 0x40}, kPassword, kMask}),
+               "COM3 > 10 00 12 FF 00 40 ** ** ** ** 01 00 20 08 30 ** **"},
+        // An ENum of 6 with 2 EPC bytes: the password would lie past the end.
+        Masked{"kill_cut_short", request(gen2::kCmdKill, {{0x06}, kEpc}),
+               "COM3 > 07 00 05 06 E2 00 " +
+                   tools::to_hex(request(gen2::kCmdKill, {{0x06}, kEpc}).data() + 6, 2)}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// SetSeriaNo: the two guard bytes in front of the serial number are a key.
+INSTANTIATE_TEST_SUITE_P(
+    Configuration, TraceMasks,
+    ::testing::Values(
+        Masked{"set_serial_number",
+               request(config::kCmdSetSerialNumber, {{0x5A, 0xA5}, {0x20, 0x24, 0x00, 0x01}}),
+               "COM3 > 0A 00 4B ** ** 20 24 00 01 ** **"},
+        Masked{"get_serial_number_has_none", request(config::kCmdGetSerialNumber, {}),
+               "COM3 > 04 00 4C " +
+                   tools::to_hex(request(config::kCmdGetSerialNumber, {}).data() + 3, 2)}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(TraceMasksReply, OfAReadOfTheReservedBank) {

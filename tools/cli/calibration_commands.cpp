@@ -64,18 +64,41 @@ Reading read_adjustment(Connection& c) {
   return {GetAdjustPara(c.address(), out.data(), c.port_index()), out};
 }
 
-// Prints a reading as "label: HEX", or returns its failure.
-int print_reading(const char* label, const Reading& reading) {
+void print_rows(std::FILE* out, const Bytes& bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += kBytesPerRow) {
+    const std::size_t n = std::min(kBytesPerRow, bytes.size() - at);
+    std::fprintf(out, "%3zu  %s\n", at, tools::to_hex(bytes.data() + at, n).c_str());
+  }
+}
+
+// Prints a reading as "label: HEX" (in rows when it is long) or as
+// {"key": HEX}, or returns its failure.
+int print_reading(const OutputOptions& output, const std::string& label, const char* key,
+                  const Reading& reading) {
   if (reading.result != ResultOk) return reading.result;
-  std::printf("%s: %s\n", label, tools::to_hex(reading.bytes).c_str());
+  const Bytes& bytes = reading.bytes;
+  print(output, {{key, json_hex(bytes.data(), bytes.size())}}, [&](std::FILE* out) {
+    if (bytes.size() > kBytesPerRow) {
+      print_rows(out, bytes);
+    } else {
+      std::fprintf(out, "%s: %s\n", label.c_str(), tools::to_hex(bytes).c_str());
+    }
+  });
   return ResultOk;
 }
 
-void print_rows(const Bytes& bytes) {
-  for (std::size_t at = 0; at < bytes.size(); at += kBytesPerRow) {
-    const std::size_t n = std::min(kBytesPerRow, bytes.size() - at);
-    std::printf("%3zu  %s\n", at, tools::to_hex(bytes.data() + at, n).c_str());
-  }
+// A setter that prints nothing of its own: {"ok":true} for --json on
+// success; the result, as it was.
+int confirm(const OutputOptions& output, int result) {
+  if (result == ResultOk) print_ok(output, "");
+  return result;
+}
+
+// "WHAT; answer 0x01", or {"answer":1}.
+void print_answer(const OutputOptions& output, const char* what, std::uint8_t answer) {
+  print(output, {{"answer", answer}}, [&](std::FILE* out) {
+    std::fprintf(out, "%s; answer %s\n", what, hex_byte(answer).c_str());
+  });
 }
 
 // Every getter, for a factory record.
@@ -101,38 +124,44 @@ std::vector<DumpEntry> dump_all(Connection& c, int channels) {
   return entries;
 }
 
-int print_dump(const std::vector<DumpEntry>& entries, bool json) {
+// Every entry as text, or as one JSON object with {"error": TEXT} in place
+// of a value that could not be read; exit code 1 when any could not.
+int print_dump(const std::vector<DumpEntry>& entries, const OutputOptions& output) {
   int failures = 0;
-  nlohmann::ordered_json record;
+  nlohmann::json record = nlohmann::json::object();
   for (const DumpEntry& e : entries) {
+    const Bytes& bytes = e.reading.bytes;
     const bool ok = e.reading.result == ResultOk;
     failures += ok ? 0 : 1;
-    const std::string value =
-        ok ? tools::to_hex(e.reading.bytes) : "error " + describe_result(e.reading.result);
-    if (json) {
-      record[e.name] = ok ? nlohmann::ordered_json(value)
-                          : nlohmann::ordered_json{{"error", describe_result(e.reading.result)}};
-    } else if (ok && e.reading.bytes.size() > kBytesPerRow) {
-      std::printf("%s:\n", e.label.c_str());
-      print_rows(e.reading.bytes);
-    } else {
-      std::printf("%s: %s\n", e.label.c_str(), value.c_str());
-    }
+    record[e.name] = ok ? nlohmann::json(json_hex(bytes.data(), bytes.size()))
+                        : nlohmann::json{{"error", GetResultText(e.reading.result)}};
   }
-  if (json) std::printf("%s\n", record.dump(2).c_str());
-  return failures == 0 ? 0 : 1;
+  print(output, record, [&](std::FILE* out) {
+    for (const DumpEntry& e : entries) {
+      const Bytes& bytes = e.reading.bytes;
+      if (e.reading.result != ResultOk) {
+        std::fprintf(out, "%s: error %s\n", e.label.c_str(), GetResultText(e.reading.result));
+      } else if (bytes.size() > kBytesPerRow) {
+        std::fprintf(out, "%s:\n", e.label.c_str());
+        print_rows(out, bytes);
+      } else {
+        std::fprintf(out, "%s: %s\n", e.label.c_str(), tools::to_hex(bytes).c_str());
+      }
+    }
+  });
+  return failures == 0 ? kExitOk : kExitFailed;
 }
 
 // The automatic calibrations take the reader seconds.
-int run_auto(const ConnectionOptions& options, const char* name,
+int run_auto(const ConnectionOptions& options, const OutputOptions& output, const char* name,
              int (*calibrate)(unsigned char*, int)) {
   std::fprintf(stderr,
                "quorlin: %s: the reader calibrates; waiting up to 12 s on serial and USB links, "
                "about 2 s on TCP\n",
                name);
-  return on_reader(options, name, [calibrate, name](Connection& c) {
+  return on_reader(options, name, [&](Connection& c) {
     const int result = calibrate(c.address(), c.port_index());
-    if (result == ResultOk) std::printf("%s done\n", name);
+    if (result == ResultOk) print_ok(output, std::string(name) + " done");
     return result;
   });
 }
@@ -159,14 +188,19 @@ struct CalArguments {
 
 void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArguments>& a) {
   const ConnectionOptions& options = verbs.connection;
+  const OutputOptions& output = verbs.output;
   add_verb(verbs, cal, "dac", "Read the DAC value, or set it",
-           [&options, a] {
+           [&options, &output, a] {
              std::uint8_t dac = 0;
-             if (!a->values.empty() && !byte_argument("cal dac", a->values[0], &dac)) return 2;
+             if (!a->values.empty() && !byte_argument("cal dac", a->values[0], &dac)) {
+               return static_cast<int>(kExitUsage);
+             }
              return on_reader(options, "cal dac", [&](Connection& c) {
-               if (a->values.empty()) return print_reading("DAC", read_one_byte(GetDAC, c));
+               if (a->values.empty()) {
+                 return print_reading(output, "DAC", "dac", read_one_byte(GetDAC, c));
+               }
                const int result = SetDAC(c.address(), dac, c.port_index());
-               if (result == ResultOk) std::printf("DAC set to 0x%02X\n", dac);
+               if (result == ResultOk) print_ok(output, "DAC set to " + hex_byte(dac));
                return result;
              });
            })
@@ -174,19 +208,21 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
       ->expected(0, 1);
 
   add_verb(verbs, cal, "qs", "Read the QS pair, or set it",
-           [&options, a] {
+           [&options, &output, a] {
              std::uint8_t qs[2] = {};
              if (a->values.size() == 1) {
-               std::fprintf(stderr, "quorlin: cal qs: give both values, or none\n");
-               return 2;
+               return report("cal qs", "give both values, or none", kExitUsage);
              }
              for (std::size_t i = 0; i < a->values.size(); ++i) {
-               if (!byte_argument("cal qs", a->values[i], &qs[i])) return 2;
+               if (!byte_argument("cal qs", a->values[i], &qs[i]))
+                 return static_cast<int>(kExitUsage);
              }
              return on_reader(options, "cal qs", [&](Connection& c) {
-               if (a->values.empty()) return print_reading("QS pair", read_qs(c));
+               if (a->values.empty()) return print_reading(output, "QS pair", "qs", read_qs(c));
                const int result = SetQS(c.address(), qs[0], qs[1], c.port_index());
-               if (result == ResultOk) std::printf("QS pair set to 0x%02X 0x%02X\n", qs[0], qs[1]);
+               if (result == ResultOk) {
+                 print_ok(output, "QS pair set to " + hex_byte(qs[0]) + " " + hex_byte(qs[1]));
+               }
                return result;
              });
            })
@@ -194,27 +230,30 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
       ->expected(0, 2);
 
   add_verb(verbs, cal, "dc-offset", "Set the DC offset (2 hex bytes)",
-           [&options, a] {
+           [&options, &output, a] {
              Bytes offset;
-             if (!hex_argument("cal dc-offset", a->hex, kDcOffsetSize, &offset)) return 2;
+             if (!hex_argument("cal dc-offset", a->hex, kDcOffsetSize, &offset)) {
+               return static_cast<int>(kExitUsage);
+             }
              return on_reader(options, "cal dc-offset", [&](Connection& c) {
-               return SetDCOffset(c.address(), offset.data(), c.port_index());
+               return confirm(output, SetDCOffset(c.address(), offset.data(), c.port_index()));
              });
            })
       ->add_option("HEX", a->hex, "Two bytes, in the order they are sent")
       ->required();
 
   CLI::App* a_value = add_verb(
-      verbs, cal, "a-value", "Set the A values of an index (two 4-byte hex values)", [&options, a] {
+      verbs, cal, "a-value", "Set the A values of an index (two 4-byte hex values)",
+      [&options, &output, a] {
         Bytes first;
         Bytes second;
         if (!hex_argument("cal a-value", a->hex, kAValueSize, &first) ||
             !hex_argument("cal a-value", a->second_hex, kAValueSize, &second)) {
-          return 2;
+          return static_cast<int>(kExitUsage);
         }
         return on_reader(options, "cal a-value", [&](Connection& c) {
-          return SetAValue(c.address(), static_cast<std::uint8_t>(a->index), first.data(),
-                           second.data(), c.port_index());
+          return confirm(output, SetAValue(c.address(), static_cast<std::uint8_t>(a->index),
+                                           first.data(), second.data(), c.port_index()));
         });
       });
   a_value->add_option("INDEX", a->index, "The index")->required()->check(CLI::Range(0, 255));
@@ -222,14 +261,16 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
   a_value->add_option("SECOND", a->second_hex, "Four bytes")->required();
 
   add_verb(verbs, cal, "power-list", "Send the 31-byte power list and commit it with the DAC value",
-           [&options, a] {
+           [&options, &output, a] {
              Bytes list;
-             if (!hex_argument("cal power-list", a->hex, kPowerListSize, &list)) return 2;
+             if (!hex_argument("cal power-list", a->hex, kPowerListSize, &list)) {
+               return static_cast<int>(kExitUsage);
+             }
              return on_reader(options, "cal power-list", [&](Connection& c) {
                unsigned char answer = 0;
                const int result =
                    SolidifyDACandPowerlist(c.address(), list.data(), &answer, c.port_index());
-               if (result == ResultOk) std::printf("power list committed; answer 0x%02X\n", answer);
+               if (result == ResultOk) print_answer(output, "power list committed", answer);
                return result;
              });
            })
@@ -239,60 +280,69 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
 
 void add_reading_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArguments>& a) {
   const ConnectionOptions& options = verbs.connection;
-  add_verb(verbs, cal, "power-check", "Run the power-parameter check", [&options] {
-    return on_reader(options, "cal power-check", [](Connection& c) {
-      return print_reading("power parameter check", read_one_byte(CheckPowerParameter, c));
+  const OutputOptions& output = verbs.output;
+  add_verb(verbs, cal, "power-check", "Run the power-parameter check", [&options, &output] {
+    return on_reader(options, "cal power-check", [&](Connection& c) {
+      return print_reading(output, "power parameter check", "power_parameter_check",
+                           read_one_byte(CheckPowerParameter, c));
     });
   });
-  add_verb(verbs, cal, "check-pwr", "Read the power check values", [&options] {
-    return on_reader(options, "cal check-pwr", [](Connection& c) {
-      return print_reading("check power (first, second)", read_check_power(c));
+  add_verb(verbs, cal, "check-pwr", "Read the power check values", [&options, &output] {
+    return on_reader(options, "cal check-pwr", [&](Connection& c) {
+      return print_reading(output, "check power (first, second)", "check_power",
+                           read_check_power(c));
     });
   });
-  add_verb(verbs, cal, "start-info", "Read the nine start-up information bytes", [&options] {
-    return on_reader(options, "cal start-info", [](Connection& c) {
-      return print_reading("start information", read_start_information(c));
-    });
-  });
+  add_verb(verbs, cal, "start-info", "Read the nine start-up information bytes",
+           [&options, &output] {
+             return on_reader(options, "cal start-info", [&](Connection& c) {
+               return print_reading(output, "start information", "start_information",
+                                    read_start_information(c));
+             });
+           });
   add_verb(verbs, cal, "ad", "Read the AD value of a channel",
-           [&options, a] {
-             return on_reader(options, "cal ad", [a](Connection& c) {
-               const std::string label = "AD value " + std::to_string(a->index);
-               return print_reading(label.c_str(), read_ad(c, static_cast<std::uint8_t>(a->index)));
+           [&options, &output, a] {
+             return on_reader(options, "cal ad", [&](Connection& c) {
+               const std::string key = "ad_" + std::to_string(a->index);
+               return print_reading(output, "AD value " + std::to_string(a->index), key.c_str(),
+                                    read_ad(c, static_cast<std::uint8_t>(a->index)));
              });
            })
       ->add_option("CHANNEL", a->index, "The channel")
       ->required()
       ->check(CLI::Range(0, 255));
-  add_verb(verbs, cal, "adjust", "Read the 148 bytes of adjustment parameters", [&options] {
-    return on_reader(options, "cal adjust", [](Connection& c) {
-      const Reading reading = read_adjustment(c);
-      if (reading.result == ResultOk) print_rows(reading.bytes);
-      return reading.result;
-    });
-  });
-  CLI::App* dump = add_verb(verbs, cal, "dump", "Print every calibration value", [&options, a] {
-    Connection connection;
-    const int opened = connection.open(options);
-    if (opened != ResultOk) return fail("open", opened);
-    return print_dump(dump_all(connection, a->channels), a->json);
-  });
-  dump->add_flag("--json", a->json, "As one JSON object, for a factory record");
+  add_verb(
+      verbs, cal, "adjust", "Read the 148 bytes of adjustment parameters", [&options, &output] {
+        return on_reader(options, "cal adjust", [&](Connection& c) {
+          return print_reading(output, "adjustment parameters", "adjustment", read_adjustment(c));
+        });
+      });
+  CLI::App* dump =
+      add_verb(verbs, cal, "dump", "Print every calibration value", [&options, &output, a] {
+        OutputOptions chosen = output;
+        chosen.json = chosen.json || a->json;
+        return with_reader(options, [&](Connection& connection) {
+          return print_dump(dump_all(connection, a->channels), chosen);
+        });
+      });
+  dump->add_flag("--json", a->json,
+                 "As one JSON object, for a factory record (as the global --json)");
   dump->add_option("--channels", a->channels, "AD channels to read (from 0)")
       ->check(CLI::Range(0, 256));
   add_verb(verbs, cal, "auto-table", "Run the reader's automatic power-table calibration",
-           [&options] { return run_auto(options, "AutoTable", AutoTable); });
+           [&options, &output] { return run_auto(options, output, "AutoTable", AutoTable); });
   add_verb(verbs, cal, "auto-offset", "Run the reader's automatic offset calibration",
-           [&options] { return run_auto(options, "AutoOffset", AutoOffset); });
+           [&options, &output] { return run_auto(options, output, "AutoOffset", AutoOffset); });
 }
 
 void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
   const ConnectionOptions& options = verbs.connection;
+  const OutputOptions& output = verbs.output;
   add_verb(verbs, verbs.app, "selftest", "Enter or leave the reader's self-test mode",
-           [&options, a] {
-             return on_reader(options, "selftest", [a](Connection& c) {
+           [&options, &output, a] {
+             return on_reader(options, "selftest", [&](Connection& c) {
                const int result = InSelfTestMode(c.address(), a->state == "on", c.port_index());
-               if (result == ResultOk) std::printf("self-test mode %s\n", a->state.c_str());
+               if (result == ResultOk) print_ok(output, "self-test mode " + a->state);
                return result;
              });
            })
@@ -300,31 +350,36 @@ void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
       ->required()
       ->check(CLI::IsMember({"on", "off"}));
 
-  CLI::App* freq =
-      add_verb(verbs, verbs.app, "test-freq", "Set a test frequency (4 hex bytes, then a byte)",
-               [&options, a] {
-                 Bytes frequency;
-                 std::uint8_t value = 0;
-                 if (!hex_argument("test-freq", a->hex, kTestFreqSize, &frequency) ||
-                     !byte_argument("test-freq", a->state, &value)) {
-                   return 2;
-                 }
-                 return on_reader(options, "test-freq", [&](Connection& c) {
-                   return EnableTestFreq(c.address(), frequency.data(), value, c.port_index());
-                 });
-               });
+  CLI::App* freq = add_verb(
+      verbs, verbs.app, "test-freq", "Set a test frequency (4 hex bytes, then a byte)",
+      [&options, &output, a] {
+        Bytes frequency;
+        std::uint8_t value = 0;
+        if (!hex_argument("test-freq", a->hex, kTestFreqSize, &frequency) ||
+            !byte_argument("test-freq", a->state, &value)) {
+          return static_cast<int>(kExitUsage);
+        }
+        return on_reader(options, "test-freq", [&](Connection& c) {
+          return confirm(output,
+                         EnableTestFreq(c.address(), frequency.data(), value, c.port_index()));
+        });
+      });
   freq->add_option("FREQUENCY", a->hex, "Four bytes, in the order they are sent")->required();
   freq->add_option("VALUE", a->state, "The byte sent after them")->required();
 
   add_verb(verbs, verbs.app, "rf-output", "Start the RF output with a value byte, or stop it",
-           [&options, a] {
+           [&options, &output, a] {
              std::uint8_t value = 0;
-             if (a->state != "off" && !byte_argument("rf-output", a->state, &value)) return 2;
+             if (a->state != "off" && !byte_argument("rf-output", a->state, &value)) {
+               return static_cast<int>(kExitUsage);
+             }
              return on_reader(options, "rf-output", [&](Connection& c) {
-               if (a->state != "off") return RfOutput(c.address(), value, c.port_index());
+               if (a->state != "off") {
+                 return confirm(output, RfOutput(c.address(), value, c.port_index()));
+               }
                unsigned char answer = 0;
                const int result = DeleteRfOutput(c.address(), &answer, c.port_index());
-               if (result == ResultOk) std::printf("RF output off; answer 0x%02X\n", answer);
+               if (result == ResultOk) print_answer(output, "RF output off", answer);
                return result;
              });
            })
@@ -332,16 +387,14 @@ void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
       ->required();
 
   add_verb(verbs, verbs.app, "flash-commit", "Write the reader's settings to its flash",
-           [&options, a] {
+           [&options, &output, a] {
              if (!a->yes) {
-               std::fprintf(stderr,
-                            "quorlin: flash-commit writes the reader's flash; give --yes to do "
-                            "it\n");
-               return 2;
+               return report("", "flash-commit writes the reader's flash; give --yes to do it",
+                             kExitUsage);
              }
-             return on_reader(options, "flash-commit", [](Connection& c) {
+             return on_reader(options, "flash-commit", [&](Connection& c) {
                const int result = SetFlashRom(c.address(), c.port_index());
-               if (result == ResultOk) std::printf("flash written\n");
+               if (result == ResultOk) print_ok(output, "flash written");
                return result;
              });
            })

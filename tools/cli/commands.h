@@ -42,6 +42,9 @@ struct InventoryTarget {
 int inventory_once(Connection& connection, std::vector<TagRecord>* tags,
                    const InventoryTarget& target = {});
 void print_tags(const std::vector<TagRecord>& tags, std::FILE* out);
+// The tags as JSON: [{"epc": HEX}, ...], {"record": HEX} where a record
+// does not parse.
+nlohmann::json tags_json(const std::vector<TagRecord>& tags);
 // Reads options.words words of a tag's memory into *data.
 int read_tag(Connection& connection, const TagArguments& arguments, const TagOptions& options,
              std::vector<std::uint8_t>* data, int* tag_error);

@@ -8,6 +8,8 @@
 #include "api/quorlin.h"
 #include "tools/cli/config_keys.h"
 #include "tools/cli/listen_command.h"
+#include "tools/cli/open_reader.h"
+#include "tools/cli/reader_session.h"
 #include "tools/cli/verbs.h"
 
 namespace quorlin::cli {
@@ -17,27 +19,36 @@ namespace {
 constexpr std::uint8_t kDemoFastCode = 6;  // 115200
 constexpr std::uint8_t kDemoBaseCode = 5;  // 57600
 
-int run_config_get(const ConnectionOptions& options, bool json) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  const int result = print_configuration(connection, json, stdout);
-  return result == ResultOk ? 0 : fail("config get", result);
+int run_config_get(const ConnectionOptions& options, const OutputOptions& output, bool json) {
+  OutputOptions chosen = output;
+  chosen.json = chosen.json || json;
+  return on_reader(options, "config get",
+                   [&](Connection& connection) { return print_configuration(connection, chosen); });
 }
 
-int run_config_set(const ConnectionOptions& options, const std::string& key,
-                   const std::vector<int>& numbers) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
+int run_config_set(const ConnectionOptions& options, const OutputOptions& output,
+                   const std::string& key, const std::vector<int>& numbers) {
   std::vector<std::uint8_t> values;
   for (const int n : numbers) values.push_back(static_cast<std::uint8_t>(n));
-  const int result = apply_setting(connection, key.c_str(), values, stdout);
-  return result == ResultOk ? 0 : fail(("config set " + key).c_str(), result);
+  const std::string what = "config set " + key;
+  return with_reader(options, [&](Connection& connection) {
+    SettingNotes notes;
+    const int result = apply_setting(connection, key.c_str(), values, &notes);
+    if (result != ResultOk) {
+      for (const std::string& line : notes.lines) report(what.c_str(), line, kExitFailed);
+      return fail_result(what.c_str(), result);
+    }
+    notes.data["ok"] = true;
+    print(output, notes.data, [&](std::FILE* out) {
+      for (const std::string& line : notes.lines) std::fprintf(out, "%s\n", line.c_str());
+    });
+    return static_cast<int>(kExitOk);
+  });
 }
 
 void add_set_keys(CLI::App& set, Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   for (const SettingKey& key : setting_keys()) {
     auto* command = set.add_subcommand(key.key, key.help);
@@ -51,31 +62,35 @@ void add_set_keys(CLI::App& set, Verbs& verbs) {
         ->required()
         ->check(CLI::Range(0, 255));
     const std::string name = key.key;
-    command->callback([&action, &connection, numbers, name] {
-      action = [&connection, numbers, name] { return run_config_set(connection, name, *numbers); };
+    command->callback([&action, &connection, &output, numbers, name] {
+      action = [&connection, &output, numbers, name] {
+        return run_config_set(connection, output, name, *numbers);
+      };
     });
   }
 }
 
-int run_listen(const ConnectionOptions& options, const ListenOptions& listen_options) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  ListenTotals totals;
-  const int result = listen(connection, listen_options, stdout, &totals);
-  return result == ResultOk ? 0 : fail("listen", result);
+int run_listen(const ConnectionOptions& options, const OutputOptions& output,
+               ListenOptions listen_options) {
+  listen_options.json = listen_options.json || output.json;
+  return on_reader(options, "listen", [&](Connection& connection) {
+    ListenTotals totals;
+    return listen(connection, listen_options, stdout, &totals);
+  });
 }
 
-int run_tag_buffer(const ConnectionOptions& options, bool clear, bool json) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  const int result = print_tag_buffer(connection, clear, json, stdout);
-  return result == ResultOk ? 0 : fail("tag-buffer", result);
+int run_tag_buffer(const ConnectionOptions& options, const OutputOptions& output, bool clear,
+                   bool json) {
+  OutputOptions chosen = output;
+  chosen.json = chosen.json || json;
+  return on_reader(options, "tag-buffer", [&](Connection& connection) {
+    return print_tag_buffer(connection, clear, chosen);
+  });
 }
 
 void add_listen_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   auto* listen_command =
       verbs.app.add_subcommand("listen", "Print what the reader sends by itself, frame by frame");
@@ -84,21 +99,24 @@ void add_listen_verbs(Verbs& verbs) {
       ->check(CLI::NonNegativeNumber);
   listen_command->add_option("--count", options->count, "Stop after this many frames")
       ->check(CLI::NonNegativeNumber);
-  listen_command->add_flag("--json", options->json, "One JSON object per frame");
+  listen_command->add_flag("--json", options->json,
+                           "One JSON object per frame (as the global --json)");
   listen_command->add_flag("--start", options->start, "Switch to active mode (work mode 1) first");
   listen_command->add_flag("--stop", options->stop, "Switch to answer mode (work mode 0) after");
   listen_command->add_flag("--watch", options->watch,
                            "On a terminal: a live count of frames per second and unique tags");
-  listen_command->callback([&action, &connection, options] {
-    action = [&connection, options] { return run_listen(connection, *options); };
+  listen_command->callback([&action, &connection, &output, options] {
+    action = [&connection, &output, options] { return run_listen(connection, output, *options); };
   });
   auto* tag_buffer = verbs.app.add_subcommand("tag-buffer", "Print the reader's tag-record buffer");
   auto clear = std::make_shared<bool>(false);
   auto json = std::make_shared<bool>(false);
   tag_buffer->add_flag("--clear", *clear, "Empty the buffer after reading it");
-  tag_buffer->add_flag("--json", *json, "One JSON object");
-  tag_buffer->callback([&action, &connection, clear, json] {
-    action = [&connection, clear, json] { return run_tag_buffer(connection, *clear, *json); };
+  tag_buffer->add_flag("--json", *json, "One JSON object (as the global --json)");
+  tag_buffer->callback([&action, &connection, &output, clear, json] {
+    action = [&connection, &output, clear, json] {
+      return run_tag_buffer(connection, output, *clear, *json);
+    };
   });
 }
 
@@ -111,11 +129,11 @@ int demo_active_mode(Connection& connection) {
   options.stop = true;
   ListenTotals totals;
   const int listened = listen(connection, options, stdout, &totals);
-  if (listened != ResultOk) return fail("listen", listened);
+  if (listened != ResultOk) return fail_result("listen", listened);
   std::printf("-- tag buffer\n");
-  const int read = print_tag_buffer(connection, true, false, stdout);
-  if (read != ResultOk) return fail("tag-buffer", read);
-  return 0;
+  const int read = print_tag_buffer(connection, true, OutputOptions{});
+  if (read != ResultOk) return fail_result("tag-buffer", read);
+  return kExitOk;
 }
 
 }  // namespace
@@ -123,21 +141,20 @@ int demo_active_mode(Connection& connection) {
 int demo_configuration(const ConnectionOptions& options) {
   std::printf("== configuration (pty as COM1)\n");
   Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
   const int up = SetBaudRate(connection.address(), kDemoFastCode, connection.port_index());
-  if (up != ResultOk) return fail("baud rate 115200", up);
+  if (up != ResultOk) return fail_result("baud rate 115200", up);
   unsigned char b[12] = {};
   const int at_new_rate =
       GetReaderInformation(connection.address(), &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7],
                            &b[8], &b[9], &b[10], &b[11], connection.port_index());
-  if (at_new_rate != ResultOk) return fail("info at 115200", at_new_rate);
+  if (at_new_rate != ResultOk) return fail_result("info at 115200", at_new_rate);
   std::printf("baud rate  115200, reader information read at it\n");
   const int back = SetBaudRate(connection.address(), kDemoBaseCode, connection.port_index());
-  if (back != ResultOk) return fail("baud rate 57600", back);
+  if (back != ResultOk) return fail_result("baud rate 57600", back);
   std::printf("baud rate  57600 again\n");
-  const int result = print_configuration(connection, false, stdout);
-  if (result != ResultOk) return fail("config get", result);
+  const int result = print_configuration(connection, OutputOptions{});
+  if (result != ResultOk) return fail_result("config get", result);
   return demo_active_mode(connection);
 }
 
@@ -148,9 +165,10 @@ void add_config_verbs(Verbs& verbs) {
   config->require_subcommand(1);
   auto* get = config->add_subcommand("get", "Print the reader information and every setting");
   auto json = std::make_shared<bool>(false);
-  get->add_flag("--json", *json, "One JSON object");
-  get->callback([&action, &connection, json] {
-    action = [&connection, json] { return run_config_get(connection, *json); };
+  get->add_flag("--json", *json, "One JSON object (as the global --json)");
+  const OutputOptions& output = verbs.output;
+  get->callback([&action, &connection, &output, json] {
+    action = [&connection, &output, json] { return run_config_get(connection, output, *json); };
   });
   auto* set = config->add_subcommand("set", "Change one setting: KEY VALUE...");
   set->require_subcommand(1);

@@ -1,5 +1,6 @@
 // quorlin config get: the reader information and every getter, as text or
 // JSON.
+#include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -86,7 +87,7 @@ std::string column(const std::string& label) {
 
 }  // namespace
 
-int print_configuration(Connection& connection, bool json, std::FILE* out) {
+int print_configuration(Connection& connection, const OutputOptions& output) {
   int first_failure = ResultOk;
   nlohmann::json all{{"address", *connection.address()}};
   std::string text;
@@ -95,8 +96,8 @@ int print_configuration(Connection& connection, bool json, std::FILE* out) {
     const int result = reading.read(connection, bytes.data());
     if (result != ResultOk) {
       if (first_failure == ResultOk) first_failure = result;
-      all[reading.key] = {{"error", describe_result(result)}};
-      text += column(reading.label) + "unavailable: " + describe_result(result) + "\n";
+      all[reading.key] = {{"error", GetResultText(result)}};
+      text += column(reading.label) + "unavailable: " + GetResultText(result) + "\n";
       continue;
     }
     all[reading.key] = json_value(bytes);
@@ -109,12 +110,10 @@ int print_configuration(Connection& connection, bool json, std::FILE* out) {
   }
   // The first reply may have taught the address.
   all["address"] = *connection.address();
-  if (json) {
-    std::fprintf(out, "%s\n", all.dump(2).c_str());
-  } else {
+  print(output, all, [&](std::FILE* out) {
     std::fprintf(out, "%s0x%02X\n%s", column("address").c_str(), *connection.address(),
                  text.c_str());
-  }
+  });
   return first_failure;
 }
 

@@ -11,7 +11,6 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/arguments.h"
-#include "tools/cli/output.h"
 
 namespace quorlin::cli {
 namespace {
@@ -155,14 +154,6 @@ void Connection::close() {
   if (kind_ == Kind::kTcp) (void)CloseNetPort(port_index_);
   if (kind_ == Kind::kUsb) (void)CloseUSBPort(port_index_);
   kind_ = Kind::kNone;
-}
-
-std::string describe_result(int result) {
-  return GetResultText(result);
-}
-
-int fail(const char* what, int result) {
-  return fail_result(what, result);
 }
 
 }  // namespace quorlin::cli

@@ -65,11 +65,6 @@ class Connection {
   std::uint8_t address_ = 0xFF;
 };
 
-// The library's text for a result: "ResultCommError (0x30): ...".
-std::string describe_result(int result);
-// Prints the result on stderr and gives the exit code for it.
-int fail(const char* what, int result);
-
 }  // namespace quorlin::cli
 
 #endif  // QUORLIN_TOOLS_CLI_CONNECTION_H_

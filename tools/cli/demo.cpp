@@ -8,6 +8,7 @@
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/config_commands.h"
+#include "tools/cli/open_reader.h"
 #include "tools/common/hex.h"
 #include "tools/sim/sim_server.h"
 
@@ -20,14 +21,13 @@ constexpr int kDemoCom = 1;
 int demo_link(const char* title, const ConnectionOptions& options) {
   std::printf("== %s\n", title);
   Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
   std::printf("opened     PortIndex %d\n", connection.port_index());
   const int result = print_information(connection, stdout);
-  if (result != ResultOk) return fail("info", result);
+  if (result != ResultOk) return fail_result("info", result);
   std::vector<TagRecord> tags;
   const int inventoried = inventory_once(connection, &tags);
-  if (inventoried != ResultOk) return fail("inventory", inventoried);
+  if (inventoried != ResultOk) return fail_result("inventory", inventoried);
   print_tags(tags, stdout);
   if (!tags.empty()) {
     // The first tag's TID: bank 2, four words from word 0.
@@ -40,7 +40,7 @@ int demo_link(const char* title, const ConnectionOptions& options) {
     std::vector<std::uint8_t> data;
     int tag_error = 0;
     const int read = read_tag(connection, target, tid, &data, &tag_error);
-    if (read != ResultOk) return fail("read TID", read);
+    if (read != ResultOk) return fail_result("read TID", read);
     std::printf("TID of the first tag: %s\n", tools::to_hex(data).c_str());
   }
   // ISO 18000-6B: one tag and its first 8 bytes.

@@ -10,6 +10,7 @@
 #include "protocol/result_codes.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/gen2_verbs.h"
+#include "tools/cli/reader_session.h"
 
 namespace quorlin::cli {
 namespace {
@@ -18,116 +19,143 @@ namespace {
 constexpr int kBufferReadDone = 1;
 constexpr std::size_t kRecordBufferSize = 6000;
 constexpr std::uint8_t kMaskOn = 1;
+// The inventory's two parameter bytes, as `inventory` sends them.
+constexpr std::uint8_t kInventoryParam0 = 0x04;
+constexpr std::uint8_t kInventoryParam1 = 0x00;
 
-int run_buffer_inventory(Connection& connection, const std::string& mask_text) {
-  TagArguments mask;
-  std::string error;
-  if (!mask_text.empty() && !parse_mask_option(mask_text, &mask, &error)) {
-    std::fprintf(stderr, "quorlin: buffer inventory: %s\n", error.c_str());
-    return 2;
-  }
+int run_buffer_inventory(Connection& connection, const TagArguments& mask, bool masked,
+                         const OutputOptions& output) {
+  std::vector<std::uint8_t> mask_data = mask.mask_data;
+  mask_data.push_back(0);  // never an empty buffer
+  std::uint8_t mask_address[2] = {mask.mask_address[0], mask.mask_address[1]};
   int first = 0;
   int second = 0;
   const int result =
-      InventoryBuffer_G2(connection.address(), 0x04, 0x00, mask.mask_bank, mask.mask_address,
-                         mask.mask_bits, mask.mask_data.data(), mask_text.empty() ? 0 : kMaskOn, 0,
-                         0, 0, 0, 0, 0, 0, &first, &second, connection.port_index());
-  if (result != ResultOk) return fail("buffer inventory", result);
-  std::printf("counts %d %d\n", first, second);
-  return 0;
+      InventoryBuffer_G2(connection.address(), kInventoryParam0, kInventoryParam1, mask.mask_bank,
+                         mask_address, mask.mask_bits, mask_data.data(), masked ? kMaskOn : 0, 0, 0,
+                         0, 0, 0, 0, 0, &first, &second, connection.port_index());
+  if (result != ResultOk) return fail_result("buffer inventory", result);
+  print(output, {{"first_count", first}, {"second_count", second}},
+        [&](std::FILE* out) { std::fprintf(out, "counts %d %d\n", first, second); });
+  return kExitOk;
 }
 
-// Reads and prints the buffered records; the exit code.
-int read_and_print(Connection& connection) {
+// Reads the buffered records into *tags; the exit code.
+int read_records(Connection& connection, std::vector<TagRecord>* tags) {
   std::vector<unsigned char> records(kRecordBufferSize);
   int record_bytes = 0;
   int record_count = 0;
   const int result = ReadBuffer_G2(connection.address(), &record_bytes, &record_count,
                                    records.data(), connection.port_index());
   if (result != kBufferReadDone) {
-    if (result != ResultOk && result_name(result) != nullptr) return fail("buffer read", result);
-    std::fprintf(stderr, "quorlin: buffer read: a frame with Status 0x%02X ended the records\n",
-                 static_cast<unsigned>(result));
-    return 1;
+    if (result != ResultOk && result_name(result) != nullptr) {
+      return fail_result("buffer read", result);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "a frame with Status 0x%02X ended the records",
+                  static_cast<unsigned>(result));
+    return report("buffer read", text, kExitFailed);
   }
-  print_tags(split_records(records.data(), static_cast<std::size_t>(record_bytes)), stdout);
-  return 0;
+  *tags = split_records(records.data(), static_cast<std::size_t>(record_bytes));
+  return kExitOk;
 }
 
-int run_buffer_read(Connection& connection, bool clear_after) {
-  const int read = read_and_print(connection);
-  if (read != 0 || !clear_after) return read;
-  const int cleared = ClearBuffer_G2(connection.address(), connection.port_index());
-  if (cleared != ResultOk) return fail("buffer clear", cleared);
-  std::printf("cleared\n");
-  return 0;
+// Prints the buffered records; with clear_after, empties the buffer after a
+// read that succeeded and says whether it did.
+int run_buffer_read(Connection& connection, bool clear_after, const OutputOptions& output) {
+  std::vector<TagRecord> tags;
+  if (const int read = read_records(connection, &tags); read != kExitOk) return read;
+  nlohmann::json data = {{"tags", tags_json(tags)}, {"count", tags.size()}};
+  const int cleared = clear_after ? ClearBuffer_G2(connection.address(), connection.port_index())
+                                  : static_cast<int>(ResultOk);
+  if (clear_after) data["cleared"] = cleared == ResultOk;
+  print(output, data, [&](std::FILE* out) {
+    print_tags(tags, out);
+    if (clear_after && cleared == ResultOk) std::fprintf(out, "cleared\n");
+  });
+  return cleared == ResultOk ? kExitOk : fail_result("buffer clear", cleared);
 }
 
-int run_buffer_count(Connection& connection) {
+int run_buffer_count(Connection& connection, const OutputOptions& output) {
   int count = 0;
   const int result = GetBufferCnt_G2(connection.address(), &count, connection.port_index());
-  if (result != ResultOk) return fail("buffer count", result);
-  std::printf("%d records buffered\n", count);
-  return 0;
+  if (result != ResultOk) return fail_result("buffer count", result);
+  print(output, {{"count", count}},
+        [&](std::FILE* out) { std::fprintf(out, "%d records buffered\n", count); });
+  return kExitOk;
 }
 
-int run_buffer_clear(Connection& connection) {
+int run_buffer_clear(Connection& connection, const OutputOptions& output) {
   const int result = ClearBuffer_G2(connection.address(), connection.port_index());
-  if (result != ResultOk) return fail("buffer clear", result);
-  std::printf("cleared\n");
-  return 0;
+  if (result != ResultOk) return fail_result("buffer clear", result);
+  print_ok(output, "cleared");
+  return kExitOk;
 }
 
-int run_save_length(Connection& connection, int set_to) {
+int run_save_length(Connection& connection, int set_to, const OutputOptions& output) {
   if (set_to >= 0) {
     const int result = SetSaveLen(connection.address(), static_cast<std::uint8_t>(set_to),
                                   connection.port_index());
-    if (result != ResultOk) return fail("buffer savelen", result);
+    if (result != ResultOk) return fail_result("buffer savelen", result);
   }
   unsigned char save_length = 0;
   const int result = GetSaveLen(connection.address(), &save_length, connection.port_index());
-  if (result != ResultOk) return fail("buffer savelen", result);
-  std::printf("save length %u\n", save_length);
-  return 0;
+  if (result != ResultOk) return fail_result("buffer savelen", result);
+  print(output, {{"save_length", save_length}},
+        [&](std::FILE* out) { std::fprintf(out, "save length %u\n", save_length); });
+  return kExitOk;
 }
 
-using BufferRun = std::function<int(Connection& connection)>;
+using BufferRun = std::function<int(Connection& connection, const OutputOptions& output)>;
 
-// Opens the link and runs one buffer verb on it.
-int on_link(const ConnectionOptions& options, const BufferRun& run) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  return run(connection);
+// `buffer inventory --mask` is parsed before anything is opened.
+int buffer_inventory(const ConnectionOptions& options, const std::string& mask_text,
+                     const OutputOptions& output) {
+  TagArguments mask;
+  std::string error;
+  if (!mask_text.empty() && !parse_mask_option(mask_text, &mask, &error)) {
+    return report("buffer inventory", error, kExitUsage);
+  }
+  return with_reader(options, [&](Connection& c) {
+    return run_buffer_inventory(c, mask, !mask_text.empty(), output);
+  });
 }
 
 }  // namespace
 
 void add_gen2_buffer_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   auto* buffer = verbs.app.add_subcommand("buffer", "The reader's own inventory buffer");
   buffer->require_subcommand(1);
   const auto verb = [&](const char* name, const char* help, BufferRun run) {
     auto* command = buffer->add_subcommand(name, help);
-    command->callback([&action, &connection, run] {
-      action = [&connection, run] { return on_link(connection, run); };
+    command->callback([&action, &connection, &output, run] {
+      action = [&connection, &output, run] {
+        return with_reader(connection, [&](Connection& c) { return run(c, output); });
+      };
     });
     return command;
   };
   auto mask = std::make_shared<std::string>();
-  verb("inventory", "Inventory into the buffer; print the reader's two counts",
-       [mask](Connection& c) { return run_buffer_inventory(c, *mask); })
-      ->add_option("--mask", *mask, "Only tags matching BANK:ADDR:BITS:HEX");
+  auto* inventory = buffer->add_subcommand(
+      "inventory", "Inventory into the buffer; print the reader's two counts");
+  inventory->add_option("--mask", *mask, "Only tags matching BANK:ADDR:BITS:HEX");
+  inventory->callback([&action, &connection, &output, mask] {
+    action = [&connection, &output, mask] { return buffer_inventory(connection, *mask, output); };
+  });
   verb("read", "Print the buffered records",
-       [](Connection& c) { return run_buffer_read(c, false); });
+       [](Connection& c, const OutputOptions& o) { return run_buffer_read(c, false, o); });
   verb("count", "Print how many records the buffer holds", run_buffer_count);
   verb("clear", "Empty the buffer", run_buffer_clear);
   verb("drain", "Print the buffered records, then empty the buffer if they were read",
-       [](Connection& c) { return run_buffer_read(c, true); });
+       [](Connection& c, const OutputOptions& o) { return run_buffer_read(c, true, o); });
   auto save_length = std::make_shared<int>(-1);
   verb("savelen", "Print the reader's save-length byte, after setting it with --set",
-       [save_length](Connection& c) { return run_save_length(c, *save_length); })
+       [save_length](Connection& c, const OutputOptions& o) {
+         return run_save_length(c, *save_length, o);
+       })
       ->add_option("--set", *save_length, "Set it first")
       ->check(CLI::Range(0, 255));
 }

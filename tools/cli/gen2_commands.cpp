@@ -30,18 +30,6 @@ bool inventory_done(int result) {
   return result == kInventoryDone || result == kInventoryDoneFull;
 }
 
-nlohmann::json tags_json(const std::vector<TagRecord>& tags) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const TagRecord& tag : tags) {
-    if (tag.raw.empty()) {
-      list.push_back({{"epc", json_hex(tag.epc.data(), tag.epc.size())}});
-    } else {
-      list.push_back({{"record", json_hex(tag.raw.data(), tag.raw.size())}});
-    }
-  }
-  return list;
-}
-
 struct InventoryOptions {
   WatchOptions watch;
   std::string mask;
@@ -82,6 +70,18 @@ int inventory_once(Connection& connection, std::vector<TagRecord>* tags,
   return ResultOk;
 }
 
+nlohmann::json tags_json(const std::vector<TagRecord>& tags) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const TagRecord& tag : tags) {
+    if (tag.raw.empty()) {
+      list.push_back({{"epc", json_hex(tag.epc.data(), tag.epc.size())}});
+    } else {
+      list.push_back({{"record", json_hex(tag.raw.data(), tag.raw.size())}});
+    }
+  }
+  return list;
+}
+
 void print_tags(const std::vector<TagRecord>& tags, std::FILE* out) {
   for (const TagRecord& tag : tags) {
     if (tag.raw.empty()) {
@@ -111,10 +111,6 @@ int read_tag(Connection& connection, const TagArguments& a, const TagOptions& op
   return result;
 }
 
-int report_tag_result(const char* what, int result, int tag_error) {
-  return fail_tag(what, result, tag_error);
-}
-
 int run_tag_verb(const char* what, const ConnectionOptions& connection, const TagOptions& options,
                  bool target_optional, const TagCall& call, const std::function<void()>& done) {
   TagArguments arguments;
@@ -128,7 +124,7 @@ int run_tag_verb(const char* what, const ConnectionOptions& connection, const Ta
   if (const int opened = open_reader(connection, &link); opened != kExitOk) return opened;
   int tag_error = 0;
   const int result = call(link, arguments, &tag_error);
-  if (result != ResultOk) return report_tag_result(what, result, tag_error);
+  if (result != ResultOk) return fail_tag(what, result, tag_error);
   if (done) done();
   return kExitOk;
 }

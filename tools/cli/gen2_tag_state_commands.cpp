@@ -12,6 +12,7 @@
 #include "api/quorlin.h"
 #include "protocol/result_codes.h"
 #include "tools/cli/gen2_verbs.h"
+#include "tools/cli/reader_session.h"
 
 namespace quorlin::cli {
 namespace {
@@ -24,8 +25,6 @@ const std::map<std::string, std::uint8_t> kLockActions = {
 // EAS byte: 1 arms the tag, 0 disarms it.
 constexpr std::uint8_t kEasArm = 1;
 constexpr std::uint8_t kEasDisarm = 0;
-// Exit code of `eas alarm` when the reader reports none.
-constexpr int kExitNoAlarm = 3;
 constexpr auto kAlarmPollInterval = std::chrono::milliseconds(200);
 
 volatile sig_atomic_t interrupted = 0;
@@ -65,14 +64,12 @@ bool lock_bytes(const LockOptions& o, std::uint8_t* first, std::uint8_t* second,
   return true;
 }
 
-int run_lock(const ConnectionOptions& connection, const LockOptions& o) {
+int run_lock(const ConnectionOptions& connection, const LockOptions& o,
+             const OutputOptions& output) {
   std::uint8_t first = 0;
   std::uint8_t second = 0;
   std::string error;
-  if (!lock_bytes(o, &first, &second, &error)) {
-    std::fprintf(stderr, "quorlin: lock: %s\n", error.c_str());
-    return 2;
-  }
+  if (!lock_bytes(o, &first, &second, &error)) return report("lock", error, kExitUsage);
   return run_tag_verb(
       "lock", connection, o.tag, false,
       [&](Connection& c, TagArguments& a, int* tag_error) {
@@ -80,13 +77,13 @@ int run_lock(const ConnectionOptions& connection, const LockOptions& o) {
                        a.mask_bank, a.mask_address, a.mask_bits, a.mask_data.data(), tag_error,
                        c.port_index());
       },
-      [] { std::printf("locked\n"); });
+      [&output] { print_ok(output, "locked"); });
 }
 
-int run_kill(const ConnectionOptions& connection, const TagOptions& tag, bool confirmed) {
+int run_kill(const ConnectionOptions& connection, const TagOptions& tag, bool confirmed,
+             const OutputOptions& output) {
   if (!confirmed) {
-    std::fprintf(stderr, "quorlin: kill: a killed tag never answers again; give --yes to kill\n");
-    return 2;
+    return report("kill", "a killed tag never answers again; give --yes to kill", kExitUsage);
   }
   return run_tag_verb(
       "kill", connection, tag, false,
@@ -95,10 +92,11 @@ int run_kill(const ConnectionOptions& connection, const TagOptions& tag, bool co
                           a.mask_address, a.mask_bits, a.mask_data.data(), tag_error,
                           c.port_index());
       },
-      [] { std::printf("killed\n"); });
+      [&output] { print_ok(output, "killed"); });
 }
 
-int run_block_lock(const ConnectionOptions& connection, const TagOptions& tag, int block) {
+int run_block_lock(const ConnectionOptions& connection, const TagOptions& tag, int block,
+                   const OutputOptions& output) {
   return run_tag_verb(
       "blocklock", connection, tag, false,
       [block](Connection& c, TagArguments& a, int* tag_error) {
@@ -106,11 +104,12 @@ int run_block_lock(const ConnectionOptions& connection, const TagOptions& tag, i
                             static_cast<std::uint8_t>(block), a.mask_bank, a.mask_address,
                             a.mask_bits, a.mask_data.data(), tag_error, c.port_index());
       },
-      [] { std::printf("block locked\n"); });
+      [&output] { print_ok(output, "block locked"); });
 }
 
 // Without --epc or --mask, `privacy set` acts on the tag in the field.
-int run_privacy_set(const ConnectionOptions& connection, const TagOptions& tag) {
+int run_privacy_set(const ConnectionOptions& connection, const TagOptions& tag,
+                    const OutputOptions& output) {
   const bool named = !tag.epc.empty() || !tag.mask.empty();
   return run_tag_verb(
       "privacy set", connection, tag, true,
@@ -122,29 +121,34 @@ int run_privacy_set(const ConnectionOptions& connection, const TagOptions& tag) 
                                   a.mask_address, a.mask_bits, a.mask_data.data(), tag_error,
                                   c.port_index());
       },
-      [] { std::printf("privacy set\n"); });
+      [&output] { print_ok(output, "privacy set"); });
 }
 
-int run_privacy_reset(const ConnectionOptions& connection, const TagOptions& tag) {
+int run_privacy_reset(const ConnectionOptions& connection, const TagOptions& tag,
+                      const OutputOptions& output) {
   return run_tag_verb(
       "privacy reset", connection, tag, true,
       [](Connection& c, TagArguments& a, int* tag_error) {
         return ResetPrivacy_G2(c.address(), a.password, tag_error, c.port_index());
       },
-      [] { std::printf("privacy reset\n"); });
+      [&output] { print_ok(output, "privacy reset"); });
 }
 
-int run_privacy_check(const ConnectionOptions& connection) {
+int run_privacy_check(const ConnectionOptions& connection, const OutputOptions& output) {
   unsigned char state = 0;
   return run_tag_verb(
       "privacy check", connection, TagOptions{}, true,
       [&state](Connection& c, TagArguments&, int* tag_error) {
         return CheckPrivacy_G2(c.address(), &state, tag_error, c.port_index());
       },
-      [&state] { std::printf("privacy state 0x%02X\n", state); });
+      [&state, &output] {
+        print(output, {{"privacy_state", state}},
+              [&state](std::FILE* out) { std::fprintf(out, "privacy state 0x%02X\n", state); });
+      });
 }
 
-int run_eas_configure(const ConnectionOptions& connection, const TagOptions& tag, bool arm) {
+int run_eas_configure(const ConnectionOptions& connection, const TagOptions& tag, bool arm,
+                      const OutputOptions& output) {
   return run_tag_verb(
       arm ? "eas set" : "eas clear", connection, tag, false,
       [arm](Connection& c, TagArguments& a, int* tag_error) {
@@ -152,7 +156,7 @@ int run_eas_configure(const ConnectionOptions& connection, const TagOptions& tag
                                arm ? kEasArm : kEasDisarm, a.mask_bank, a.mask_address, a.mask_bits,
                                a.mask_data.data(), tag_error, c.port_index());
       },
-      [arm] { std::printf(arm ? "EAS set\n" : "EAS cleared\n"); });
+      [arm, &output] { print_ok(output, arm ? "EAS set" : "EAS cleared"); });
 }
 
 // 0 for an alarm, 1 for no alarm (a reader Status), or the failing result.
@@ -163,32 +167,38 @@ int poll_alarm(Connection& connection, bool* alarm) {
   return result == ResultOk || result_name(result) == nullptr ? ResultOk : result;
 }
 
-int run_eas_alarm(const ConnectionOptions& options, bool watch) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  bool alarm = false;
-  const int polled = poll_alarm(connection, &alarm);
-  if (polled != ResultOk) return fail("eas alarm", polled);
-  std::printf("%s\n", alarm ? "alarm" : "no alarm");
-  if (!watch) return alarm ? 0 : kExitNoAlarm;
+// One line, or one JSON object, per state seen.
+void print_alarm(const OutputOptions& output, bool alarm) {
+  print(output, {{"alarm", alarm}},
+        [alarm](std::FILE* out) { std::fprintf(out, "%s\n", alarm ? "alarm" : "no alarm"); });
+}
+
+int watch_alarm(Connection& connection, const OutputOptions& output, bool alarm) {
   signal(SIGINT, on_interrupt);
-  std::fflush(stdout);
   while (interrupted == 0) {
     std::this_thread::sleep_for(kAlarmPollInterval);
     bool now = false;
     const int result = poll_alarm(connection, &now);
-    if (result != ResultOk) return fail("eas alarm", result);
-    if (now != alarm) {
-      std::printf("%s\n", now ? "alarm" : "no alarm");
-      std::fflush(stdout);
-      alarm = now;
-    }
+    if (result != ResultOk) return fail_result("eas alarm", result);
+    if (now != alarm) print_alarm(output, now);
+    alarm = now;
   }
-  return 0;
+  return kExitOk;
 }
 
-int run_monza_get(const ConnectionOptions& connection, const TagOptions& tag) {
+int run_eas_alarm(const ConnectionOptions& options, bool watch, const OutputOptions& output) {
+  return with_reader(options, [&](Connection& connection) {
+    bool alarm = false;
+    const int polled = poll_alarm(connection, &alarm);
+    if (polled != ResultOk) return fail_result("eas alarm", polled);
+    print_alarm(output, alarm);
+    if (watch) return watch_alarm(connection, output, alarm);
+    return static_cast<int>(alarm ? kExitOk : kExitNoAlarm);
+  });
+}
+
+int run_monza_get(const ConnectionOptions& connection, const TagOptions& tag,
+                  const OutputOptions& output) {
   unsigned char setting = 0;
   return run_tag_verb(
       "monza4qt get", connection, tag, false,
@@ -197,10 +207,15 @@ int run_monza_get(const ConnectionOptions& connection, const TagOptions& tag) {
                                           a.mask_bank, a.mask_address, a.mask_bits,
                                           a.mask_data.data(), &setting, tag_error, c.port_index());
       },
-      [&setting] { std::printf("work parameter 0x%02X\n", setting); });
+      [&setting, &output] {
+        print(output, {{"work_parameter", setting}}, [&setting](std::FILE* out) {
+          std::fprintf(out, "work parameter 0x%02X\n", setting);
+        });
+      });
 }
 
-int run_monza_set(const ConnectionOptions& connection, const TagOptions& tag, int setting) {
+int run_monza_set(const ConnectionOptions& connection, const TagOptions& tag, int setting,
+                  const OutputOptions& output) {
   return run_tag_verb(
       "monza4qt set", connection, tag, false,
       [setting](Connection& c, TagArguments& a, int* tag_error) {
@@ -209,7 +224,7 @@ int run_monza_set(const ConnectionOptions& connection, const TagOptions& tag, in
                                           a.mask_bank, a.mask_address, a.mask_bits,
                                           a.mask_data.data(), tag_error, c.port_index());
       },
-      [] { std::printf("work parameter set\n"); });
+      [&output] { print_ok(output, "work parameter set"); });
 }
 
 std::vector<std::string> keys(const std::map<std::string, std::uint8_t>& names) {
@@ -229,20 +244,24 @@ void add_lock(Verbs& verbs) {
   auto* raw = lock->add_option("--raw", o->raw, "The two lock bytes as they are sent, B1:B2");
   raw->excludes(area)->excludes(action);
   const ConnectionOptions& connection = verbs.connection;
-  lock->callback([&action = verbs.action, &connection, o] {
-    action = [&connection, o] { return run_lock(connection, *o); };
+  const OutputOptions& output = verbs.output;
+  lock->callback([&action = verbs.action, &connection, &output, o] {
+    action = [&connection, &output, o] { return run_lock(connection, *o, output); };
   });
 }
 
 void add_kill_and_block_lock(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   auto kill_options = std::make_shared<TagOptions>();
   auto yes = std::make_shared<bool>(false);
   auto* kill = verbs.app.add_subcommand("kill", "Kill a Gen2 tag for good");
   add_target_options(*kill, *kill_options, "Kill password");
   kill->add_flag("--yes", *yes, "Really kill it: this cannot be undone");
-  kill->callback([&action = verbs.action, &connection, kill_options, yes] {
-    action = [&connection, kill_options, yes] { return run_kill(connection, *kill_options, *yes); };
+  kill->callback([&action = verbs.action, &connection, &output, kill_options, yes] {
+    action = [&connection, &output, kill_options, yes] {
+      return run_kill(connection, *kill_options, *yes, output);
+    };
   });
 
   auto block_options = std::make_shared<TagOptions>();
@@ -252,15 +271,16 @@ void add_kill_and_block_lock(Verbs& verbs) {
   block_lock->add_option("--block", *block, "The block-lock byte: the block number")
       ->required()
       ->check(CLI::Range(0, 255));
-  block_lock->callback([&action = verbs.action, &connection, block_options, block] {
-    action = [&connection, block_options, block] {
-      return run_block_lock(connection, *block_options, *block);
+  block_lock->callback([&action = verbs.action, &connection, &output, block_options, block] {
+    action = [&connection, &output, block_options, block] {
+      return run_block_lock(connection, *block_options, *block, output);
     };
   });
 }
 
 void add_privacy(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   auto* privacy = verbs.app.add_subcommand("privacy", "Hide Gen2 tags, bring them back, check");
   privacy->require_subcommand(1);
@@ -269,22 +289,27 @@ void add_privacy(Verbs& verbs) {
                                       "Put a tag (or, without --epc or --mask, the tag "
                                       "in the field) into privacy");
   add_target_options(*set, *set_options, "Access password");
-  set->callback([&action, &connection, set_options] {
-    action = [&connection, set_options] { return run_privacy_set(connection, *set_options); };
+  set->callback([&action, &connection, &output, set_options] {
+    action = [&connection, &output, set_options] {
+      return run_privacy_set(connection, *set_options, output);
+    };
   });
   auto reset_options = std::make_shared<TagOptions>();
   auto* reset = privacy->add_subcommand("reset", "Bring tags out of privacy");
   add_password_options(*reset, reset_options->password, "Access password");
-  reset->callback([&action, &connection, reset_options] {
-    action = [&connection, reset_options] { return run_privacy_reset(connection, *reset_options); };
+  reset->callback([&action, &connection, &output, reset_options] {
+    action = [&connection, &output, reset_options] {
+      return run_privacy_reset(connection, *reset_options, output);
+    };
   });
   privacy->add_subcommand("check", "Print the reader's privacy state byte")->callback([&] {
-    action = [&connection] { return run_privacy_check(connection); };
+    action = [&connection, &output] { return run_privacy_check(connection, output); };
   });
 }
 
 void add_eas(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   auto* eas = verbs.app.add_subcommand("eas", "Arm, disarm and poll EAS");
   eas->require_subcommand(1);
@@ -293,38 +318,43 @@ void add_eas(Verbs& verbs) {
     auto* configure = eas->add_subcommand(arm ? "set" : "clear",
                                           arm ? "Arm a tag's EAS bit" : "Disarm a tag's EAS bit");
     add_target_options(*configure, *options, "Access password");
-    configure->callback([&action, &connection, options, arm] {
-      action = [&connection, options, arm] { return run_eas_configure(connection, *options, arm); };
+    configure->callback([&action, &connection, &output, options, arm] {
+      action = [&connection, &output, options, arm] {
+        return run_eas_configure(connection, *options, arm, output);
+      };
     });
   }
   auto watch = std::make_shared<bool>(false);
   auto* alarm =
-      eas->add_subcommand("alarm", "Poll for an EAS alarm: exit 0 on an alarm, 3 on none");
+      eas->add_subcommand("alarm", "Poll for an EAS alarm: exit 0 on an alarm, 4 on none");
   alarm->add_flag("--watch", *watch, "Keep polling until Ctrl-C, printing each change");
-  alarm->callback([&action, &connection, watch] {
-    action = [&connection, watch] { return run_eas_alarm(connection, *watch); };
+  alarm->callback([&action, &connection, &output, watch] {
+    action = [&connection, &output, watch] { return run_eas_alarm(connection, *watch, output); };
   });
 }
 
 void add_monza4qt(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
   auto* monza = verbs.app.add_subcommand("monza4qt", "A Monza 4QT tag's work parameter");
   monza->require_subcommand(1);
   auto get_options = std::make_shared<TagOptions>();
   auto* get = monza->add_subcommand("get", "Print the work parameter");
   add_target_options(*get, *get_options, "Access password");
-  get->callback([&action, &connection, get_options] {
-    action = [&connection, get_options] { return run_monza_get(connection, *get_options); };
+  get->callback([&action, &connection, &output, get_options] {
+    action = [&connection, &output, get_options] {
+      return run_monza_get(connection, *get_options, output);
+    };
   });
   auto set_options = std::make_shared<TagOptions>();
   auto value = std::make_shared<int>(0);
   auto* set = monza->add_subcommand("set", "Set the work parameter");
   add_target_options(*set, *set_options, "Access password");
   set->add_option("--value", *value, "The setting byte")->required()->check(CLI::Range(0, 255));
-  set->callback([&action, &connection, set_options, value] {
-    action = [&connection, set_options, value] {
-      return run_monza_set(connection, *set_options, *value);
+  set->callback([&action, &connection, &output, set_options, value] {
+    action = [&connection, &output, set_options, value] {
+      return run_monza_set(connection, *set_options, *value, output);
     };
   });
 }

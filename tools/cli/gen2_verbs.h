@@ -16,17 +16,15 @@ void add_gen2_tag_state_verbs(Verbs& verbs);
 // buffer.
 void add_gen2_buffer_verbs(Verbs& verbs);
 
-// Prints a failed tag command's result, naming the tag's error code on
-// Status 0xFC; the exit code.
-int report_tag_result(const char* what, int result, int tag_error);
-
 // One library call on an open link: its result; tag_error as the library
 // sets it.
 using TagCall = std::function<int(Connection& connection, TagArguments& arguments, int* tag_error)>;
 
 // Parses the password and, unless target_optional and neither --epc nor
-// --mask is given, the target; opens the link; runs call and reports a
-// failure. On success runs done (when given). The exit code.
+// --mask is given, the target (exit code 2 when they do not parse); opens
+// the link with open_reader; runs call and reports a failure with fail_tag
+// (exit code 1). On success runs done (when given), which prints through
+// print or print_ok. The exit code.
 int run_tag_verb(const char* what, const ConnectionOptions& connection, const TagOptions& options,
                  bool target_optional, const TagCall& call, const std::function<void()>& done = {});
 

@@ -10,7 +10,7 @@
 #include "api/quorlin.h"
 #include "iso6b/command_codes.h"
 #include "tools/cli/commands.h"
-#include "tools/cli/tag_options.h"
+#include "tools/cli/reader_session.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -23,8 +23,6 @@ using iso6b::kMaxWriteBytes;
 using iso6b::kSingleTagDataSize;
 using iso6b::kUidSize;
 
-constexpr int kStatusTagError = 0xFC;
-constexpr int kUsageError = 2;
 constexpr int kMaxUids = static_cast<int>(kMaxMultipleTagData / kUidSize);
 // Addresses per line of the lock map.
 constexpr int kMapLine = 16;
@@ -47,29 +45,22 @@ struct Options {
 };
 
 int usage(const char* verb, const std::string& message) {
-  std::fprintf(stderr, "quorlin: 6b %s: %s\n", verb, message.c_str());
-  return kUsageError;
-}
-
-int report(const char* what, int result, int tag_error) {
-  if (result == kStatusTagError) {
-    std::fprintf(stderr, "quorlin: %s: tag error %s\n", what,
-                 describe_tag_error(tag_error).c_str());
-    return 1;
-  }
-  return fail(what, result);
+  return report(("6b " + std::string(verb)).c_str(), message, kExitUsage);
 }
 
 bool parse_uid(const std::string& text, std::vector<std::uint8_t>* uid) {
   return tools::parse_hex(text, uid) && uid->size() == kUidSize;
 }
 
-void print_uids(const std::uint8_t* uids, int count) {
+void print_uids(const OutputOptions& output, const std::uint8_t* uids, int count) {
+  nlohmann::json list = nlohmann::json::array();
   for (int i = 0; i < count; ++i) {
-    std::printf("UID %s\n",
-                tools::to_hex(uids + static_cast<std::size_t>(i) * kUidSize, kUidSize, "").c_str());
+    list.push_back(json_hex(uids + static_cast<std::size_t>(i) * kUidSize, kUidSize));
   }
-  std::printf("%d tag%s\n", count, count == 1 ? "" : "s");
+  print(output, {{"uids", list}, {"count", count}}, [&](std::FILE* out) {
+    for (const auto& uid : list) std::fprintf(out, "UID %s\n", uid.get<std::string>().c_str());
+    std::fprintf(out, "%d tag%s\n", count, count == 1 ? "" : "s");
+  });
 }
 
 // The group select's 8 comparison bytes: up to 8 of hex, zeros after.
@@ -79,7 +70,7 @@ bool parse_compare(const std::string& text, std::vector<std::uint8_t>* data) {
   return true;
 }
 
-int run_multiple(Connection& connection, const Options& o) {
+int run_multiple(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   std::vector<std::uint8_t> mask;
   std::vector<std::uint8_t> compare;
   if (!tools::parse_hex(o.byte_mask, &mask) || mask.size() != 1) {
@@ -88,46 +79,47 @@ int run_multiple(Connection& connection, const Options& o) {
   if (!parse_compare(o.data, &compare)) {
     return usage("inventory", "--data wants at most 8 bytes of hex");
   }
-  unsigned char first = 0;
-  std::vector<std::uint8_t> uids(kMaxMultipleTagData);
-  int count = 0;
-  const int result =
-      InventoryMultiple_6B(connection.address(), static_cast<unsigned char>(o.condition),
-                           static_cast<unsigned char>(o.start), mask[0], compare.data(), &first,
-                           uids.data(), &count, connection.port_index());
-  if (result != ResultOk) return fail("6b inventory", result);
-  print_uids(uids.data(), std::clamp(count, 0, kMaxUids));
-  return 0;
+  return with_reader(options, [&](Connection& connection) {
+    unsigned char first = 0;
+    std::vector<std::uint8_t> uids(kMaxMultipleTagData);
+    int count = 0;
+    const int result =
+        InventoryMultiple_6B(connection.address(), static_cast<unsigned char>(o.condition),
+                             static_cast<unsigned char>(o.start), mask[0], compare.data(), &first,
+                             uids.data(), &count, connection.port_index());
+    if (result != ResultOk) return fail_result("6b inventory", result);
+    print_uids(output, uids.data(), std::clamp(count, 0, kMaxUids));
+    return static_cast<int>(kExitOk);
+  });
 }
 
-int run_inventory(const ConnectionOptions& options, const Options& o) {
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  if (o.multiple) return run_multiple(connection, o);
-  std::vector<std::uint8_t> uid;
-  const int result = inventory_6b_single(connection, &uid);
-  if (result != ResultOk) return fail("6b inventory", result);
-  print_uids(uid.data(), 1);
-  return 0;
+int run_inventory(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
+  if (o.multiple) return run_multiple(options, o, output);
+  return with_reader(options, [&](Connection& connection) {
+    std::vector<std::uint8_t> uid;
+    const int result = inventory_6b_single(connection, &uid);
+    if (result != ResultOk) return fail_result("6b inventory", result);
+    print_uids(output, uid.data(), 1);
+    return static_cast<int>(kExitOk);
+  });
 }
 
-int run_read(const ConnectionOptions& options, const Options& o) {
+int run_read(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   std::vector<std::uint8_t> uid;
   if (!parse_uid(o.uid, &uid)) return usage("read", "--uid wants 8 bytes of hex");
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  std::vector<std::uint8_t> data;
-  int tag_error = 0;
-  const int result = read_6b(connection, uid.data(), static_cast<std::uint8_t>(o.address),
-                             static_cast<std::uint8_t>(o.count), &data, &tag_error);
-  if (result != ResultOk) return report("6b read", result, tag_error);
-  std::printf("%s\n", tools::to_hex(data).c_str());
-  return 0;
+  return with_reader(options, [&](Connection& connection) {
+    std::vector<std::uint8_t> data;
+    int tag_error = 0;
+    const int result = read_6b(connection, uid.data(), static_cast<std::uint8_t>(o.address),
+                               static_cast<std::uint8_t>(o.count), &data, &tag_error);
+    if (result != ResultOk) return fail_tag("6b read", result, tag_error);
+    print(output, {{"data", json_hex(data.data(), data.size())}, {"bytes", data.size()}},
+          [&](std::FILE* out) { std::fprintf(out, "%s\n", tools::to_hex(data).c_str()); });
+    return static_cast<int>(kExitOk);
+  });
 }
 
-int run_write(const ConnectionOptions& options, const Options& o) {
+int run_write(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   std::vector<std::uint8_t> uid;
   std::vector<std::uint8_t> data;
   if (!parse_uid(o.uid, &uid)) return usage("write", "--uid wants 8 bytes of hex");
@@ -136,77 +128,96 @@ int run_write(const ConnectionOptions& options, const Options& o) {
     return usage("write", std::to_string(data.size()) + " bytes do not fit one request; at most " +
                               std::to_string(kMaxWriteBytes) + " can be written at a time");
   }
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  unsigned char written = 0;
-  int tag_error = 0;
-  const int result = WriteData_6B(
-      connection.address(), uid.data(), static_cast<unsigned char>(o.address), data.data(),
-      static_cast<unsigned char>(data.size()), &written, &tag_error, connection.port_index());
-  if (result != ResultOk) return report("6b write", result, tag_error);
-  std::printf("wrote %d bytes\n", written);
-  return 0;
+  return with_reader(options, [&](Connection& connection) {
+    unsigned char written = 0;
+    int tag_error = 0;
+    const int result = WriteData_6B(
+        connection.address(), uid.data(), static_cast<unsigned char>(o.address), data.data(),
+        static_cast<unsigned char>(data.size()), &written, &tag_error, connection.port_index());
+    if (result != ResultOk) return fail_tag("6b write", result, tag_error);
+    print(output, {{"bytes_written", written}},
+          [&](std::FILE* out) { std::fprintf(out, "wrote %d bytes\n", written); });
+    return static_cast<int>(kExitOk);
+  });
 }
 
-int run_lock(const ConnectionOptions& options, const Options& o) {
+int run_lock(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   std::vector<std::uint8_t> uid;
   if (!parse_uid(o.uid, &uid)) return usage("lock", "--uid wants 8 bytes of hex");
   if (!o.yes) {
     return usage("lock", "a lock cannot be undone; give --yes to lock byte " +
                              std::to_string(o.address) + " for good");
   }
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  int tag_error = 0;
-  const int result =
-      Lock_6B(connection.address(), uid.data(), static_cast<unsigned char>(o.address), &tag_error,
-              connection.port_index());
-  if (result != ResultOk) return report("6b lock", result, tag_error);
-  std::printf("locked byte %d\n", o.address);
-  return 0;
+  return with_reader(options, [&](Connection& connection) {
+    int tag_error = 0;
+    const int result =
+        Lock_6B(connection.address(), uid.data(), static_cast<unsigned char>(o.address), &tag_error,
+                connection.port_index());
+    if (result != ResultOk) return fail_tag("6b lock", result, tag_error);
+    print_ok(output, "locked byte " + std::to_string(o.address));
+    return static_cast<int>(kExitOk);
+  });
 }
 
-// One line per kMapLine addresses: L locked, . not.
-int run_locks(const ConnectionOptions& options, const Options& o) {
+// The lock map: one line per kMapLine addresses, L locked, . not.
+void print_lock_map(std::FILE* out, const std::vector<std::uint8_t>& uid, const Options& o,
+                    const std::vector<bool>& states) {
+  std::fprintf(out, "locks of %s, bytes %d to %d (L locked, . not)\n",
+               tools::to_hex(uid, "").c_str(), o.from, o.to);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const int at = o.from + static_cast<int>(i);
+    if (i % kMapLine == 0) std::fprintf(out, "%s%3d  ", i == 0 ? "" : "\n", at);
+    std::fputc(states[i] ? 'L' : '.', out);
+  }
+  std::fprintf(out, "\n");
+}
+
+// Asks for each byte from --from to --to: the map as text, the locked
+// addresses as JSON. A failure shows the text map as far as it got.
+int run_locks(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   std::vector<std::uint8_t> uid;
   if (!parse_uid(o.uid, &uid)) return usage("locks", "--uid wants 8 bytes of hex");
   if (o.from > o.to) return usage("locks", "--from is past --to");
-  Connection connection;
-  const int opened = connection.open(options);
-  if (opened != ResultOk) return fail("open", opened);
-  std::printf("locks of %s, bytes %d to %d (L locked, . not)\n", tools::to_hex(uid, "").c_str(),
-              o.from, o.to);
-  int locked = 0;
-  for (int at = o.from; at <= o.to; ++at) {
-    if ((at - o.from) % kMapLine == 0) std::printf("%s%3d  ", at == o.from ? "" : "\n", at);
-    unsigned char state = 0;
-    int tag_error = 0;
-    const int result =
-        CheckLock_6B(connection.address(), uid.data(), static_cast<unsigned char>(at), &state,
-                     &tag_error, connection.port_index());
-    if (result != ResultOk) {
-      std::printf("\n");
-      return report(("6b locks: byte " + std::to_string(at)).c_str(), result, tag_error);
+  return with_reader(options, [&](Connection& connection) {
+    std::vector<bool> states;
+    nlohmann::json locked = nlohmann::json::array();
+    for (int at = o.from; at <= o.to; ++at) {
+      unsigned char state = 0;
+      int tag_error = 0;
+      const int result =
+          CheckLock_6B(connection.address(), uid.data(), static_cast<unsigned char>(at), &state,
+                       &tag_error, connection.port_index());
+      if (result != ResultOk) {
+        if (!output.json) print_lock_map(stdout, uid, o, states);
+        std::fflush(stdout);
+        return fail_tag(("6b locks: byte " + std::to_string(at)).c_str(), result, tag_error);
+      }
+      states.push_back(state != 0);
+      if (state != 0) locked.push_back(at);
     }
-    std::printf("%c", state != 0 ? 'L' : '.');
-    locked += state != 0 ? 1 : 0;
-  }
-  std::printf("\n%d of %d bytes locked\n", locked, o.to - o.from + 1);
-  return 0;
+    const nlohmann::json data = {{"uid", json_hex(uid.data(), uid.size())},
+                                 {"from", o.from},
+                                 {"to", o.to},
+                                 {"locked", locked}};
+    print(output, data, [&](std::FILE* out) {
+      print_lock_map(out, uid, o, states);
+      std::fprintf(out, "%zu of %zu bytes locked\n", locked.size(), states.size());
+    });
+    return static_cast<int>(kExitOk);
+  });
 }
 
-using Runner = int (*)(const ConnectionOptions&, const Options&);
+using Runner = int (*)(const ConnectionOptions&, const Options&, const OutputOptions&);
 
 // A 6b subcommand whose action runs `run` with its options.
 CLI::App* add_verb(Verbs& verbs, CLI::App& group, const char* name, const char* help, Runner run,
                    std::shared_ptr<Options> options) {
   CLI::App* command = group.add_subcommand(name, help);
   const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
-  command->callback([&action, &connection, run, options] {
-    action = [&connection, run, options] { return run(connection, *options); };
+  command->callback([&action, &connection, &output, run, options] {
+    action = [&connection, &output, run, options] { return run(connection, *options, output); };
   });
   return command;
 }
@@ -242,12 +253,12 @@ int read_6b(Connection& connection, const std::uint8_t* uid, std::uint8_t start,
 int demo_iso6b(Connection& connection) {
   std::vector<std::uint8_t> uid;
   const int found = inventory_6b_single(connection, &uid);
-  if (found != ResultOk) return fail("6B inventory", found);
+  if (found != ResultOk) return fail_result("6B inventory", found);
   std::printf("6B tag     UID %s\n", tools::to_hex(uid, "").c_str());
   std::vector<std::uint8_t> data;
   int tag_error = 0;
   const int read = read_6b(connection, uid.data(), 0, kUidSize, &data, &tag_error);
-  if (read != ResultOk) return report("6B read", read, tag_error);
+  if (read != ResultOk) return fail_tag("6B read", read, tag_error);
   std::printf("its first 8 bytes: %s\n", tools::to_hex(data).c_str());
   return 0;
 }

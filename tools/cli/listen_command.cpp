@@ -97,9 +97,9 @@ void Listener::handle(const Bytes& frame) {
     if (active) {
       line["seq"] = active->sequence;
       line["antenna"] = active->antenna;
-      line["epc"] = tools::to_hex(active->epc, "");
+      line["epc"] = json_hex(active->epc.data(), active->epc.size());
     } else {
-      line["frame"] = tools::to_hex(frame, "");
+      line["frame"] = json_hex(frame.data(), frame.size());
     }
     std::fprintf(out_, "%s\n", line.dump().c_str());
   } else if (active) {
@@ -108,6 +108,8 @@ void Listener::handle(const Bytes& frame) {
   } else {
     std::fprintf(out_, "%s  frame %s\n", timestamp(false).c_str(), tools::to_hex(frame).c_str());
   }
+  // A script reading the lines gets each as it comes.
+  std::fflush(out_);
 }
 
 void Listener::show_live(bool force) {

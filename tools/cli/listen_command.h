@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tools/cli/connection.h"
+#include "tools/cli/output.h"
 
 namespace quorlin::cli {
 
@@ -40,8 +41,9 @@ int listen(Connection& connection, const ListenOptions& options, std::FILE* out,
 // each right after taking in what was waiting. ResultOk or the last result.
 int set_work_mode(Connection& connection, std::uint8_t mode);
 
-// Prints the records of the reader's tag buffer, then empties it if asked.
-int print_tag_buffer(Connection& connection, bool clear, bool json, std::FILE* out);
+// Prints the records of the reader's tag buffer, as text or as one JSON
+// object, then empties it if asked. ResultOk or the failing result.
+int print_tag_buffer(Connection& connection, bool clear, const OutputOptions& output);
 
 }  // namespace quorlin::cli
 

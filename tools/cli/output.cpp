@@ -8,7 +8,8 @@ namespace quorlin::cli {
 
 const char* const kExitCodesHelp =
     "Exit codes: 0 success; 1 the reader or the library reported a failure (printed on stderr);\n"
-    "2 the arguments do not parse; 3 the link could not be opened or no reader answered.";
+    "2 the arguments do not parse; 3 the link could not be opened or no reader answered;\n"
+    "4 (eas alarm only) no alarm.";
 
 void print(const OutputOptions& output, const nlohmann::json& data,
            const std::function<void(std::FILE*)>& text) {
@@ -18,6 +19,12 @@ void print(const OutputOptions& output, const nlohmann::json& data,
     text(stdout);
   }
   std::fflush(stdout);
+}
+
+void print_ok(const OutputOptions& output, const std::string& text) {
+  print(output, {{"ok", true}}, [&text](std::FILE* out) {
+    if (!text.empty()) std::fprintf(out, "%s\n", text.c_str());
+  });
 }
 
 int report(const char* what, const std::string& message, int exit_code) {
@@ -36,6 +43,12 @@ int fail_result(const char* what, int result) {
 int fail_tag(const char* what, int result, int tag_error) {
   if (result == StatusTagError) return report(what, GetTagErrorText(tag_error), kExitFailed);
   return fail_result(what, result);
+}
+
+std::string hex_byte(std::uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
 }
 
 std::string json_hex(const std::uint8_t* data, std::size_t length) {

@@ -3,6 +3,8 @@
 #ifndef QUORLIN_TOOLS_CLI_OUTPUT_H_
 #define QUORLIN_TOOLS_CLI_OUTPUT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,10 @@ enum ExitCode : int {
   kExitFailed = 1,    // the reader or the library reported a failure
   kExitUsage = 2,     // the arguments do not parse
   kExitNoReader = 3,  // the link could not be opened, or no reader answered
+  // eas alarm: the reader reports no alarm. A code of its own, apart from
+  // the failures', so that a script never takes a reader it cannot reach
+  // for a quiet one.
+  kExitNoAlarm = 4,
 };
 
 // The exit codes, for --help.
@@ -29,6 +35,10 @@ struct OutputOptions {
 void print(const OutputOptions& output, const nlohmann::json& data,
            const std::function<void(std::FILE*)>& text);
 
+// What a verb that only confirms prints: {"ok":true} as JSON, else the
+// text as a line (nothing for an empty text).
+void print_ok(const OutputOptions& output, const std::string& text);
+
 // "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
 // WHAT); gives exit_code back.
 int report(const char* what, const std::string& message, int exit_code);
@@ -39,6 +49,9 @@ int fail_result(const char* what, int result);
 // A tag-access result: the tag error's text for Status 0xFC, else the
 // result's; kExitFailed.
 int fail_tag(const char* what, int result, int tag_error);
+
+// A byte as text shows it: "0x1F".
+std::string hex_byte(std::uint8_t value);
 
 // Bytes as upper-case hex without separators, for JSON.
 std::string json_hex(const std::uint8_t* data, std::size_t length);

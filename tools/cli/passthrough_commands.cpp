@@ -32,10 +32,8 @@ constexpr std::uint8_t kCmdChangeAtMode = 0x4D;
 
 bool refuse_non_serial(const char* what, const ConnectionOptions& options) {
   if (options.tcp.empty() && !options.usb) return false;
-  std::fprintf(stderr,
-               "quorlin: %s: the reader's AT module is reached over a serial link only; give "
-               "--com N\n",
-               what);
+  report(what, "the reader's AT module is reached over a serial link only; give --com N",
+         kExitUsage);
   return true;
 }
 
@@ -47,8 +45,9 @@ std::string line_end(const std::string& eol) {
   return "\r\n";
 }
 
-// The module's text, with CR LF as a newline and other control bytes shown.
-void print_answer(const std::uint8_t* data, std::size_t size) {
+// The module's text, with CR LF as a newline and other control bytes shown
+// as \xNN: printable ASCII only.
+std::string answer_text(const std::uint8_t* data, std::size_t size) {
   std::string out;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t c = data[i];
@@ -61,7 +60,15 @@ void print_answer(const std::uint8_t* data, std::size_t size) {
       out += escaped;
     }
   }
-  std::printf("%s%s", out.c_str(), out.empty() || out.back() != '\n' ? "\n" : "");
+  return out;
+}
+
+// The answer as text, or as {"answer": HEX, "text": its text}.
+void print_answer(const OutputOptions& output, const std::uint8_t* data, std::size_t size) {
+  const std::string text = answer_text(data, size);
+  print(output, {{"answer", json_hex(data, size)}, {"text", text}}, [&text](std::FILE* out) {
+    std::fprintf(out, "%s%s", text.c_str(), text.empty() || text.back() != '\n' ? "\n" : "");
+  });
 }
 
 struct AtArguments {
@@ -72,20 +79,21 @@ struct AtArguments {
   std::string state;
 };
 
-int run_at(const ConnectionOptions& options, const AtArguments& a) {
-  if (refuse_non_serial("at", options)) return 2;
+int run_at(const ConnectionOptions& options, const AtArguments& a, const OutputOptions& output) {
+  if (refuse_non_serial("at", options)) return kExitUsage;
   Bytes bytes;
   if (a.hex) {
-    if (!hex_argument("at", a.text, 0, &bytes)) return 2;
+    if (!hex_argument("at", a.text, 0, &bytes)) return kExitUsage;
   } else {
     bytes.assign(a.text.begin(), a.text.end());
   }
   const std::string end = line_end(a.eol.value_or(a.hex ? "none" : "crlf"));
   bytes.insert(bytes.end(), end.begin(), end.end());
   if (bytes.size() > kMaxPassedBytes) {
-    std::fprintf(stderr, "quorlin: at: %zu bytes; the reader passes through at most %zu\n",
-                 bytes.size(), kMaxPassedBytes);
-    return 2;
+    return report("at",
+                  std::to_string(bytes.size()) + " bytes; the reader passes through at most " +
+                      std::to_string(kMaxPassedBytes),
+                  kExitUsage);
   }
   return on_reader(options, "at", [&](Connection& c) {
     Bytes answer(kAnswerSize);
@@ -93,16 +101,17 @@ int run_at(const ConnectionOptions& options, const AtArguments& a) {
     const int result = TransparentCMD(c.address(), static_cast<std::uint8_t>(a.parameter),
                                       static_cast<std::uint8_t>(bytes.size()), bytes.data(),
                                       &length, answer.data(), c.port_index());
-    if (result == ResultOk) print_answer(answer.data(), length);
+    if (result == ResultOk) print_answer(output, answer.data(), length);
     return result;
   });
 }
 
-int run_at_mode(const ConnectionOptions& options, const std::string& state) {
-  if (refuse_non_serial("at-mode", options)) return 2;
+int run_at_mode(const ConnectionOptions& options, const std::string& state,
+                const OutputOptions& output) {
+  if (refuse_non_serial("at-mode", options)) return kExitUsage;
   return on_reader(options, "at-mode", [&](Connection& c) {
     const int result = ChangeATMode(c.address(), state == "on" ? 1 : 0, c.port_index());
-    if (result == ResultOk) std::printf("AT mode %s\n", state.c_str());
+    if (result == ResultOk) print_ok(output, "AT mode " + state);
     return result;
   });
 }
@@ -130,19 +139,27 @@ void choose_at_rule(const Connection& connection, std::uint8_t command) {
   (void)TransparentCMD(&address, 0, 0, nullptr, &length, answer, unused_com);
 }
 
-void print_reply(const Bytes& reply) {
-  std::printf("reply  %s\n", tools::to_hex(reply).c_str());
+// The reply decoded: its bytes, and where it is long enough for a frame,
+// Len, Adr, reCmd, Status, whether its CRC holds, and its data.
+void add_reply(const Bytes& reply, nlohmann::json* data, std::string* text) {
+  (*data)["reply"] = json_hex(reply.data(), reply.size());
+  *text += "reply  " + tools::to_hex(reply) + "\n";
   if (reply.size() < kReplyOverhead) return;
   Bytes check = reply;
   check.resize(reply.size() + 2);
   const bool crc_ok = CheckCRC(check.data(), static_cast<int>(reply.size())) == ResultOk;
-  std::printf("Len 0x%02X  Adr 0x%02X  reCmd 0x%02X  Status 0x%02X  CRC %s\n", reply[0], reply[1],
-              reply[2], reply[3], crc_ok ? "ok" : "wrong");
-  const auto data_end = reply.end() - 2;
-  if (reply.begin() + kReplyHeader < data_end) {
-    std::printf("data   %s\n",
-                tools::to_hex(Bytes(reply.begin() + kReplyHeader, data_end)).c_str());
-  }
+  const Bytes frame_data(reply.begin() + kReplyHeader, reply.end() - 2);
+  data->update({{"len", reply[0]},
+                {"adr", reply[1]},
+                {"re_cmd", reply[2]},
+                {"status", reply[3]},
+                {"crc_ok", crc_ok},
+                {"data", json_hex(frame_data.data(), frame_data.size())}});
+  char line[96];
+  std::snprintf(line, sizeof line, "Len 0x%02X  Adr 0x%02X  reCmd 0x%02X  Status 0x%02X  CRC %s\n",
+                reply[0], reply[1], reply[2], reply[3], crc_ok ? "ok" : "wrong");
+  *text += line;
+  if (!frame_data.empty()) *text += "data   " + tools::to_hex(frame_data) + "\n";
 }
 
 // The request: raw bytes as they are, or Len, Adr, Cmd, data and CRC.
@@ -154,8 +171,10 @@ bool build_request(const SendArguments& a, std::uint8_t address, Bytes* request)
     return false;
   }
   if (data.size() > kMaxRequestData) {
-    std::fprintf(stderr, "quorlin: send: %zu data bytes; a frame carries at most %zu\n",
-                 data.size(), kMaxRequestData);
+    report("send",
+           std::to_string(data.size()) + " data bytes; a frame carries at most " +
+               std::to_string(kMaxRequestData),
+           kExitUsage);
     return false;
   }
   request->assign({static_cast<std::uint8_t>(kRequestLenBase + data.size()), address, command});
@@ -165,37 +184,55 @@ bool build_request(const SendArguments& a, std::uint8_t address, Bytes* request)
   return true;
 }
 
-int run_send(const ConnectionOptions& options, const SendArguments& a) {
+// Sends the request and receives with the chosen routine: its result, the
+// bytes it gathered in *reply.
+int send_and_receive(Connection& c, const SendArguments& a, Bytes& request, Bytes* reply) {
+  if (a.receive == "at") {
+    choose_at_rule(c, request.size() > kCmdOffset ? request[kCmdOffset] : 0);
+  }
+  (void)SendDataToPort(request.data(), static_cast<unsigned>(request.size()), c.port_index());
+  reply->assign(kReceiveBufferSize, 0);
+  int length = 0;
+  int result = ResultOk;
+  if (a.receive == "long") {
+    result = GetDataFromPort2(reply->data(), &length, c.port_index());
+  } else if (a.receive == "at") {
+    result = ATGetDataFromPort(reply->data(), &length, c.port_index());
+  } else {
+    result = GetDataFromPort(reply->data(), &length, c.port_index());
+  }
+  reply->resize(static_cast<std::size_t>(std::max(length, 0)));
+  return result;
+}
+
+// The text shows the request before the receive, which may wait for
+// seconds; --json prints one object after it: the request, and the reply
+// decoded, or on a failure what was gathered.
+int run_send(const ConnectionOptions& options, const SendArguments& a,
+             const OutputOptions& output) {
   if (a.raw.empty() && a.command.empty()) {
-    std::fprintf(stderr, "quorlin: send: give CMD [HEX] or --raw HEX\n");
-    return 2;
+    return report("send", "give CMD [HEX] or --raw HEX", kExitUsage);
   }
   Bytes probe;
-  if (!build_request(a, 0, &probe)) return 2;
+  if (!build_request(a, 0, &probe)) return kExitUsage;
   return on_reader(options, "send", [&](Connection& c) {
     Bytes request;
     (void)build_request(a, *c.address(), &request);
-    if (a.receive == "at") {
-      choose_at_rule(c, request.size() > kCmdOffset ? request[kCmdOffset] : 0);
+    if (!output.json) {
+      std::printf("sent   %s\n", tools::to_hex(request).c_str());
+      std::fflush(stdout);
     }
-    std::printf("sent   %s\n", tools::to_hex(request).c_str());
-    std::fflush(stdout);  // the receive may wait for seconds
-    (void)SendDataToPort(request.data(), static_cast<unsigned>(request.size()), c.port_index());
-    Bytes reply(kReceiveBufferSize);
-    int length = 0;
-    int result = ResultOk;
-    if (a.receive == "long") {
-      result = GetDataFromPort2(reply.data(), &length, c.port_index());
-    } else if (a.receive == "at") {
-      result = ATGetDataFromPort(reply.data(), &length, c.port_index());
+    Bytes reply;
+    const int result = send_and_receive(c, a, request, &reply);
+    nlohmann::json data = {{"sent", json_hex(request.data(), request.size())}};
+    std::string text;
+    if (result == ResultOk) {
+      add_reply(reply, &data, &text);
     } else {
-      result = GetDataFromPort(reply.data(), &length, c.port_index());
+      data["gathered"] = json_hex(reply.data(), reply.size());
+      if (!reply.empty()) text = "gathered " + tools::to_hex(reply) + "\n";
     }
-    reply.resize(static_cast<std::size_t>(std::max(length, 0)));
-    if (result != ResultOk && !reply.empty()) {
-      std::printf("gathered %s\n", tools::to_hex(reply).c_str());
-    }
-    if (result == ResultOk) print_reply(reply);
+    print(output, data, [&text](std::FILE* out) { std::fputs(text.c_str(), out); });
     return result;
   });
 }
@@ -204,6 +241,7 @@ int run_send(const ConnectionOptions& options, const SendArguments& a) {
 
 void add_passthrough_verbs(Verbs& verbs) {
   const ConnectionOptions& options = verbs.connection;
+  const OutputOptions& output = verbs.output;
   Action& action = verbs.action;
 
   auto at = std::make_shared<AtArguments>();
@@ -215,15 +253,16 @@ void add_passthrough_verbs(Verbs& verbs) {
       ->check(CLI::IsMember({"crlf", "cr", "lf", "none"}));
   at_verb->add_option("--param", at->parameter, "The parameter byte ahead of the bytes")
       ->check(CLI::Range(0, 255));
-  at_verb->callback(
-      [&action, &options, at] { action = [&options, at] { return run_at(options, *at); }; });
+  at_verb->callback([&action, &options, &output, at] {
+    action = [&options, &output, at] { return run_at(options, *at, output); };
+  });
 
   CLI::App* mode = verbs.app.add_subcommand("at-mode", "Switch the reader's AT mode on or off");
   mode->add_option("STATE", at->state, "on or off")
       ->required()
       ->check(CLI::IsMember({"on", "off"}));
-  mode->callback([&action, &options, at] {
-    action = [&options, at] { return run_at_mode(options, at->state); };
+  mode->callback([&action, &options, &output, at] {
+    action = [&options, &output, at] { return run_at_mode(options, at->state, output); };
   });
 
   auto send = std::make_shared<SendArguments>();
@@ -238,8 +277,8 @@ void add_passthrough_verbs(Verbs& verbs) {
                    "Receive routine: generic, long (the calibrations') or at (the AT rule of "
                    "ChangeATMode for command 0x4D, of TransparentCMD for any other)")
       ->check(CLI::IsMember({"generic", "long", "at"}));
-  send_verb->callback([&action, &options, send] {
-    action = [&options, send] { return run_send(options, *send); };
+  send_verb->callback([&action, &options, &output, send] {
+    action = [&options, &output, send] { return run_send(options, *send, output); };
   });
 }
 

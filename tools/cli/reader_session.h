@@ -1,5 +1,7 @@
 // Running one piece of work on a freshly opened reader, and reading the
-// byte arguments of the calibration and pass-through verbs.
+// byte arguments of the calibration and pass-through verbs. Every family's
+// verbs open through here or through open_reader itself, so that a failed
+// open reads the same and exits with the same code everywhere.
 #ifndef QUORLIN_TOOLS_CLI_READER_SESSION_H_
 #define QUORLIN_TOOLS_CLI_READER_SESSION_H_
 
@@ -13,9 +15,12 @@
 
 namespace quorlin::cli {
 
-// Opens the link, runs work on it and closes it. A failing result of either
-// is printed as "quorlin: WHAT: ..." and gives exit code 1; work's own exit
-// code otherwise (0 for ResultOk).
+// Opens the link with open_reader, runs work on it and closes it: work's
+// exit code, or open_reader's when the open fails.
+int with_reader(const ConnectionOptions& options, const std::function<int(Connection&)>& work);
+
+// As with_reader, for work that gives a result code: ResultOk is exit code
+// 0; any other result is printed as "quorlin: WHAT: ..." and gives 1.
 int on_reader(const ConnectionOptions& options, const char* what,
               const std::function<int(Connection&)>& work);
 

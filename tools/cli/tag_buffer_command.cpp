@@ -37,7 +37,7 @@ std::vector<Record> split(const Bytes& bytes) {
 
 }  // namespace
 
-int print_tag_buffer(Connection& connection, bool clear, bool json, std::FILE* out) {
+int print_tag_buffer(Connection& connection, bool clear, const OutputOptions& output) {
   Bytes bytes(kRecordBufferSize);
   int count = 0;
   const int read =
@@ -47,22 +47,20 @@ int print_tag_buffer(Connection& connection, bool clear, bool json, std::FILE* o
   const std::vector<Record> records = split(bytes);
   const int cleared =
       clear ? ClearTagBuffer(connection.address(), connection.port_index()) : ResultOk;
-  if (json) {
-    nlohmann::json all{{"bytes", count}, {"records", nlohmann::json::array()}};
-    for (const Record& r : records) {
-      all["records"].push_back(
-          {{"head", tools::to_hex(r.head, "")}, {"data", tools::to_hex(r.data, "")}});
-    }
-    if (clear) all["cleared"] = cleared == ResultOk;
-    std::fprintf(out, "%s\n", all.dump(2).c_str());
-  } else {
+  nlohmann::json all{{"bytes", count}, {"records", nlohmann::json::array()}};
+  for (const Record& r : records) {
+    all["records"].push_back({{"head", json_hex(r.head.data(), r.head.size())},
+                              {"data", json_hex(r.data.data(), r.data.size())}});
+  }
+  if (clear) all["cleared"] = cleared == ResultOk;
+  print(output, all, [&](std::FILE* out) {
     for (const Record& r : records) {
       std::fprintf(out, "record %s | %s\n", tools::to_hex(r.head).c_str(),
                    tools::to_hex(r.data, "").c_str());
     }
     std::fprintf(out, "%zu records, %d bytes\n", records.size(), count);
     if (clear && cleared == ResultOk) std::fprintf(out, "tag buffer cleared\n");
-  }
+  });
   return cleared;
 }
 

@@ -127,8 +127,4 @@ bool parse_target(const TagOptions& options, TagArguments* out, std::string* err
   return true;
 }
 
-std::string describe_tag_error(int code) {
-  return GetTagErrorText(code);
-}
-
 }  // namespace quorlin::cli

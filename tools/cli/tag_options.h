@@ -60,9 +60,6 @@ struct MaskArguments {
 };
 bool parse_mask(const std::string& text, MaskArguments* out, std::string* error);
 
-// "tag error 0x04: memory locked" for a Gen2 tag error code.
-std::string describe_tag_error(int code);
-
 }  // namespace quorlin::cli
 
 #endif  // QUORLIN_TOOLS_CLI_TAG_OPTIONS_H_

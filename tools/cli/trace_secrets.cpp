@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "config/command_codes.h"
 #include "gen2/command_codes.h"
+#include "link/serial_number_guard.h"
 
 namespace quorlin::cli {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 constexpr std::uint8_t kByMask = 0xFF;
 constexpr std::size_t kPasswordSize = 4;
 constexpr std::uint8_t kReservedBank = 0;
+constexpr std::size_t kGuardSize = kDefaultSerialNumberGuard.size();
 
 struct Request {
   const std::uint8_t* data;
@@ -24,7 +27,7 @@ struct Request {
   }
 };
 
-// How one command's request lays out its secrets.
+// How a memory access lays out its secrets.
 struct Layout {
   std::size_t enum_at;         // where ENum lies
   std::size_t bank_after_epc;  // the bank's offset behind the EPC
@@ -33,20 +36,54 @@ struct Layout {
   bool has_words;              // data words behind the address (writes)
 };
 
+// Where a secret of fixed size starts: so many bytes into the request data,
+// or so many bytes behind the EPC that the ENum at offset 0 counts.
+enum class From { kStart, kBehindEpc };
+
+// One command's secrets: a memory access (its password behind the address
+// and data, the words written to or read from the reserved bank), or one
+// secret of fixed size at a fixed place.
 struct Rule {
   std::uint8_t code;
-  Layout layout;
+  bool memory;
+  Layout layout;                  // a memory access
   bool reply_secret_on_reserved;  // a read: its reply is the reserved bank's words
+  From from;                      // a fixed secret
+  std::size_t offset;
+  std::size_t size;
 };
 
-// Gen2 memory access.
+constexpr Rule memory_access(std::uint8_t code, Layout layout, bool reply_secret_on_reserved) {
+  return {code, true, layout, reply_secret_on_reserved, From::kStart, 0, 0};
+}
+constexpr Rule fixed(std::uint8_t code, From from, std::size_t offset, std::size_t size) {
+  return {code, false, {}, false, from, offset, size};
+}
+
 constexpr Rule kRules[] = {
-    {gen2::kCmdReadData, {0, 1, 1, true, false}, true},
-    {gen2::kCmdExtReadData, {0, 1, 2, true, false}, true},
-    {gen2::kCmdBlockErase, {0, 1, 1, true, false}, false},
-    {gen2::kCmdWriteData, {1, 2, 1, false, true}, false},
-    {gen2::kCmdBlockWrite, {1, 2, 1, false, true}, false},
-    {gen2::kCmdExtWriteData, {1, 2, 2, false, true}, false},
+    // Gen2 memory access.
+    memory_access(gen2::kCmdReadData, {0, 1, 1, true, false}, true),
+    memory_access(gen2::kCmdExtReadData, {0, 1, 2, true, false}, true),
+    memory_access(gen2::kCmdBlockErase, {0, 1, 1, true, false}, false),
+    memory_access(gen2::kCmdWriteData, {1, 2, 1, false, true}, false),
+    memory_access(gen2::kCmdBlockWrite, {1, 2, 1, false, true}, false),
+    memory_access(gen2::kCmdExtWriteData, {1, 2, 2, false, true}, false),
+    // WriteEPC_G2: ENum, then the access password.
+    fixed(gen2::kCmdWriteEpc, From::kStart, 1, kPasswordSize),
+    // Gen2 tag state: the kill or access password behind ENum and EPC (the
+    // lock's behind its two lock bytes, the Monza setting's behind its
+    // two-byte word), or first of all where no tag is named.
+    fixed(gen2::kCmdKill, From::kBehindEpc, 0, kPasswordSize),
+    fixed(gen2::kCmdLock, From::kBehindEpc, 2, kPasswordSize),
+    fixed(gen2::kCmdSetPrivacyByEpc, From::kBehindEpc, 0, kPasswordSize),
+    fixed(gen2::kCmdSetPrivacyWithoutEpc, From::kStart, 0, kPasswordSize),
+    fixed(gen2::kCmdResetPrivacy, From::kStart, 0, kPasswordSize),
+    fixed(gen2::kCmdEasConfigure, From::kBehindEpc, 0, kPasswordSize),
+    fixed(gen2::kCmdBlockLock, From::kBehindEpc, 0, kPasswordSize),
+    fixed(gen2::kCmdGetMonza4QtWork, From::kBehindEpc, 0, kPasswordSize),
+    fixed(gen2::kCmdSetMonza4QtWork, From::kBehindEpc, 2, kPasswordSize),
+    // Configuration: SetSeriaNo's serial-number guard leads its data.
+    fixed(config::kCmdSetSerialNumber, From::kStart, 0, kGuardSize),
 };
 
 const Rule* rule_for(std::uint8_t code) {
@@ -65,29 +102,32 @@ void add(std::vector<Span>* spans, std::size_t offset, std::size_t size, std::si
   spans->push_back({offset, std::min(size, limit - offset)});
 }
 
-}  // namespace
-
-std::vector<Span> request_secrets(std::uint8_t code, const std::uint8_t* data, std::size_t size) {
-  std::vector<Span> spans;
-  const Request r{data, size};
-  // WriteEPC_G2: ENum, then the access password.
-  if (code == gen2::kCmdWriteEpc) {
-    add(&spans, 1, kPasswordSize, size);
-    return spans;
-  }
-  const Rule* rule = rule_for(code);
-  if (rule == nullptr) return spans;
-  const Layout& layout = rule->layout;
+void add_memory_secrets(const Layout& layout, const Request& r, std::vector<Span>* spans) {
   const std::size_t bank = bank_offset(layout, r);
   const std::size_t after_address = bank + 1 + layout.address_size;
   std::size_t password = after_address + (layout.has_count ? 1 : 0);
   if (layout.has_words) {
     const std::size_t words = 2u * r.at(0);  // a write's word count leads its data
     // Words written to the reserved bank are passwords.
-    if (r.at(bank) == kReservedBank) add(&spans, after_address, words, size);
+    if (r.at(bank) == kReservedBank) add(spans, after_address, words, r.size);
     password += words;
   }
-  add(&spans, password, kPasswordSize, size);
+  add(spans, password, kPasswordSize, r.size);
+}
+
+}  // namespace
+
+std::vector<Span> request_secrets(std::uint8_t code, const std::uint8_t* data, std::size_t size) {
+  std::vector<Span> spans;
+  const Request r{data, size};
+  const Rule* rule = rule_for(code);
+  if (rule == nullptr) return spans;
+  if (rule->memory) {
+    add_memory_secrets(rule->layout, r, &spans);
+  } else {
+    const std::size_t start = rule->from == From::kBehindEpc ? 1 + r.epc_bytes(0) : 0;
+    add(&spans, start + rule->offset, rule->size, size);
+  }
   return spans;
 }
 
