@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "bench/bare_links.h"
 #include "bench/bench_support.h"
 #include "frame/crc16.h"
 #include "tools/common/frame_stream.h"
@@ -98,14 +99,11 @@ void bare_reads(int fd, Counter& counter, Take* take) {
   if (n > 0) counter.feed(buffer, static_cast<std::size_t>(n), take);
 }
 
+// The bare reader polls, so its reads must not block.
 int open_bare_pty(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  termios tty{};
-  tcgetattr(fd, &tty);
-  cfmakeraw(&tty);
-  cfsetispeed(&tty, B57600);
-  cfsetospeed(&tty, B57600);
-  tcsetattr(fd, TCSANOW, &tty);
+  const int fd = quorlin::bench::open_raw_pty(path);
+  if (fd < 0) return fd;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   tcflush(fd, TCIOFLUSH);
   return fd;
 }

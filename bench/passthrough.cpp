@@ -2,8 +2,6 @@
 // beside the bare write-then-read of the same bytes, once with the reply
 // frame alone and once behind 8000 bytes of module text; then the CPU time
 // that a 10-s silent GetDataFromPort2 wait costs.
-#include <fcntl.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "bench/bare_links.h"
 #include "bench/bench_support.h"
 #include "frame/crc16.h"
 #include "tools/sim/sim_server.h"
@@ -89,20 +88,11 @@ bool library_round_trip(int com) {
                         answer, com) == ResultOk;
 }
 
-int open_raw(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
-  termios tty{};
-  tcgetattr(fd, &tty);
-  cfmakeraw(&tty);
-  tcsetattr(fd, TCSANOW, &tty);
-  return fd;
-}
-
 // Library and bare medians over the same pty reader.
 bool compare(PtyReader& reader, int rounds, std::size_t text_ahead, const char* label) {
   const double library = median_us(rounds, [&] { return library_round_trip(reader.com); });
   (void)CloseSpecComPort(reader.com);
-  const int fd = open_raw(reader.server->pty_path());
+  const int fd = quorlin::bench::open_raw_pty(reader.server->pty_path());
   if (fd < 0) return false;
   const Bytes request = transparent_request();
   const std::size_t expected = text_ahead + kReplySize;
