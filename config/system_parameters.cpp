@@ -34,7 +34,7 @@ int GetSystemParameter(unsigned char* ReaderAddress, unsigned char* parameter0,
              byte_to(parameter3, 3), byte_to(parameter4, 4), byte_to(parameter5, 5),
              byte_to(parameter6, 6), bytes_to(pair, kPairByte, 2),
              byte_to(parameter9, kSingleByteAfterPair), bytes_to(block, kBlockByte, kBlockSize)});
-        if (reply.frame[frame::kLen] == kShortFormLen) {
+        if (reply.bytes()[frame::kLen] == kShortFormLen) {
           *longForm0 = 0;
           return;
         }

@@ -72,16 +72,15 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
 int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCount,
                   unsigned char* records, int PortIndex) {
   using namespace quorlin;
-  ReplyBytes gathered{};
+  frame::Bytes gathered{};
   const int received = exchange(kReadBuffer, *ReaderAddress, {}, PortIndex, &gathered);
   if (received != ResultOk) return received;
-  if (gathered.count < kMinRecordReply) {
+  if (gathered.size() < kMinRecordReply) {
     *recordBytes = 0;
     *recordCount = 0;
-    return gathered.count > frame::kStatus ? int{gathered.bytes[frame::kStatus]}
-                                           : int{ResultCommError};
+    return gathered.size() > frame::kStatus ? int{gathered[frame::kStatus]} : int{ResultCommError};
   }
-  return walk_buffer_frames(gathered.bytes, gathered.count, {records, recordBytes, recordCount});
+  return walk_buffer_frames(gathered, {records, recordBytes, recordCount});
 }
 
 int GetBufferCnt_G2(unsigned char* ReaderAddress, int* bufferCount, int PortIndex) {

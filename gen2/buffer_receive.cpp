@@ -13,8 +13,8 @@ bool ends_buffer_read(std::uint8_t status) {
 
 }  // namespace
 
-std::optional<ReplySpan> buffer_read_end(const std::uint8_t* bytes, std::size_t count, Transport,
-                                         std::size_t& resume) {
+std::optional<frame::Bytes> buffer_read_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                            std::size_t& resume) {
   return frames_end(bytes, count, resume, ends_buffer_read);
 }
 

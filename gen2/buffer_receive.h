@@ -16,8 +16,8 @@ inline constexpr ReceivePolicy kBufferInventoryReceive{
 };
 
 // Complete when a whole frame with Status 1 closes the gathered bytes.
-std::optional<ReplySpan> buffer_read_end(const std::uint8_t* bytes, std::size_t count,
-                                         Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> buffer_read_end(const std::uint8_t* bytes, std::size_t count,
+                                            Transport transport, std::size_t& resume);
 
 // A buffer read takes at most this long, whatever InventoryWaitFlag says.
 inline constexpr std::uint32_t kBufferReadLimitMs = 5000;

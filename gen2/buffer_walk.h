@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/frame_view.h"
+
 namespace quorlin {
 
-// The caller's record buffer holds this many bytes.
-inline constexpr std::size_t kBufferRecordCapacity = 6000;
-
 struct BufferRecordOutputs {
-  std::uint8_t* records;       // kBufferRecordCapacity bytes
+  std::uint8_t* records;       // kRecordBufferSize bytes
   std::int32_t* record_bytes;  // the byte total written to records
   std::int32_t* record_count;  // the sum of the frames' record counts
 };
@@ -24,8 +23,7 @@ struct BufferRecordOutputs {
 // count bytes given. A frame too short for a count byte adds neither count
 // nor records. The byte total is stored at the end. The Status of the last
 // frame examined, or ResultCommError when the first frame shows none.
-int walk_buffer_frames(const std::uint8_t* bytes, std::size_t count,
-                       const BufferRecordOutputs& out);
+int walk_buffer_frames(frame::Bytes bytes, const BufferRecordOutputs& out);
 
 }  // namespace quorlin
 

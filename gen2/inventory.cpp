@@ -1,6 +1,6 @@
 // Gen2 inventory: the full and the fast inventory, gathered over several
 // reply frames, and the single-tag query.
-#include <cstring>
+#include <algorithm>
 
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
@@ -47,25 +47,27 @@ bool carries_tags(std::uint8_t status) {
 }
 
 // Frames too short for a field contribute nothing of it.
-void collect(const WalkedFrame& frame, const InventoryOutputs& out, std::size_t* total) {
-  if (frame.data_length() > kFirstDataByte) *out.first_data_byte = frame.data()[kFirstDataByte];
-  if (frame.data_length() > kTagCountByte) *out.tag_count += frame.data()[kTagCountByte];
-  if (frame.data_length() > kFirstRecordByte) {
-    const std::size_t n = frame.data_length() - kFirstRecordByte;
-    std::memcpy(out.records + *total, frame.data() + kFirstRecordByte, n);
-    *total += n;
+void collect(const frame::FrameView& reply, const InventoryOutputs& out, std::size_t* total) {
+  std::int32_t tag_count = 0;
+  write_outputs(
+      reply.data(), reply.data_length(),
+      {byte_to(out.first_data_byte, kFirstDataByte), int_from_byte(&tag_count, kTagCountByte),
+       bytes_to(out.records + *total, kFirstRecordByte, kRecordBufferSize - *total)});
+  *out.tag_count += tag_count;
+  if (reply.data_length() > kFirstRecordByte) {
+    *total = std::min(kRecordBufferSize, *total + reply.data_length() - kFirstRecordByte);
   }
 }
 
 int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& request, int port,
                   const InventoryOutputs& out) {
-  ReplyBytes gathered{};
+  frame::Bytes gathered{};
   const int received = exchange(inventory_rules(code), address, request, port, &gathered);
   *out.tag_count = 0;
   if (received != ResultOk) return received;
   std::size_t total = 0;
-  const auto status = walk_frames(gathered.bytes, gathered.count, carries_tags,
-                                  [&](const WalkedFrame& frame) { collect(frame, out, &total); });
+  const auto status = walk_frames(
+      gathered, carries_tags, [&](const frame::FrameView& reply) { collect(reply, out, &total); });
   *out.record_bytes = static_cast<std::int32_t>(total);
   return status ? int{*status} : int{ResultCommError};
 }

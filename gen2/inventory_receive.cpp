@@ -17,8 +17,8 @@ bool ends_inventory(std::uint8_t status) {
 
 }  // namespace
 
-std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t count, Transport,
-                                       std::size_t& resume) {
+std::optional<frame::Bytes> inventory_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                          std::size_t& resume) {
   return frames_end(bytes, count, resume, ends_inventory);
 }
 

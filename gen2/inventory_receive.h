@@ -9,8 +9,8 @@ namespace quorlin {
 
 // Complete when a whole frame with a Status other than 3 and 4 closes the
 // gathered bytes.
-std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t count,
-                                       Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> inventory_end(const std::uint8_t* bytes, std::size_t count,
+                                          Transport transport, std::size_t& resume);
 
 // Differs from the generic receive in its end rule, its limits (1500 ms of
 // silence on TCP, 2 x T + 5000 ms in all), its 30000-byte TCP receives, and

@@ -166,12 +166,12 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
 
     const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
     if (reply) {
-      if (destination != area + reply->offset) {
-        std::memmove(destination, area + reply->offset, reply->length);
-        mark_response_frame(state, destination, reply->length);
+      if (destination != reply->data()) {
+        std::memmove(destination, reply->data(), reply->size());
+        mark_response_frame(state, destination, reply->size());
       }
-      *length = static_cast<std::int32_t>(reply->length);
-      trace_frame(port_index, TraceReceived, destination, reply->length);
+      *length = static_cast<std::int32_t>(reply->size());
+      trace_frame(port_index, TraceReceived, destination, reply->size());
       return ResultOk;
     }
     if (transport == Transport::kSerial && policy.serial_pause_ms != 0) {
@@ -189,27 +189,26 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   }
 }
 
-std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport, std::size_t&) {
-  if (count == 0 || count != frame::frame_size(bytes[frame::kLen])) return std::nullopt;
+std::optional<frame::Bytes> single_frame_end(const std::uint8_t* bytes, std::size_t count,
+                                             Transport transport, std::size_t&) {
+  const frame::Bytes gathered{bytes, count};
+  const auto reply = frame::FrameView::at_start(gathered);
+  if (!reply || reply->size() != count) return std::nullopt;
   if (transport != Transport::kTcp && bytes[frame::kLen] <= kMinSerialLenByte) return std::nullopt;
-  return ReplySpan{0, count};
+  return gathered;
 }
 
-std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
-                                    std::size_t& resume,
-                                    bool (*is_final_status)(std::uint8_t status)) {
-  std::size_t start = resume;
-  while (start < count) {
-    const std::size_t end = start + frame::frame_size(bytes[start + frame::kLen]);
-    if (end > count) break;  // this frame has not all come yet
-    const bool has_status = start + frame::kStatus < end;
-    if (end == count && has_status && is_final_status(bytes[start + frame::kStatus])) {
-      return ReplySpan{0, count};
+std::optional<frame::Bytes> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                       std::size_t& resume,
+                                       bool (*is_final_status)(std::uint8_t status)) {
+  const frame::Bytes gathered{bytes, count};
+  frame::FrameSplitter frames(gathered, resume);
+  while (const auto reply_frame = frames.next()) {
+    if (frames.at_end() && reply_frame->has_status() && is_final_status(reply_frame->status())) {
+      return gathered;
     }
-    start = end;
   }
-  resume = start;
+  resume = frames.rest();
   return std::nullopt;
 }
 

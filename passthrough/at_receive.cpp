@@ -27,10 +27,10 @@ bool ends_here(const std::uint8_t* bytes, std::size_t count, std::size_t at) {
 // What a position must show for its frame to be taken.
 using Takes = bool (*)(const std::uint8_t* frame, std::size_t size);
 
-std::optional<ReplySpan> earliest(const std::uint8_t* bytes, std::size_t count, Takes takes) {
+std::optional<frame::Bytes> earliest(const std::uint8_t* bytes, std::size_t count, Takes takes) {
   for (std::size_t at = first_reaching(count); at < count; ++at) {
     if (ends_here(bytes, count, at) && takes(bytes + at, count - at)) {
-      return ReplySpan{at, count - at};
+      return frame::Bytes{bytes + at, count - at};
     }
   }
   return std::nullopt;
@@ -52,14 +52,14 @@ bool checked_status_zero(const std::uint8_t* frame, std::size_t size) {
 
 }  // namespace
 
-std::optional<ReplySpan> status_only_end(const std::uint8_t* bytes, std::size_t count) {
+std::optional<frame::Bytes> status_only_end(const std::uint8_t* bytes, std::size_t count) {
   if (count < kStatusOnlySize) return std::nullopt;
   const std::size_t at = count - kStatusOnlySize;
   if (bytes[at + frame::kLen] != kStatusOnlyLen) return std::nullopt;
-  return ReplySpan{at, kStatusOnlySize};
+  return frame::Bytes{bytes + at, kStatusOnlySize};
 }
 
-std::optional<ReplySpan> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count) {
+std::optional<frame::Bytes> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count) {
   // A checked frame first, so that text which happens to count the bytes
   // behind it does not hide the reply; then one with another Status; and
   // failing both, the earliest position with Status 0, whose CRC the
@@ -69,8 +69,8 @@ std::optional<ReplySpan> status_zero_frame_end(const std::uint8_t* bytes, std::s
   return earliest(bytes, count, shows_status_zero);
 }
 
-std::optional<ReplySpan> at_reply_end(const std::uint8_t* bytes, std::size_t count, Transport,
-                                      std::size_t&) {
+std::optional<frame::Bytes> at_reply_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                         std::size_t&) {
   switch (exchange_state().ATReceiveMode) {
     case passthrough::kStatusOnlyRule:
       return status_only_end(bytes, count);

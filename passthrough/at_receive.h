@@ -17,18 +17,18 @@ namespace quorlin {
 
 // Rule 1, status-only: the last 6 bytes, when the sixth from the end is 5
 // (a frame of Len 5: Adr, command, Status, CRC).
-std::optional<ReplySpan> status_only_end(const std::uint8_t* bytes, std::size_t count);
+std::optional<frame::Bytes> status_only_end(const std::uint8_t* bytes, std::size_t count);
 
 // Rule 2, status-0 frame: a frame that ends the gathered bytes, found at a
 // position whose byte counts exactly the bytes behind it. The earliest
 // whose CRC holds and whose Status is 0; failing that, the earliest whose
 // CRC holds with another Status, so that the reader's error is reported at
 // once; failing that, the earliest with Status 0 whatever its CRC.
-std::optional<ReplySpan> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count);
+std::optional<frame::Bytes> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count);
 
 // The end rule that ATReceiveMode names; any other value finds nothing.
-std::optional<ReplySpan> at_reply_end(const std::uint8_t* bytes, std::size_t count,
-                                      Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> at_reply_end(const std::uint8_t* bytes, std::size_t count,
+                                         Transport transport, std::size_t& resume);
 
 // Differs from the generic receive in its end rule, its limits (7 s of
 // silence, 10 s in all, the inventory flag playing no part), its serial

@@ -53,7 +53,7 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
 }
 
 int exchange(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-             int port_index, ReplyBytes* gathered) {
+             int port_index, frame::Bytes* gathered) {
   ExchangeState& state = exchange_state();
   const std::size_t size = place_request(state, rules, address, request);
   if (size == 0) return ResultParameterError;
@@ -72,8 +72,8 @@ int exchange(const CommandRules& rules, std::uint8_t address, const RequestData&
 }
 
 int transact(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-             int port_index, Reply* reply) {
-  ReplyBytes gathered{};
+             int port_index, std::optional<Reply>* reply) {
+  frame::Bytes gathered{};
   const int received = exchange(rules, address, request, port_index, &gathered);
   if (received != ResultOk) return received;
   ExchangeState& state = exchange_state();
@@ -81,10 +81,12 @@ int transact(const CommandRules& rules, std::uint8_t address, const RequestData&
   mark_response_frame(state, state.ResponseFrame,
                       static_cast<std::size_t>(state.ResponseLength) + frame::kCrcSize);
   if (CheckCRC(state.ResponseFrame, state.ResponseLength) != ResultOk) return ResultCrcError;
-  if (rules.check_command && !echoes_command(rules, gathered.bytes[frame::kCmd])) {
+  // Every command's receive ends on one whole frame.
+  *reply = Reply::at_start(gathered);
+  if (!*reply) return ResultCommError;
+  if (rules.check_command && !echoes_command(rules, (*reply)->command())) {
     return ResultCommandMismatch;
   }
-  *reply = Reply{gathered.bytes, gathered.count};
   return ResultOk;
 }
 

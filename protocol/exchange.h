@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "api/quorlin.h"
+#include "frame/frame_view.h"
 #include "frame/layout.h"
 #include "link/gather.h"
 #include "protocol/outputs.h"
@@ -66,26 +67,8 @@ struct CommandRules {
   std::optional<std::uint8_t> also_echoed{};
 };
 
-// The bytes a receive gathered, unchecked: one frame, or several laid end
-// to end.
-struct ReplyBytes {
-  const std::uint8_t* bytes;
-  std::size_t count;
-};
-
 // A reply frame that passed the CRC and command checks.
-struct Reply {
-  const std::uint8_t* frame;
-  std::size_t length;
-
-  std::uint8_t address() const { return frame[frame::kAdr]; }
-  std::uint8_t status() const { return frame[frame::kStatus]; }
-  const std::uint8_t* data() const { return frame + frame::kReplyData; }
-  // Data bytes the reply carries: its length less header and CRC, never < 0.
-  std::size_t data_length() const {
-    return length > frame::kReplyOverhead ? length - frame::kReplyOverhead : 0;
-  }
-};
+using Reply = frame::FrameView;
 
 // Builds Len, Adr, Cmd, data and CRC at out (RequestFrame); the frame's
 // size, or 0 when the data do not fit a one-byte Len.
@@ -94,15 +77,16 @@ struct Reply {
 
 // Steps up to the receive: builds and sends the request, receives with the
 // command's policy, applies the clearing and flag rules, and hands over what
-// was gathered. The receive's result; ResultParameterError, with nothing
-// sent, for a request too long for its Len byte.
+// was gathered, unchecked: one frame, or several laid end to end. The
+// receive's result; ResultParameterError, with nothing sent, for a request
+// too long for its Len byte.
 [[nodiscard]] int exchange(const CommandRules& rules, std::uint8_t address,
-                           const RequestData& request, int port_index, ReplyBytes* gathered);
+                           const RequestData& request, int port_index, frame::Bytes* gathered);
 
 // The exchange up to the Status: ResultOk with *reply set, or the first
 // failing check's result.
 [[nodiscard]] int transact(const CommandRules& rules, std::uint8_t address,
-                           const RequestData& request, int port_index, Reply* reply);
+                           const RequestData& request, int port_index, std::optional<Reply>* reply);
 
 // The whole exchange. On a successful Status *tag_error (when given) becomes
 // -1; on Status 0xFC it takes the tag's error code, when the reply carries
@@ -113,9 +97,10 @@ template <typename Fill>
 int run_command_filling(const CommandRules& rules, std::uint8_t* reader_address,
                         const RequestData& request, int port_index, std::int32_t* tag_error,
                         Fill&& fill) {
-  Reply reply{};
-  const int result = transact(rules, *reader_address, request, port_index, &reply);
+  std::optional<Reply> checked;
+  const int result = transact(rules, *reader_address, request, port_index, &checked);
   if (result != ResultOk) return result;
+  const Reply& reply = *checked;
   if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();
   if (rules.outputs == OutputsWhen::kWhateverStatus) fill(reply);
   if (tag_error != nullptr && reply.status() == StatusTagError) {

@@ -16,13 +16,13 @@ void record_scan_time(int port_index, const Reply& reply) {
 bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int* index_out) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     *index_out = port_index;
-    Reply reply{};
+    std::optional<Reply> reply;
     if (transact(kReaderInformationRules, *ReaderAddress, {}, port_index, &reply) != ResultOk ||
-        reply.status() != ResultOk) {
+        reply->status() != ResultOk) {
       continue;
     }
-    *ReaderAddress = reply.address();
-    record_scan_time(port_index, reply);
+    *ReaderAddress = reply->address();
+    record_scan_time(port_index, *reply);
     return true;
   }
   return false;

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A receive that notes the flag it saw and fails after its first read.
 std::int32_t flag_seen_by_receive = -1;
-std::optional<ReplySpan> note_flag(const std::uint8_t*, std::size_t, Transport, std::size_t&) {
+std::optional<frame::Bytes> note_flag(const std::uint8_t*, std::size_t, Transport, std::size_t&) {
   flag_seen_by_receive = exchange_state().InventoryWaitFlag;
   return std::nullopt;
 }

@@ -37,11 +37,17 @@ Bytes counting(std::size_t count) {
 
 // ---- The end rules, as pure functions --------------------------------
 
+// Where the reply lies in the gathered bytes.
+struct Found {
+  std::size_t offset;
+  std::size_t length;
+};
+
 struct RuleCase {
   const char* name;
   std::int32_t mode;
   Bytes gathered;
-  std::optional<ReplySpan> found;
+  std::optional<Found> found;
 };
 
 const Bytes kModeReply = test::reply(kReplyAddress, 0x4D, 0x00);
@@ -59,28 +65,28 @@ Bytes damaged(Bytes frame) {
 std::vector<RuleCase> rule_cases() {
   const std::size_t echo = kEcho.size();
   return {
-      {"status_only_alone", 1, kModeReply, ReplySpan{0, 6}},
-      {"status_only_behind_text", 1, joined(kEcho, kModeReply), ReplySpan{echo, 6}},
-      {"status_only_any_status", 1, kModeError, ReplySpan{0, 6}},
+      {"status_only_alone", 1, kModeReply, Found{0, 6}},
+      {"status_only_behind_text", 1, joined(kEcho, kModeReply), Found{echo, 6}},
+      {"status_only_any_status", 1, kModeError, Found{0, 6}},
       {"status_only_text_behind", 1, joined(kModeReply, text("\r\n")), std::nullopt},
       {"status_only_too_few", 1, Bytes{0x05, 0, 0x4D, 0, 0}, std::nullopt},
       {"status_only_not_len_5", 1, joined(text("x"), kAnswer), std::nullopt},
-      {"status_zero_alone", 2, kAnswer, ReplySpan{0, kAnswer.size()}},
-      {"status_zero_behind_text", 2, joined(kEcho, kAnswer), ReplySpan{echo, kAnswer.size()}},
+      {"status_zero_alone", 2, kAnswer, Found{0, kAnswer.size()}},
+      {"status_zero_behind_text", 2, joined(kEcho, kAnswer), Found{echo, kAnswer.size()}},
       {"status_zero_text_behind", 2, joined(kAnswer, text("\r\n")), std::nullopt},
-      {"status_zero_crc_not_looked_at", 2, damaged(kAnswer), ReplySpan{0, kAnswer.size()}},
+      {"status_zero_crc_not_looked_at", 2, damaged(kAnswer), Found{0, kAnswer.size()}},
       // Without a frame whose CRC holds, the earliest position that counts
       // the bytes behind it wins, even inside text: 09 counts the nine
       // bytes after it, 00 is its Status.
       {"status_zero_earliest_wins", 2, joined(Bytes{0x0D, 0x41, 0x54, 0x00}, damaged(kAnswer)),
-       ReplySpan{0, 14}},
+       Found{0, 14}},
       // The echo "AT\r\n" ahead of the commonest answer: its CR counts the
       // 13 bytes behind it and the reply's address 00 stands where a
       // Status would. The checked frame behind it is the reply.
       {"status_zero_checked_frame_first", 2, joined(text("AT\r\n"), kOkFromAddressZero),
-       ReplySpan{4, kOkFromAddressZero.size()}},
-      {"status_zero_short_frame", 2, Bytes{0x03, 0x00, 0x4E, 0x00}, ReplySpan{0, 4}},
-      {"error_with_good_crc", 2, joined(kEcho, kAnswerError), ReplySpan{echo, kAnswerError.size()}},
+       Found{4, kOkFromAddressZero.size()}},
+      {"status_zero_short_frame", 2, Bytes{0x03, 0x00, 0x4E, 0x00}, Found{0, 4}},
+      {"error_with_good_crc", 2, joined(kEcho, kAnswerError), Found{echo, kAnswerError.size()}},
       {"error_with_bad_crc", 2, damaged(kAnswerError), std::nullopt},
       {"error_text_behind", 2, joined(kAnswerError, text("\r\n")), std::nullopt},
       {"mode_0_finds_nothing", 0, kAnswer, std::nullopt},
@@ -98,8 +104,8 @@ TEST(AtEndRules, FindTheReplyAtTheEnd) {
         at_reply_end(c.gathered.data(), c.gathered.size(), Transport::kSerial, resume);
     ASSERT_EQ(found.has_value(), c.found.has_value());
     if (found) {
-      EXPECT_EQ(found->offset, c.found->offset);
-      EXPECT_EQ(found->length, c.found->length);
+      EXPECT_EQ(static_cast<std::size_t>(found->data() - c.gathered.data()), c.found->offset);
+      EXPECT_EQ(found->size(), c.found->length);
     }
   }
   reset_module_state();
