@@ -14,13 +14,12 @@ int EASConfigure_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
                     unsigned char* password, unsigned char easByte, unsigned char maskBank,
                     unsigned char* maskAddress, unsigned char maskBitLength,
                     unsigned char* maskData, int* tagError, int PortIndex) {
-  return run_tag_command({.code = gen2::kCmdEasConfigure, .write_back = WriteBack::kOnSuccess},
-                         ReaderAddress,
+  return run_tag_command(quorlin::form_s(gen2::kCmdEasConfigure), ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {password_field(password), easByte}, tagError, PortIndex);
 }
 
 int EASAlarm_G2(unsigned char* ReaderAddress, int* tagError, int PortIndex) {
-  return run_command({.code = gen2::kCmdEasAlarm, .write_back = WriteBack::kOnSuccess},
-                     ReaderAddress, {}, PortIndex, {}, tagError);
+  return run_command(quorlin::form_s(gen2::kCmdEasAlarm), ReaderAddress, {}, PortIndex, {},
+                     tagError);
 }

@@ -10,20 +10,13 @@ namespace {
 constexpr std::size_t kExtAddressSize = 2;
 
 // Reads and writes give the reply's address back; erase and EPC write do not.
-constexpr CommandRules with_write_back(std::uint8_t code) {
-  return {.code = code, .write_back = WriteBack::kOnSuccess};
-}
-constexpr CommandRules without_write_back(std::uint8_t code) {
-  return {.code = code, .write_back = WriteBack::kNever};
-}
-
-constexpr CommandRules kReadData = with_write_back(gen2::kCmdReadData);
-constexpr CommandRules kExtReadData = with_write_back(gen2::kCmdExtReadData);
-constexpr CommandRules kWriteData = with_write_back(gen2::kCmdWriteData);
-constexpr CommandRules kBlockWrite = with_write_back(gen2::kCmdBlockWrite);
-constexpr CommandRules kExtWriteData = with_write_back(gen2::kCmdExtWriteData);
-constexpr CommandRules kBlockErase = without_write_back(gen2::kCmdBlockErase);
-constexpr CommandRules kWriteEpc = without_write_back(gen2::kCmdWriteEpc);
+constexpr CommandRules kReadData = form_s(gen2::kCmdReadData);
+constexpr CommandRules kExtReadData = form_s(gen2::kCmdExtReadData);
+constexpr CommandRules kWriteData = form_s(gen2::kCmdWriteData);
+constexpr CommandRules kBlockWrite = form_s(gen2::kCmdBlockWrite);
+constexpr CommandRules kExtWriteData = form_s(gen2::kCmdExtWriteData);
+constexpr CommandRules kBlockErase = form_n(gen2::kCmdBlockErase);
+constexpr CommandRules kWriteEpc = form_n(gen2::kCmdWriteEpc);
 
 // A read hands over every data byte of the reply, at most a whole reply's.
 Output read_data_to(std::uint8_t* data) {

@@ -9,9 +9,8 @@ namespace {
 
 // The lock writes the address back whatever the Status; the query only on
 // success.
-constexpr CommandRules kLock{.code = iso6b::kCmdLock, .write_back = WriteBack::kAlways};
-constexpr CommandRules kCheckLock{.code = iso6b::kCmdCheckLock,
-                                  .write_back = WriteBack::kOnSuccess};
+constexpr CommandRules kLock = form_a(iso6b::kCmdLock);
+constexpr CommandRules kCheckLock = form_s(iso6b::kCmdCheckLock);
 // The query's one data byte: the lock state, as the reader gives it.
 constexpr std::size_t kLockStateByte = 0;
 

@@ -7,8 +7,8 @@
 namespace quorlin {
 namespace {
 
-constexpr CommandRules kReadData{.code = iso6b::kCmdReadData, .write_back = WriteBack::kAlways};
-constexpr CommandRules kWriteData{.code = iso6b::kCmdWriteData, .write_back = WriteBack::kAlways};
+constexpr CommandRules kReadData = form_a(iso6b::kCmdReadData);
+constexpr CommandRules kWriteData = form_a(iso6b::kCmdWriteData);
 
 }  // namespace
 }  // namespace quorlin

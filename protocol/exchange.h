@@ -67,6 +67,21 @@ struct CommandRules {
   std::optional<std::uint8_t> also_echoed{};
 };
 
+// The rules of a command that differs from the generic one only in its
+// write-back form, and one factory per form.
+constexpr CommandRules rules_for(std::uint8_t code, WriteBack form) {
+  return {.code = code, .write_back = form};
+}
+constexpr CommandRules form_s(std::uint8_t code) {
+  return rules_for(code, WriteBack::kOnSuccess);
+}
+constexpr CommandRules form_a(std::uint8_t code) {
+  return rules_for(code, WriteBack::kAlways);
+}
+constexpr CommandRules form_n(std::uint8_t code) {
+  return rules_for(code, WriteBack::kNever);
+}
+
 // A reply frame that passed the CRC and command checks.
 using Reply = frame::FrameView;
 

@@ -30,8 +30,7 @@ TEST_F(Exchange, RequestTooLongForItsLenIsRefusedUnsent) {
   std::uint8_t address = 0x00;
   RequestData request;
   request.add(data.data(), data.size());
-  EXPECT_EQ(run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, request, kCom),
-            ResultParameterError);
+  EXPECT_EQ(run_command(form_n(kCode), &address, request, kCom), ResultParameterError);
   EXPECT_TRUE(sent().empty());
 }
 
@@ -40,7 +39,7 @@ TEST_F(Exchange, LongestRequestFillsLen255) {
   std::uint8_t address = 0x07;
   RequestData request;
   request.add(data.data(), data.size());
-  (void)run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, request, kCom);
+  (void)run_command(form_n(kCode), &address, request, kCom);
   ASSERT_EQ(sent().size(), 256u);
   EXPECT_EQ(sent()[0], 0xFF);
   EXPECT_EQ(sent()[1], 0x07);
