@@ -10,7 +10,7 @@
 #include "gen2/inventory_request.h"
 #include "protocol/exchange.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 // Two-byte counts at data bytes 0 and 2, high byte first.
@@ -41,7 +41,7 @@ constexpr CommandRules kReadBuffer{.code = gen2::kCmdReadBuffer,
                                    .receive = &kBufferReadReceive};
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 using quorlin::byte_to;
 using quorlin::int_from_pair;
@@ -56,6 +56,7 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
                        unsigned char tripleSwitch, int* firstCount, int* secondCount,
                        int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   const RequestData request = inventory_request({param0,
                                                  param1,
                                                  {maskBank, maskAddress, maskBitLength, maskData},
@@ -72,6 +73,7 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
 int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCount,
                   unsigned char* records, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   frame::Bytes gathered{};
   const int received = exchange(kReadBuffer, *ReaderAddress, {}, PortIndex, &gathered);
   if (received != ResultOk) return received;
@@ -84,21 +86,21 @@ int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCou
 }
 
 int GetBufferCnt_G2(unsigned char* ReaderAddress, int* bufferCount, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdGetBufferCount), ReaderAddress, {},
-                     PortIndex, {int_from_pair(bufferCount, quorlin::kBufferCountByte)});
+  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetBufferCount), ReaderAddress,
+                     {}, PortIndex, {int_from_pair(bufferCount, quorlin::gen2::kBufferCountByte)});
 }
 
 int ClearBuffer_G2(unsigned char* ReaderAddress, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdClearBuffer), ReaderAddress, {},
+  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdClearBuffer), ReaderAddress, {},
                      PortIndex);
 }
 
 int SetSaveLen(unsigned char* ReaderAddress, unsigned char saveLength, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdSetSaveLength), ReaderAddress,
+  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdSetSaveLength), ReaderAddress,
                      {saveLength}, PortIndex);
 }
 
 int GetSaveLen(unsigned char* ReaderAddress, unsigned char* saveLength, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdGetSaveLength), ReaderAddress, {},
-                     PortIndex, {byte_to(saveLength, quorlin::kSaveLengthByte)});
+  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetSaveLength), ReaderAddress,
+                     {}, PortIndex, {byte_to(saveLength, quorlin::gen2::kSaveLengthByte)});
 }

@@ -7,7 +7,7 @@
 #include "gen2/inventory_receive.h"
 #include "link/gather.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 // GetDataFromPort_buff differs from the generic receive in having no early
 // give-up on silence: it always waits up to T + 1000 ms.
@@ -39,6 +39,6 @@ inline constexpr ReceivePolicy kBufferReadReceive = [] {
   return policy;
 }();
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_BUFFER_RECEIVE_H_

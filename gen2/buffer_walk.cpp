@@ -7,7 +7,7 @@
 #include "protocol/frame_walk.h"
 #include "protocol/outputs.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 // A buffer-read frame's data: its record count, then its records.
@@ -37,4 +37,4 @@ int walk_buffer_frames(frame::Bytes bytes, const BufferRecordOutputs& out) {
   return status ? int{*status} : int{ResultCommError};
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2

@@ -8,7 +8,7 @@
 
 #include "frame/frame_view.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 struct BufferRecordOutputs {
   std::uint8_t* records;       // kRecordBufferSize bytes
@@ -25,6 +25,6 @@ struct BufferRecordOutputs {
 // frame examined, or ResultCommError when the first frame shows none.
 int walk_buffer_frames(frame::Bytes bytes, const BufferRecordOutputs& out);
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_BUFFER_WALK_H_

@@ -5,10 +5,10 @@
 #include "gen2/tag_command.h"
 
 namespace gen2 = quorlin::gen2;
-using quorlin::password_field;
 using quorlin::run_command;
-using quorlin::run_tag_command;
 using quorlin::WriteBack;
+using quorlin::gen2::password_field;
+using quorlin::gen2::run_tag_command;
 
 int EASConfigure_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                     unsigned char* password, unsigned char easByte, unsigned char maskBank,

@@ -9,7 +9,7 @@
 #include "protocol/exchange.h"
 #include "protocol/frame_walk.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 using gen2::kCmdFastInventory;
@@ -73,7 +73,7 @@ int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& re
 }
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned char param1,
                  unsigned char maskBank, unsigned char* maskAddress, unsigned char maskBitLength,
@@ -83,6 +83,7 @@ int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned ch
                  unsigned char* records, unsigned char* firstDataByte, int* recordBytes,
                  int* tagCount, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   const RequestData request = inventory_request({param0,
                                                  param1,
                                                  {maskBank, maskAddress, maskBitLength, maskData},
@@ -100,6 +101,7 @@ int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
                           unsigned char* dataByte3InFirstByteOut, unsigned char* records,
                           int* recordBytes, int* tagCount, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   return run_inventory(kCmdFastInventory, *ReaderAddress,
                        {dataByte0, dataByte1, dataByte2, *dataByte3InFirstByteOut, dataByte4},
                        PortIndex, {records, dataByte3InFirstByteOut, recordBytes, tagCount});
@@ -108,6 +110,7 @@ int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
 int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, void* /*unused*/,
                           int* firstDataByte, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   constexpr CommandRules rules{.code = kCmdSingleTagInventory,
                                .write_back = WriteBack::kOnSuccess,
                                .success_status = kStatusTagFound};

@@ -4,7 +4,7 @@
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 bool more_frames_follow(std::uint8_t status) {
@@ -22,8 +22,8 @@ std::optional<frame::Bytes> inventory_end(const std::uint8_t* bytes, std::size_t
   return frames_end(bytes, count, resume, ends_inventory);
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 int GetInventoryDataFromPort1(unsigned char* buffer, int* length, int PortIndex) {
-  return quorlin::gather_reply(quorlin::kInventoryReceive, buffer, length, PortIndex);
+  return quorlin::gather_reply(quorlin::gen2::kInventoryReceive, buffer, length, PortIndex);
 }

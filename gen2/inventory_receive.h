@@ -5,7 +5,7 @@
 
 #include "link/gather.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 // Complete when a whole frame with a Status other than 3 and 4 closes the
 // gathered bytes.
@@ -23,6 +23,6 @@ inline constexpr ReceivePolicy kInventoryReceive{
     .area = GatherArea::kResponseFrame,
 };
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_INVENTORY_RECEIVE_H_

@@ -7,10 +7,10 @@
 
 namespace gen2 = quorlin::gen2;
 using quorlin::byte_to;
-using quorlin::password_field;
 using quorlin::run_command;
-using quorlin::run_tag_command;
 using quorlin::WriteBack;
+using quorlin::gen2::password_field;
+using quorlin::gen2::run_tag_command;
 
 namespace {
 

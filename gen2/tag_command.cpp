@@ -1,6 +1,6 @@
 #include "gen2/tag_command.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 int run_tag_command(const CommandRules& rules, std::uint8_t* reader_address,
                     const TagTarget& target, Fields before, Fields fields, std::int32_t* tag_error,
@@ -14,4 +14,4 @@ int run_tag_command(const CommandRules& rules, std::uint8_t* reader_address,
   return run_command(rules, reader_address, request, port_index, outputs, tag_error);
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2

@@ -10,7 +10,7 @@
 #include "protocol/exchange.h"
 #include "protocol/select_mask.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 // EPC-length byte (ENum): 0 to 31 words of EPC follow it; kMaskTarget puts
 // a SelectMask at the end of the request instead; 32 to 254 are refused.
@@ -50,6 +50,6 @@ int run_tag_command(const CommandRules& rules, std::uint8_t* reader_address,
                     const TagTarget& target, Fields before, Fields fields, std::int32_t* tag_error,
                     int port_index, Outputs outputs = {});
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_TAG_COMMAND_H_

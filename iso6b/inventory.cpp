@@ -5,7 +5,7 @@
 #include "iso6b/command_codes.h"
 #include "protocol/exchange.h"
 
-namespace quorlin {
+namespace quorlin::iso6b {
 namespace {
 
 constexpr CommandRules inventory_rules(std::uint8_t code) {
@@ -16,11 +16,12 @@ constexpr CommandRules kInventorySingle = inventory_rules(iso6b::kCmdInventorySi
 constexpr CommandRules kInventoryMultiple = inventory_rules(iso6b::kCmdInventoryMultiple);
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::iso6b
 
 int InventorySingle_6B(unsigned char* ReaderAddress, unsigned char* firstDataByte,
                        unsigned char* tagData, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::iso6b;
   using namespace quorlin::iso6b;
   return run_command(kInventorySingle, ReaderAddress, {}, PortIndex,
                      {byte_to(firstDataByte, kSingleDataByte),
@@ -32,6 +33,7 @@ int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char condition,
                          unsigned char* compareData, unsigned char* firstDataByte,
                          unsigned char* tagData, int* secondDataByte, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::iso6b;
   using namespace quorlin::iso6b;
   return run_command(kInventoryMultiple, ReaderAddress,
                      {condition, startAddress, byteMask, Field{compareData, kCompareDataSize}},

@@ -2,7 +2,7 @@
 
 #include "iso6b/command_codes.h"
 
-namespace quorlin {
+namespace quorlin::iso6b {
 
 int run_uid_command(const CommandRules& rules, std::uint8_t* reader_address,
                     std::uint8_t memory_address, const std::uint8_t* uid, Fields tail,
@@ -12,4 +12,4 @@ int run_uid_command(const CommandRules& rules, std::uint8_t* reader_address,
   return run_command(rules, reader_address, request, port_index, outputs, tag_error);
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::iso6b

@@ -8,7 +8,7 @@
 #include "passthrough/command_codes.h"
 #include "protocol/exchange.h"
 
-namespace quorlin {
+namespace quorlin::passthrough {
 namespace {
 
 using passthrough::kCmdChangeAtMode;
@@ -27,10 +27,11 @@ bool serial_link(int port_index) {
 }
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::passthrough
 
 int ChangeATMode(unsigned char* ReaderAddress, unsigned char mode, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::passthrough;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusOnlyRule;
   return run_command(kChangeAtMode, ReaderAddress, {mode}, PortIndex);
@@ -40,6 +41,7 @@ int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter, unsign
                    unsigned char* bytes, unsigned char* dataLength, unsigned char* data,
                    int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::passthrough;
   if (count > passthrough::kMaxPassedBytes) return ResultParameterError;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusZeroFrameRule;

@@ -6,7 +6,7 @@
 #include "frame/layout.h"
 #include "passthrough/command_codes.h"
 
-namespace quorlin {
+namespace quorlin::passthrough {
 namespace {
 
 // Rule 1 takes a frame of this Len.
@@ -81,8 +81,8 @@ std::optional<frame::Bytes> at_reply_end(const std::uint8_t* bytes, std::size_t 
   }
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::passthrough
 
 int ATGetDataFromPort(unsigned char* buffer, int* length, int PortIndex) {
-  return quorlin::gather_reply(quorlin::kAtReceive, buffer, length, PortIndex);
+  return quorlin::gather_reply(quorlin::passthrough::kAtReceive, buffer, length, PortIndex);
 }

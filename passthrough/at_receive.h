@@ -13,7 +13,7 @@
 #include "link/gather.h"
 #include "link/module_state.h"
 
-namespace quorlin {
+namespace quorlin::passthrough {
 
 // Rule 1, status-only: the last 6 bytes, when the sixth from the end is 5
 // (a frame of Len 5: Adr, command, Status, CRC).
@@ -42,6 +42,6 @@ inline constexpr ReceivePolicy kAtReceive{
     .serial_only = true,
 };
 
-}  // namespace quorlin
+}  // namespace quorlin::passthrough
 
 #endif  // QUORLIN_PASSTHROUGH_AT_RECEIVE_H_

@@ -101,7 +101,7 @@ TEST(AtEndRules, FindTheReplyAtTheEnd) {
     exchange_state().ATReceiveMode = c.mode;
     std::size_t resume = 0;
     const auto found =
-        at_reply_end(c.gathered.data(), c.gathered.size(), Transport::kSerial, resume);
+        passthrough::at_reply_end(c.gathered.data(), c.gathered.size(), Transport::kSerial, resume);
     ASSERT_EQ(found.has_value(), c.found.has_value());
     if (found) {
       EXPECT_EQ(static_cast<std::size_t>(found->data() - c.gathered.data()), c.found->offset);

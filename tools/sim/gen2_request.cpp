@@ -60,7 +60,7 @@ bool answers(const Tag& tag) {
 
 TagName read_tag_name(RequestReader& request) {
   TagName name{request.byte(), {}};
-  if (name.epc_words != kMaskTarget) name.epc = request.bytes(2u * name.epc_words);
+  if (name.epc_words != gen2::kMaskTarget) name.epc = request.bytes(2u * name.epc_words);
   return name;
 }
 
