@@ -26,7 +26,7 @@ int GetSystemParameter(unsigned char* ReaderAddress, unsigned char* parameter0,
                        unsigned char* longForm1, unsigned char* longForm2, int PortIndex) {
   using namespace quorlin;
   using namespace quorlin::config;
-  return run_command_filling(
+  return run_with_fill(
       kGetSystemParameter, ReaderAddress, {}, PortIndex, nullptr, [&](const Reply& reply) {
         write_outputs(
             reply.data(), reply.data_length(),

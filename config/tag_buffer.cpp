@@ -52,7 +52,8 @@ int GetTagBufferInfo(unsigned char* ReaderAddress, unsigned char* records, int* 
                      int PortIndex) {
   using namespace quorlin;
   frame::Bytes gathered{};
-  const int received = exchange(config::kGetTagBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+  const int received =
+      send_and_gather(config::kGetTagBuffer, *ReaderAddress, {}, PortIndex, &gathered);
   if (received != ResultOk) return received;
   if (gathered.size() < config::kEndFrameSize) return ResultCommError;
   *recordBytes = static_cast<int>(config::copy_records(gathered, records));
@@ -60,5 +61,5 @@ int GetTagBufferInfo(unsigned char* ReaderAddress, unsigned char* records, int* 
 }
 
 int ClearTagBuffer(unsigned char* ReaderAddress, int PortIndex) {
-  return quorlin::run_command(quorlin::config::kClearTagBuffer, ReaderAddress, {}, PortIndex);
+  return quorlin::run_with_slots(quorlin::config::kClearTagBuffer, ReaderAddress, {}, PortIndex);
 }

@@ -45,7 +45,7 @@ constexpr CommandRules kReadBuffer{.code = gen2::kCmdReadBuffer,
 
 using quorlin::byte_to;
 using quorlin::int_from_pair;
-using quorlin::run_command;
+using quorlin::run_with_slots;
 
 int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned char param1,
                        unsigned char maskBank, unsigned char* maskAddress,
@@ -65,7 +65,7 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
                                                  pairSwitch,
                                                  {tripleByte0, tripleByte1, tripleByte2},
                                                  tripleSwitch});
-  return run_command(
+  return run_with_slots(
       kInventoryBuffer, ReaderAddress, request, PortIndex,
       {int_from_pair(firstCount, kFirstCountByte), int_from_pair(secondCount, kSecondCountByte)});
 }
@@ -75,7 +75,7 @@ int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCou
   using namespace quorlin;
   using namespace quorlin::gen2;
   frame::Bytes gathered{};
-  const int received = exchange(kReadBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+  const int received = send_and_gather(kReadBuffer, *ReaderAddress, {}, PortIndex, &gathered);
   if (received != ResultOk) return received;
   if (gathered.size() < kMinRecordReply) {
     *recordBytes = 0;
@@ -86,21 +86,23 @@ int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCou
 }
 
 int GetBufferCnt_G2(unsigned char* ReaderAddress, int* bufferCount, int PortIndex) {
-  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetBufferCount), ReaderAddress,
-                     {}, PortIndex, {int_from_pair(bufferCount, quorlin::gen2::kBufferCountByte)});
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetBufferCount),
+                        ReaderAddress, {}, PortIndex,
+                        {int_from_pair(bufferCount, quorlin::gen2::kBufferCountByte)});
 }
 
 int ClearBuffer_G2(unsigned char* ReaderAddress, int PortIndex) {
-  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdClearBuffer), ReaderAddress, {},
-                     PortIndex);
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdClearBuffer), ReaderAddress,
+                        {}, PortIndex);
 }
 
 int SetSaveLen(unsigned char* ReaderAddress, unsigned char saveLength, int PortIndex) {
-  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdSetSaveLength), ReaderAddress,
-                     {saveLength}, PortIndex);
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdSetSaveLength),
+                        ReaderAddress, {saveLength}, PortIndex);
 }
 
 int GetSaveLen(unsigned char* ReaderAddress, unsigned char* saveLength, int PortIndex) {
-  return run_command(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetSaveLength), ReaderAddress,
-                     {}, PortIndex, {byte_to(saveLength, quorlin::gen2::kSaveLengthByte)});
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetSaveLength),
+                        ReaderAddress, {}, PortIndex,
+                        {byte_to(saveLength, quorlin::gen2::kSaveLengthByte)});
 }

@@ -5,7 +5,7 @@
 #include "gen2/tag_command.h"
 
 namespace gen2 = quorlin::gen2;
-using quorlin::run_command;
+using quorlin::run_with_slots;
 using quorlin::WriteBack;
 using quorlin::gen2::password_field;
 using quorlin::gen2::run_tag_command;
@@ -20,6 +20,6 @@ int EASConfigure_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
 }
 
 int EASAlarm_G2(unsigned char* ReaderAddress, int* tagError, int PortIndex) {
-  return run_command(quorlin::form_s(gen2::kCmdEasAlarm), ReaderAddress, {}, PortIndex, {},
-                     tagError);
+  return run_with_slots(quorlin::form_s(gen2::kCmdEasAlarm), ReaderAddress, {}, PortIndex, {},
+                        tagError);
 }

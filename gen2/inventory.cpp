@@ -62,7 +62,7 @@ void collect(const frame::FrameView& reply, const InventoryOutputs& out, std::si
 int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& request, int port,
                   const InventoryOutputs& out) {
   frame::Bytes gathered{};
-  const int received = exchange(inventory_rules(code), address, request, port, &gathered);
+  const int received = send_and_gather(inventory_rules(code), address, request, port, &gathered);
   *out.tag_count = 0;
   if (received != ResultOk) return received;
   std::size_t total = 0;
@@ -114,7 +114,7 @@ int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, 
   constexpr CommandRules rules{.code = kCmdSingleTagInventory,
                                .write_back = WriteBack::kOnSuccess,
                                .success_status = kStatusTagFound};
-  return run_command(rules, ReaderAddress, {}, PortIndex,
-                     {int_from_byte(firstDataByte, 0),
-                      bytes_to(tagData, kTagDataByte, frame::kMaxReplyData - kTagDataByte)});
+  return run_with_slots(rules, ReaderAddress, {}, PortIndex,
+                        {int_from_byte(firstDataByte, 0),
+                         bytes_to(tagData, kTagDataByte, frame::kMaxReplyData - kTagDataByte)});
 }

@@ -105,7 +105,7 @@ int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
 // Its EPC-length byte is the new EPC's length: no range, no mask form.
 int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* password, unsigned char* newEpc,
                 unsigned char epcWords, int* tagError, int PortIndex) {
-  return quorlin::run_command(quorlin::gen2::kWriteEpc, ReaderAddress,
-                              {epcWords, password_field(password), words_field(newEpc, epcWords)},
-                              PortIndex, {}, tagError);
+  return quorlin::run_with_slots(
+      quorlin::gen2::kWriteEpc, ReaderAddress,
+      {epcWords, password_field(password), words_field(newEpc, epcWords)}, PortIndex, {}, tagError);
 }

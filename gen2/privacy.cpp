@@ -7,7 +7,7 @@
 
 namespace gen2 = quorlin::gen2;
 using quorlin::byte_to;
-using quorlin::run_command;
+using quorlin::run_with_slots;
 using quorlin::WriteBack;
 using quorlin::gen2::password_field;
 using quorlin::gen2::run_tag_command;
@@ -30,18 +30,18 @@ int SetPrivacyByEPC_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigne
 
 int SetPrivacyWithoutEPC_G2(unsigned char* ReaderAddress, unsigned char* password, int* tagError,
                             int PortIndex) {
-  return run_command(quorlin::form_n(gen2::kCmdSetPrivacyWithoutEpc), ReaderAddress,
-                     {password_field(password)}, PortIndex, {}, tagError);
+  return run_with_slots(quorlin::form_n(gen2::kCmdSetPrivacyWithoutEpc), ReaderAddress,
+                        {password_field(password)}, PortIndex, {}, tagError);
 }
 
 int ResetPrivacy_G2(unsigned char* ReaderAddress, unsigned char* password, int* tagError,
                     int PortIndex) {
-  return run_command(quorlin::form_n(gen2::kCmdResetPrivacy), ReaderAddress,
-                     {password_field(password)}, PortIndex, {}, tagError);
+  return run_with_slots(quorlin::form_n(gen2::kCmdResetPrivacy), ReaderAddress,
+                        {password_field(password)}, PortIndex, {}, tagError);
 }
 
 int CheckPrivacy_G2(unsigned char* ReaderAddress, unsigned char* privacyState, int* tagError,
                     int PortIndex) {
-  return run_command(quorlin::form_n(gen2::kCmdCheckPrivacy), ReaderAddress, {}, PortIndex,
-                     {byte_to(privacyState, kPrivacyStateByte)}, tagError);
+  return run_with_slots(quorlin::form_n(gen2::kCmdCheckPrivacy), ReaderAddress, {}, PortIndex,
+                        {byte_to(privacyState, kPrivacyStateByte)}, tagError);
 }

@@ -45,7 +45,7 @@ inline Field words_field(const std::uint8_t* bytes, std::uint8_t n) {
 // (a write's word count), ENum, the EPC in the EPC form, the command's own
 // fields, and the SelectMask in the mask form. An ENum of 32 to 254 returns
 // ResultParameterError with nothing sent and nothing written. The reply
-// sets *tag_error and fills the outputs as run_command does.
+// sets *tag_error and fills the outputs as run_with_slots does.
 int run_tag_command(const CommandRules& rules, std::uint8_t* reader_address,
                     const TagTarget& target, Fields before, Fields fields, std::int32_t* tag_error,
                     int port_index, Outputs outputs = {});

@@ -23,9 +23,9 @@ int InventorySingle_6B(unsigned char* ReaderAddress, unsigned char* firstDataByt
   using namespace quorlin;
   using namespace quorlin::iso6b;
   using namespace quorlin::iso6b;
-  return run_command(kInventorySingle, ReaderAddress, {}, PortIndex,
-                     {byte_to(firstDataByte, kSingleDataByte),
-                      bytes_to(tagData, kSingleTagData, kSingleTagDataSize)});
+  return run_with_slots(kInventorySingle, ReaderAddress, {}, PortIndex,
+                        {byte_to(firstDataByte, kSingleDataByte),
+                         bytes_to(tagData, kSingleTagData, kSingleTagDataSize)});
 }
 
 int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char condition,
@@ -35,10 +35,10 @@ int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char condition,
   using namespace quorlin;
   using namespace quorlin::iso6b;
   using namespace quorlin::iso6b;
-  return run_command(kInventoryMultiple, ReaderAddress,
-                     {condition, startAddress, byteMask, Field{compareData, kCompareDataSize}},
-                     PortIndex,
-                     {byte_to(firstDataByte, kMultipleFirstByte),
-                      int_from_byte(secondDataByte, kMultipleSecondByte),
-                      bytes_to(tagData, kMultipleTagData, kMaxMultipleTagData)});
+  return run_with_slots(kInventoryMultiple, ReaderAddress,
+                        {condition, startAddress, byteMask, Field{compareData, kCompareDataSize}},
+                        PortIndex,
+                        {byte_to(firstDataByte, kMultipleFirstByte),
+                         int_from_byte(secondDataByte, kMultipleSecondByte),
+                         bytes_to(tagData, kMultipleTagData, kMaxMultipleTagData)});
 }

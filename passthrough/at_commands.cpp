@@ -34,7 +34,7 @@ int ChangeATMode(unsigned char* ReaderAddress, unsigned char mode, int PortIndex
   using namespace quorlin::passthrough;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusOnlyRule;
-  return run_command(kChangeAtMode, ReaderAddress, {mode}, PortIndex);
+  return run_with_slots(kChangeAtMode, ReaderAddress, {mode}, PortIndex);
 }
 
 int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter, unsigned char count,
@@ -45,10 +45,10 @@ int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter, unsign
   if (count > passthrough::kMaxPassedBytes) return ResultParameterError;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusZeroFrameRule;
-  return run_command_filling(kTransparent, ReaderAddress, {parameter, Field{bytes, count}},
-                             PortIndex, nullptr, [&](const Reply& reply) {
-                               *dataLength = static_cast<std::uint8_t>(reply.data_length());
-                               write_outputs(reply.data(), reply.data_length(),
-                                             {bytes_to(data, 0, frame::kMaxReplyData)});
-                             });
+  return run_with_fill(kTransparent, ReaderAddress, {parameter, Field{bytes, count}}, PortIndex,
+                       nullptr, [&](const Reply& reply) {
+                         *dataLength = static_cast<std::uint8_t>(reply.data_length());
+                         write_outputs(reply.data(), reply.data_length(),
+                                       {bytes_to(data, 0, frame::kMaxReplyData)});
+                       });
 }

@@ -21,7 +21,7 @@ void set_wait_flag_before(ExchangeState& state, WaitFlagRule rule) {
 
 // A prebuilt request: its data bytes go out as they stand.
 std::size_t place_prebuilt(const RequestData& request, std::uint8_t* out) {
-  if (request.size() > frame::kMaxRequestData) return 0;
+  if (request.too_long()) return 0;
   if (request.size() != 0) std::memcpy(out, request.data(), request.size());
   return request.size();
 }
@@ -42,7 +42,7 @@ bool echoes_command(const CommandRules& rules, std::uint8_t recmd) {
 
 std::size_t build_request(std::uint8_t address, std::uint8_t code, const RequestData& request,
                           std::uint8_t* out) {
-  if (request.size() > frame::kMaxRequestData) return 0;
+  if (request.too_long()) return 0;
   const std::size_t len = frame::kRequestLenBase + request.size();
   out[frame::kLen] = static_cast<std::uint8_t>(len);
   out[frame::kAdr] = address;
@@ -52,8 +52,8 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
   return frame::frame_size(static_cast<std::uint8_t>(len));
 }
 
-int exchange(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-             int port_index, frame::Bytes* gathered) {
+int send_and_gather(const CommandRules& rules, std::uint8_t address, const RequestData& request,
+                    int port_index, frame::Bytes* gathered) {
   ExchangeState& state = exchange_state();
   const std::size_t size = place_request(state, rules, address, request);
   if (size == 0) return ResultParameterError;
@@ -71,10 +71,10 @@ int exchange(const CommandRules& rules, std::uint8_t address, const RequestData&
   return received;
 }
 
-int transact(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-             int port_index, std::optional<Reply>* reply) {
+int send_and_check(const CommandRules& rules, std::uint8_t address, const RequestData& request,
+                   int port_index, std::optional<Reply>* reply) {
   frame::Bytes gathered{};
-  const int received = exchange(rules, address, request, port_index, &gathered);
+  const int received = send_and_gather(rules, address, request, port_index, &gathered);
   if (received != ResultOk) return received;
   ExchangeState& state = exchange_state();
   // The check writes two bytes behind the frame.
@@ -90,9 +90,10 @@ int transact(const CommandRules& rules, std::uint8_t address, const RequestData&
   return ResultOk;
 }
 
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& request,
-                int port_index, Outputs outputs, std::int32_t* tag_error) {
-  return run_command_filling(
+int run_with_slots(const CommandRules& rules, std::uint8_t* reader_address,
+                   const RequestData& request, int port_index, Outputs outputs,
+                   std::int32_t* tag_error) {
+  return run_with_fill(
       rules, reader_address, request, port_index, tag_error,
       [outputs](const Reply& reply) { write_outputs(reply.data(), reply.data_length(), outputs); });
 }

@@ -95,25 +95,28 @@ using Reply = frame::FrameView;
 // was gathered, unchecked: one frame, or several laid end to end. The
 // receive's result; ResultParameterError, with nothing sent, for a request
 // too long for its Len byte.
-[[nodiscard]] int exchange(const CommandRules& rules, std::uint8_t address,
-                           const RequestData& request, int port_index, frame::Bytes* gathered);
+[[nodiscard]] int send_and_gather(const CommandRules& rules, std::uint8_t address,
+                                  const RequestData& request, int port_index,
+                                  frame::Bytes* gathered);
 
-// The exchange up to the Status: ResultOk with *reply set, or the first
-// failing check's result.
-[[nodiscard]] int transact(const CommandRules& rules, std::uint8_t address,
-                           const RequestData& request, int port_index, std::optional<Reply>* reply);
+// send_and_gather and the checks of the reply (its CRC, the echoed command):
+// ResultOk with *reply set, or the first failing check's result.
+[[nodiscard]] int send_and_check(const CommandRules& rules, std::uint8_t address,
+                                 const RequestData& request, int port_index,
+                                 std::optional<Reply>* reply);
 
-// The whole exchange. On a successful Status *tag_error (when given) becomes
+// send_and_check and what the reply's Status decides: the write-back, the
+// tag error and the outputs, which fill(reply) writes. On a successful Status *tag_error (when given) becomes
 // -1; on Status 0xFC it takes the tag's error code, when the reply carries
 // one. *reader_address is written as the form says, and fill(reply) runs
 // when the rules say the outputs are filled. Returns 0 (or the successful
 // Status), or the failing result or Status.
 template <typename Fill>
-int run_command_filling(const CommandRules& rules, std::uint8_t* reader_address,
-                        const RequestData& request, int port_index, std::int32_t* tag_error,
-                        Fill&& fill) {
+int run_with_fill(const CommandRules& rules, std::uint8_t* reader_address,
+                  const RequestData& request, int port_index, std::int32_t* tag_error,
+                  Fill&& fill) {
   std::optional<Reply> checked;
-  const int result = transact(rules, *reader_address, request, port_index, &checked);
+  const int result = send_and_check(rules, *reader_address, request, port_index, &checked);
   if (result != ResultOk) return result;
   const Reply& reply = *checked;
   if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();
@@ -129,9 +132,10 @@ int run_command_filling(const CommandRules& rules, std::uint8_t* reader_address,
   return rules.success_status;
 }
 
-// The whole exchange with the outputs listed as slots.
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& request,
-                int port_index, Outputs outputs = {}, std::int32_t* tag_error = nullptr);
+// run_with_fill with the outputs listed as slots.
+int run_with_slots(const CommandRules& rules, std::uint8_t* reader_address,
+                   const RequestData& request, int port_index, Outputs outputs = {},
+                   std::int32_t* tag_error = nullptr);
 
 }  // namespace quorlin
 

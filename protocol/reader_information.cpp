@@ -17,7 +17,8 @@ bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int*
   for (int attempt = 0; attempt < attempts; ++attempt) {
     *index_out = port_index;
     std::optional<Reply> reply;
-    if (transact(kReaderInformationRules, *ReaderAddress, {}, port_index, &reply) != ResultOk ||
+    if (send_and_check(kReaderInformationRules, *ReaderAddress, {}, port_index, &reply) !=
+            ResultOk ||
         reply->status() != ResultOk) {
       continue;
     }
@@ -39,7 +40,7 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
   using namespace quorlin;
   // The link's scan time is shared with every thread that uses the link.
   const LinkLock lock(PortIndex);
-  return run_command_filling(
+  return run_with_fill(
       kReaderInformationRules, ReaderAddress, {}, PortIndex, nullptr, [&](const Reply& reply) {
         write_outputs(reply.data(), reply.data_length(),
                       {bytes_to(versionInfo, 0, 2), byte_to(dataByte2, 2), byte_to(dataByte3, 3),

@@ -50,8 +50,10 @@ class RequestData {
   }
 
   const std::uint8_t* data() const { return bytes_.data(); }
-  // The count, or one past the most a request can carry when it outgrew it.
-  std::size_t size() const { return too_long_ ? bytes_.size() + 1 : size_; }
+  // The bytes gathered: only the fields that fitted when too_long().
+  std::size_t size() const { return size_; }
+  // A field did not fit a one-byte Len: the request must not go out.
+  bool too_long() const { return too_long_; }
 
  private:
   // Only the first size_ bytes are ever read.
