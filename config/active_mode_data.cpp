@@ -55,6 +55,7 @@ static_assert(kTcpActiveMax <= kReceiveScratchSize);
 // Serial links and every TCP index; USB and anything else have nothing.
 int ReadActiveModeData(unsigned char* data, int* count, int PortIndex) {
   using namespace quorlin;
+  if (data == nullptr || count == nullptr) return ResultParameterError;
   const LinkLock lock(PortIndex);
   switch (transport_of(PortIndex)) {
     case Transport::kSerial:

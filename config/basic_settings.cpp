@@ -42,7 +42,7 @@ int SetAntennaMultiplexing(unsigned char* ReaderAddress, unsigned char antenna, 
 }
 
 int SetTagCustomFunction(unsigned char* ReaderAddress, unsigned char* function, int PortIndex) {
-  return run_with_slots(kSetTagCustomFunction, ReaderAddress, {*function}, PortIndex,
+  return run_with_slots(kSetTagCustomFunction, ReaderAddress, {Field{function, 1}}, PortIndex,
                         {byte_to(function, 0)});
 }
 

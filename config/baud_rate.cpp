@@ -45,7 +45,7 @@ int SetBaudRate(unsigned char* ReaderAddress, unsigned char baudCode, int PortIn
   const LinkLock link(PortIndex);
   std::optional<Reply> reply;
   const int result =
-      send_and_check(config::kSetBaudRate, *ReaderAddress, {baudCode}, PortIndex, &reply);
+      send_and_check(config::kSetBaudRate, ReaderAddress, {baudCode}, PortIndex, &reply);
   if (result != ResultOk) return result;
   // Whatever the Status: the reader may have switched already.
   if (transport_of(PortIndex) != Transport::kSerial) return reply->status();

@@ -53,7 +53,8 @@ int GetTagBufferInfo(unsigned char* ReaderAddress, unsigned char* records, int* 
   using namespace quorlin;
   frame::Bytes gathered{};
   const int received =
-      send_and_gather(config::kGetTagBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+      send_and_gather(config::kGetTagBuffer, ReaderAddress, {}, PortIndex, &gathered,
+                      {bytes_to(records, 0, kRecordBufferSize), int_from_byte(recordBytes, 0)});
   if (received != ResultOk) return received;
   if (gathered.size() < config::kEndFrameSize) return ResultCommError;
   *recordBytes = static_cast<int>(config::copy_records(gathered, records));

@@ -75,7 +75,10 @@ int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCou
   using namespace quorlin;
   using namespace quorlin::gen2;
   frame::Bytes gathered{};
-  const int received = send_and_gather(kReadBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+  const int received =
+      send_and_gather(kReadBuffer, ReaderAddress, {}, PortIndex, &gathered,
+                      {int_from_byte(recordBytes, 0), int_from_byte(recordCount, 0),
+                       bytes_to(records, 0, kRecordBufferSize)});
   if (received != ResultOk) return received;
   if (gathered.size() < kMinRecordReply) {
     *recordBytes = 0;

@@ -59,10 +59,14 @@ void collect(const frame::FrameView& reply, const InventoryOutputs& out, std::si
   }
 }
 
-int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& request, int port,
-                  const InventoryOutputs& out) {
+int run_inventory(std::uint8_t code, const std::uint8_t* address, const RequestData& request,
+                  int port, const InventoryOutputs& out) {
   frame::Bytes gathered{};
-  const int received = send_and_gather(inventory_rules(code), address, request, port, &gathered);
+  const int received =
+      send_and_gather(inventory_rules(code), address, request, port, &gathered,
+                      {bytes_to(out.records, 0, kRecordBufferSize), byte_to(out.first_data_byte, 0),
+                       int_from_byte(out.record_bytes, 0), int_from_byte(out.tag_count, 0)});
+  if (received == ResultParameterError) return received;
   *out.tag_count = 0;
   if (received != ResultOk) return received;
   std::size_t total = 0;
@@ -92,7 +96,7 @@ int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned ch
                                                  pairSwitch,
                                                  {tripleByte0, tripleByte1, tripleByte2},
                                                  tripleSwitch});
-  return run_inventory(kCmdInventory, *ReaderAddress, request, PortIndex,
+  return run_inventory(kCmdInventory, ReaderAddress, request, PortIndex,
                        {records, firstDataByte, recordBytes, tagCount});
 }
 
@@ -102,9 +106,10 @@ int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
                           int* recordBytes, int* tagCount, int PortIndex) {
   using namespace quorlin;
   using namespace quorlin::gen2;
-  return run_inventory(kCmdFastInventory, *ReaderAddress,
-                       {dataByte0, dataByte1, dataByte2, *dataByte3InFirstByteOut, dataByte4},
-                       PortIndex, {records, dataByte3InFirstByteOut, recordBytes, tagCount});
+  return run_inventory(
+      kCmdFastInventory, ReaderAddress,
+      {dataByte0, dataByte1, dataByte2, Field{dataByte3InFirstByteOut, 1}, dataByte4}, PortIndex,
+      {records, dataByte3InFirstByteOut, recordBytes, tagCount});
 }
 
 int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, void* /*unused*/,

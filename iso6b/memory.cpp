@@ -29,6 +29,7 @@ int WriteData_6B(unsigned char* ReaderAddress, unsigned char* uid, unsigned char
   using namespace quorlin::iso6b;
   // More than kMaxWriteBytes do not fit one request: the exchange refuses
   // them before anything is sent.
+  if (bytesWritten == nullptr) return ResultParameterError;
   const int result = run_uid_command(kWriteData, ReaderAddress, startAddress, uid,
                                      {Field{bytes, byteCount}}, tagError, PortIndex);
   if (result == ResultOk) *bytesWritten = byteCount;

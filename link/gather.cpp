@@ -126,6 +126,7 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
 
 int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t* destination,
                  std::int32_t* length, int port_index) {
+  if (destination == nullptr || length == nullptr) return ResultParameterError;
   const LinkLock lock(state, port_index);
   const Transport transport = transport_of(port_index);
   const bool tcp = transport == Transport::kTcp;

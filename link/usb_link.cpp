@@ -57,6 +57,7 @@ void free_usb_slot(int slot) {
 // slot, and marks that slot in use.
 int OpenUSB(int* slotOut) {
   using namespace quorlin;
+  if (slotOut == nullptr) return ResultParameterError;
   const TableLock table;
   std::vector<std::string> paths;
   if (!platform::usb_list_readers(paths, kMaxInterfaces, Module.UsbDriverDirectory)) {

@@ -52,10 +52,16 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
   return frame::frame_size(static_cast<std::uint8_t>(len));
 }
 
-int send_and_gather(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-                    int port_index, frame::Bytes* gathered) {
+int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_address,
+                    const RequestData& request, int port_index, frame::Bytes* gathered,
+                    Outputs outputs) {
+  // Every argument the exchange and its caller will use is there, or
+  // nothing happens at all.
+  if (reader_address == nullptr || request.missing() || !outputs_given(outputs)) {
+    return ResultParameterError;
+  }
   ExchangeState& state = exchange_state();
-  const std::size_t size = place_request(state, rules, address, request);
+  const std::size_t size = place_request(state, rules, *reader_address, request);
   if (size == 0) return ResultParameterError;
   // The request and its reply are one exchange on the link.
   const LinkLock lock(state, port_index);
@@ -71,10 +77,12 @@ int send_and_gather(const CommandRules& rules, std::uint8_t address, const Reque
   return received;
 }
 
-int send_and_check(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-                   int port_index, std::optional<Reply>* reply) {
+int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address,
+                   const RequestData& request, int port_index, std::optional<Reply>* reply,
+                   Outputs outputs) {
   frame::Bytes gathered{};
-  const int received = send_and_gather(rules, address, request, port_index, &gathered);
+  const int received =
+      send_and_gather(rules, reader_address, request, port_index, &gathered, outputs);
   if (received != ResultOk) return received;
   ExchangeState& state = exchange_state();
   // The check writes two bytes behind the frame.
@@ -94,7 +102,7 @@ int run_with_slots(const CommandRules& rules, std::uint8_t* reader_address,
                    const RequestData& request, int port_index, Outputs outputs,
                    std::int32_t* tag_error) {
   return run_with_fill(
-      rules, reader_address, request, port_index, tag_error,
+      rules, reader_address, request, port_index, tag_error, outputs,
       [outputs](const Reply& reply) { write_outputs(reply.data(), reply.data_length(), outputs); });
 }
 

@@ -93,30 +93,34 @@ using Reply = frame::FrameView;
 // Steps up to the receive: builds and sends the request, receives with the
 // command's policy, applies the clearing and flag rules, and hands over what
 // was gathered, unchecked: one frame, or several laid end to end. The
-// receive's result; ResultParameterError, with nothing sent, for a request
-// too long for its Len byte.
-[[nodiscard]] int send_and_gather(const CommandRules& rules, std::uint8_t address,
+// receive's result; ResultParameterError, with nothing sent and nothing
+// written, for a null reader address, a request too long for its Len byte
+// or with a null buffer for a field, or a null output among outputs (the
+// outputs the caller will write from the reply).
+[[nodiscard]] int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_address,
                                   const RequestData& request, int port_index,
-                                  frame::Bytes* gathered);
+                                  frame::Bytes* gathered, Outputs outputs = {});
 
 // send_and_gather and the checks of the reply (its CRC, the echoed command):
 // ResultOk with *reply set, or the first failing check's result.
-[[nodiscard]] int send_and_check(const CommandRules& rules, std::uint8_t address,
+[[nodiscard]] int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address,
                                  const RequestData& request, int port_index,
-                                 std::optional<Reply>* reply);
+                                 std::optional<Reply>* reply, Outputs outputs = {});
 
 // send_and_check and what the reply's Status decides: the write-back, the
-// tag error and the outputs, which fill(reply) writes. On a successful Status *tag_error (when given) becomes
-// -1; on Status 0xFC it takes the tag's error code, when the reply carries
-// one. *reader_address is written as the form says, and fill(reply) runs
-// when the rules say the outputs are filled. Returns 0 (or the successful
-// Status), or the failing result or Status.
+// tag error and the outputs, which fill(reply) writes; outputs lists what
+// fill writes, for the check before the send. On a successful Status
+// *tag_error (when given) becomes -1; on Status 0xFC it takes the tag's
+// error code, when the reply carries one. *reader_address is written as the
+// form says, and fill(reply) runs when the rules say the outputs are
+// filled. Returns 0 (or the successful Status), or the failing result or
+// Status.
 template <typename Fill>
 int run_with_fill(const CommandRules& rules, std::uint8_t* reader_address,
                   const RequestData& request, int port_index, std::int32_t* tag_error,
-                  Fill&& fill) {
+                  Outputs outputs, Fill&& fill) {
   std::optional<Reply> checked;
-  const int result = send_and_check(rules, *reader_address, request, port_index, &checked);
+  const int result = send_and_check(rules, reader_address, request, port_index, &checked, outputs);
   if (result != ResultOk) return result;
   const Reply& reply = *checked;
   if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();

@@ -34,6 +34,13 @@ void write_output(const std::uint8_t* data, std::size_t count, const Output& out
 
 }  // namespace
 
+bool outputs_given(Outputs outputs) {
+  for (const Output& output : outputs) {
+    if (output.target == nullptr && output.size != 0) return false;
+  }
+  return true;
+}
+
 void write_outputs(const std::uint8_t* data, std::size_t count, Outputs outputs) {
   for (const Output& output : outputs) write_output(data, count, output);
 }

@@ -47,6 +47,10 @@ constexpr Output int_from_pair(std::int32_t* out, std::size_t at) {
   return {out, at, 2, Output::Form::kHighFirstPair};
 }
 
+// Every output that can take a byte has somewhere to put it: the check,
+// before anything is sent, that no required output is null.
+bool outputs_given(Outputs outputs);
+
 // Writes each output from the count data bytes at data.
 void write_outputs(const std::uint8_t* data, std::size_t count, Outputs outputs);
 

@@ -17,7 +17,7 @@ bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int*
   for (int attempt = 0; attempt < attempts; ++attempt) {
     *index_out = port_index;
     std::optional<Reply> reply;
-    if (send_and_check(kReaderInformationRules, *ReaderAddress, {}, port_index, &reply) !=
+    if (send_and_check(kReaderInformationRules, ReaderAddress, {}, port_index, &reply) !=
             ResultOk ||
         reply->status() != ResultOk) {
       continue;
@@ -40,13 +40,20 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
   using namespace quorlin;
   // The link's scan time is shared with every thread that uses the link.
   const LinkLock lock(PortIndex);
-  return run_with_fill(
-      kReaderInformationRules, ReaderAddress, {}, PortIndex, nullptr, [&](const Reply& reply) {
-        write_outputs(reply.data(), reply.data_length(),
-                      {bytes_to(versionInfo, 0, 2), byte_to(dataByte2, 2), byte_to(dataByte3, 3),
-                       byte_to(dataByte4, 4), byte_to(dataByte5, 5), byte_to(dataByte6, 6),
-                       byte_to(scanTime, kScanTimeByte), byte_to(dataByte8, 8),
-                       byte_to(dataByte9, 9), byte_to(dataByte10, 10), byte_to(dataByte11, 11)});
-        record_scan_time(PortIndex, reply);
-      });
+  const Outputs outputs = {bytes_to(versionInfo, 0, 2),
+                           byte_to(dataByte2, 2),
+                           byte_to(dataByte3, 3),
+                           byte_to(dataByte4, 4),
+                           byte_to(dataByte5, 5),
+                           byte_to(dataByte6, 6),
+                           byte_to(scanTime, kScanTimeByte),
+                           byte_to(dataByte8, 8),
+                           byte_to(dataByte9, 9),
+                           byte_to(dataByte10, 10),
+                           byte_to(dataByte11, 11)};
+  return run_with_fill(kReaderInformationRules, ReaderAddress, {}, PortIndex, nullptr, outputs,
+                       [&](const Reply& reply) {
+                         write_outputs(reply.data(), reply.data_length(), outputs);
+                         record_scan_time(PortIndex, reply);
+                       });
 }
