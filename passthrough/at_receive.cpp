@@ -61,11 +61,13 @@ std::optional<frame::Bytes> status_only_end(const std::uint8_t* bytes, std::size
 
 std::optional<frame::Bytes> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count) {
   // A checked frame first, so that text which happens to count the bytes
-  // behind it does not hide the reply; then one with another Status; and
-  // failing both, the earliest position with Status 0, whose CRC the
-  // exchange then checks.
+  // behind it does not hide the reply; then one with another Status.
   if (const auto reply = earliest(bytes, count, checked_status_zero)) return reply;
-  if (const auto reply = earliest(bytes, count, whole_checked_frame)) return reply;
+  return earliest(bytes, count, whole_checked_frame);
+}
+
+std::optional<frame::Bytes> unchecked_status_zero_end(const std::uint8_t* bytes,
+                                                      std::size_t count) {
   return earliest(bytes, count, shows_status_zero);
 }
 
@@ -79,6 +81,12 @@ std::optional<frame::Bytes> at_reply_end(const std::uint8_t* bytes, std::size_t 
     default:
       return std::nullopt;
   }
+}
+
+std::optional<frame::Bytes> at_reply_quiet_end(const std::uint8_t* bytes, std::size_t count,
+                                               Transport, std::size_t&) {
+  if (exchange_state().ATReceiveMode != passthrough::kStatusZeroFrameRule) return std::nullopt;
+  return unchecked_status_zero_end(bytes, count);
 }
 
 }  // namespace quorlin::passthrough
