@@ -48,7 +48,7 @@ int SetTagCustomFunction(unsigned char* ReaderAddress, unsigned char* function, 
 
 int SetSerialNumberGuard(const unsigned char* guard) {
   const quorlin::TableLock table;
-  auto& bytes = Module.SerialNumberGuardBytes;
+  auto& bytes = Module.serial_number_guard;
   if (guard == nullptr) {
     bytes = quorlin::kDefaultSerialNumberGuard;
   } else {
@@ -62,7 +62,7 @@ int SetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber, int Po
   {
     // A copy: the setting may change on another thread meanwhile.
     const quorlin::TableLock table;
-    guard = Module.SerialNumberGuardBytes;
+    guard = Module.serial_number_guard;
   }
   return run_with_slots(kSetSerialNumber, ReaderAddress,
                         {Field{guard.data(), guard.size()}, Field{serialNumber, kSerialNumberSize}},

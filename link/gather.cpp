@@ -148,7 +148,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   // The caller's buffer and ResponseFrame hold 6000 bytes.
   std::size_t capacity = std::min(policy.capacity, kResponseFrameSize);
   if (policy.area == GatherArea::kOwnArea) {
-    area = state.OwnReceiveArea;
+    area = state.own_receive_area;
     count = &own_count;
     capacity = std::min(policy.capacity, kOwnReceiveAreaSize);
   } else if (tcp || policy.area == GatherArea::kResponseFrame) {
@@ -162,7 +162,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   std::size_t resume = 0;
   bool last_read_short = false;
   for (;;) {
-    const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
+    const Pass pass = read_once(policy, transport, port_index, state.receive_scratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
     // The last read that brought bytes came back short, and this one brought
@@ -173,7 +173,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
       trace_frame(port_index, TraceOverflow, area, gathered);
       return ResultCommError;
     }
-    std::memcpy(area + gathered, state.ReceiveScratch, got);
+    std::memcpy(area + gathered, state.receive_scratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
     mark_response_frame(state, area, gathered + got);
 

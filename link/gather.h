@@ -58,7 +58,7 @@ enum class GatherArea {
   kCallerBuffer,
   // Always into ResponseFrame, handed to the caller's buffer when complete.
   kResponseFrame,
-  // Into the thread's own receive area (OwnReceiveArea); only the reply is
+  // Into the thread's own receive area (own_receive_area); only the reply is
   // handed over.
   kOwnArea,
 };

@@ -132,7 +132,7 @@ TEST_F(Exchange, ClearingRules) {
                         Case{Clearing::kAll, 0, 0}}) {
     std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
               0xEE);
-    exchange_state().ResponseDirty = kResponseFrameSize;
+    exchange_state().response_dirty = kResponseFrameSize;
     std::uint8_t address = 0;
     (void)run_with_slots({.code = kCode,
                           .write_back = WriteBack::kNever,
