@@ -43,7 +43,7 @@ int SetBaudRate(unsigned char* ReaderAddress, unsigned char baudCode, int PortIn
   // and a refusal closes the port: the table lock first, then the link's.
   const TableLock table;
   const LinkLock link(PortIndex);
-  std::optional<Reply> reply;
+  std::optional<frame::FrameView> reply;
   const int result =
       send_and_check(config::kSetBaudRate, ReaderAddress, {baudCode}, PortIndex, &reply);
   if (result != ResultOk) return result;

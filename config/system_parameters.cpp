@@ -43,7 +43,7 @@ int GetSystemParameter(unsigned char* ReaderAddress, unsigned char* parameter0,
   // before the send.
   if (!outputs_given(long_form)) return ResultParameterError;
   return run_with_fill(kGetSystemParameter, ReaderAddress, {}, PortIndex, nullptr, short_form,
-                       [&](const Reply& reply) {
+                       [&](const frame::FrameView& reply) {
                          write_outputs(reply.data(), reply.data_length(), short_form);
                          if (reply.bytes()[frame::kLen] == kShortFormLen) {
                            *longForm0 = 0;

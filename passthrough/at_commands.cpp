@@ -45,10 +45,11 @@ int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter, unsign
   if (count > passthrough::kMaxPassedBytes) return ResultParameterError;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusZeroFrameRule;
-  return run_with_fill(
-      kTransparent, ReaderAddress, {parameter, Field{bytes, count}}, PortIndex, nullptr,
-      {byte_to(dataLength, 0), bytes_to(data, 0, frame::kMaxReplyData)}, [&](const Reply& reply) {
-        *dataLength = static_cast<std::uint8_t>(reply.data_length());
-        write_outputs(reply.data(), reply.data_length(), {bytes_to(data, 0, frame::kMaxReplyData)});
-      });
+  return run_with_fill(kTransparent, ReaderAddress, {parameter, Field{bytes, count}}, PortIndex,
+                       nullptr, {byte_to(dataLength, 0), bytes_to(data, 0, frame::kMaxReplyData)},
+                       [&](const frame::FrameView& reply) {
+                         *dataLength = static_cast<std::uint8_t>(reply.data_length());
+                         write_outputs(reply.data(), reply.data_length(),
+                                       {bytes_to(data, 0, frame::kMaxReplyData)});
+                       });
 }

@@ -78,8 +78,8 @@ int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_addres
 }
 
 int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address,
-                   const RequestData& request, int port_index, std::optional<Reply>* reply,
-                   Outputs outputs) {
+                   const RequestData& request, int port_index,
+                   std::optional<frame::FrameView>* reply, Outputs outputs) {
   frame::Bytes gathered{};
   const int received =
       send_and_gather(rules, reader_address, request, port_index, &gathered, outputs);
@@ -90,7 +90,7 @@ int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address
                       static_cast<std::size_t>(state.ResponseLength) + frame::kCrcSize);
   if (CheckCRC(state.ResponseFrame, state.ResponseLength) != ResultOk) return ResultCrcError;
   // Every command's receive ends on one whole frame.
-  *reply = Reply::at_start(gathered);
+  *reply = frame::FrameView::at_start(gathered);
   if (!*reply) return ResultCommError;
   if (rules.check_command && !echoes_command(rules, (*reply)->command())) {
     return ResultCommandMismatch;
@@ -101,9 +101,10 @@ int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address
 int run_with_slots(const CommandRules& rules, std::uint8_t* reader_address,
                    const RequestData& request, int port_index, Outputs outputs,
                    std::int32_t* tag_error) {
-  return run_with_fill(
-      rules, reader_address, request, port_index, tag_error, outputs,
-      [outputs](const Reply& reply) { write_outputs(reply.data(), reply.data_length(), outputs); });
+  return run_with_fill(rules, reader_address, request, port_index, tag_error, outputs,
+                       [outputs](const frame::FrameView& reply) {
+                         write_outputs(reply.data(), reply.data_length(), outputs);
+                       });
 }
 
 }  // namespace quorlin

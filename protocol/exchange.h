@@ -82,9 +82,6 @@ constexpr CommandRules form_n(std::uint8_t code) {
   return rules_for(code, WriteBack::kNever);
 }
 
-// A reply frame that passed the CRC and command checks.
-using Reply = frame::FrameView;
-
 // Builds Len, Adr, Cmd, data and CRC at out (RequestFrame); the frame's
 // size, or 0 when the data do not fit a one-byte Len.
 [[nodiscard]] std::size_t build_request(std::uint8_t address, std::uint8_t code,
@@ -102,10 +99,11 @@ using Reply = frame::FrameView;
                                   frame::Bytes* gathered, Outputs outputs = {});
 
 // send_and_gather and the checks of the reply (its CRC, the echoed command):
-// ResultOk with *reply set, or the first failing check's result.
+// ResultOk with *reply set to the checked frame, or the first failing
+// check's result.
 [[nodiscard]] int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address,
                                  const RequestData& request, int port_index,
-                                 std::optional<Reply>* reply, Outputs outputs = {});
+                                 std::optional<frame::FrameView>* reply, Outputs outputs = {});
 
 // send_and_check and what the reply's Status decides: the write-back, the
 // tag error and the outputs, which fill(reply) writes; outputs lists what
@@ -119,10 +117,10 @@ template <typename Fill>
 int run_with_fill(const CommandRules& rules, std::uint8_t* reader_address,
                   const RequestData& request, int port_index, std::int32_t* tag_error,
                   Outputs outputs, Fill&& fill) {
-  std::optional<Reply> checked;
+  std::optional<frame::FrameView> checked;
   const int result = send_and_check(rules, reader_address, request, port_index, &checked, outputs);
   if (result != ResultOk) return result;
-  const Reply& reply = *checked;
+  const frame::FrameView& reply = *checked;
   if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();
   if (rules.outputs == OutputsWhen::kWhateverStatus) fill(reply);
   if (tag_error != nullptr && reply.status() == StatusTagError) {

@@ -8,7 +8,7 @@
 namespace quorlin {
 
 // A reply too short to carry a data byte leaves what stands for it alone.
-void record_scan_time(int port_index, const Reply& reply) {
+void record_scan_time(int port_index, const frame::FrameView& reply) {
   if (reply.data_length() <= kScanTimeByte || transport_of(port_index) == Transport::kNone) return;
   Module.InventoryScanTime[static_cast<std::size_t>(port_index)] = reply.data()[kScanTimeByte];
 }
@@ -16,7 +16,7 @@ void record_scan_time(int port_index, const Reply& reply) {
 bool ReaderProbe(std::uint8_t* ReaderAddress, int port_index, int attempts, int* index_out) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     *index_out = port_index;
-    std::optional<Reply> reply;
+    std::optional<frame::FrameView> reply;
     if (send_and_check(kReaderInformationRules, ReaderAddress, {}, port_index, &reply) !=
             ResultOk ||
         reply->status() != ResultOk) {
@@ -52,7 +52,7 @@ int GetReaderInformation(unsigned char* ReaderAddress, unsigned char* versionInf
                            byte_to(dataByte10, 10),
                            byte_to(dataByte11, 11)};
   return run_with_fill(kReaderInformationRules, ReaderAddress, {}, PortIndex, nullptr, outputs,
-                       [&](const Reply& reply) {
+                       [&](const frame::FrameView& reply) {
                          write_outputs(reply.data(), reply.data_length(), outputs);
                          record_scan_time(PortIndex, reply);
                        });

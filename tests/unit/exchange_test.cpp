@@ -63,7 +63,7 @@ TEST_P(WriteBackForms, ChecksInOrderThenWritesBackAsTheFormSays) {
   std::uint8_t address = 0xFF;
   bool filled = false;
   const int result = run_with_fill({.code = kCode, .write_back = c.form}, &address, {}, kCom,
-                                   nullptr, {}, [&](const Reply&) { filled = true; });
+                                   nullptr, {}, [&](const frame::FrameView&) { filled = true; });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(address, c.address_written ? 0x03 : 0xFF);
   EXPECT_EQ(filled, c.filled);
