@@ -48,15 +48,13 @@ bool carries_tags(std::uint8_t status) {
 
 // Frames too short for a field contribute nothing of it.
 void collect(const frame::FrameView& reply, const InventoryOutputs& out, std::size_t* total) {
-  std::int32_t tag_count = 0;
-  write_outputs(
-      reply.data(), reply.data_length(),
-      {byte_to(out.first_data_byte, kFirstDataByte), int_from_byte(&tag_count, kTagCountByte),
-       bytes_to(out.records + *total, kFirstRecordByte, kRecordBufferSize - *total)});
-  *out.tag_count += tag_count;
-  if (reply.data_length() > kFirstRecordByte) {
-    *total = std::min(kRecordBufferSize, *total + reply.data_length() - kFirstRecordByte);
-  }
+  const std::size_t length = reply.data_length();
+  if (length > kFirstDataByte) *out.first_data_byte = reply.data()[kFirstDataByte];
+  if (length > kTagCountByte) *out.tag_count += reply.data()[kTagCountByte];
+  if (length <= kFirstRecordByte) return;
+  write_outputs(reply.data(), length,
+                {bytes_to(out.records + *total, kFirstRecordByte, kRecordBufferSize - *total)});
+  *total = std::min(kRecordBufferSize, *total + length - kFirstRecordByte);
 }
 
 int run_inventory(std::uint8_t code, const std::uint8_t* address, const RequestData& request,
