@@ -4,6 +4,7 @@
 
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
+#include "protocol/exchange.h"
 #include "protocol/frame_walk.h"
 #include "protocol/outputs.h"
 

@@ -52,6 +52,10 @@ enum class RequestForm {
   kPrebuilt,  // the request data alone, as they stand: no Len, Adr, Cmd or CRC
 };
 
+// A caller's record buffer (the inventories, the buffer read, the tag
+// buffer) holds as many bytes as one receive gathers into ResponseFrame.
+inline constexpr std::size_t kRecordBufferSize = kResponseFrameSize;
+
 struct CommandRules {
   std::uint8_t code;
   WriteBack write_back;

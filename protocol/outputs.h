@@ -27,10 +27,6 @@ struct Output {
 
 using Outputs = std::initializer_list<Output>;
 
-// A caller's record buffer (the inventories, the buffer read, the tag
-// buffer) holds this many bytes: as many as one receive gathers.
-inline constexpr std::size_t kRecordBufferSize = 6000;
-
 // size bytes from data byte `from` on, as far as the reply carries them.
 constexpr Output bytes_to(std::uint8_t* out, std::size_t from, std::size_t size) {
   return {out, from, size, Output::Form::kBytes};
