@@ -68,13 +68,6 @@ Pass tcp_pass(const ReceivePolicy& policy, platform::Socket socket, std::uint8_t
 }
 
 // One read attempt into the scratch area.
-// What one read of the link asks for; USB reads take what the driver holds.
-std::uint32_t asked(const ReceivePolicy& policy, Transport transport) {
-  if (transport == Transport::kSerial) return read_size(policy.serial_read_size);
-  if (transport == Transport::kTcp) return read_size(policy.tcp_read_size);
-  return platform::kUsbReadMax;
-}
-
 Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index,
                std::uint8_t* scratch) {
   const auto index = static_cast<std::size_t>(port_index);
@@ -160,15 +153,14 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   const std::uint32_t unit_ms = time_unit_ms(state, port_index);
   const std::uint32_t start = platform::tick_ms();
   std::size_t resume = 0;
-  bool last_read_short = false;
   for (;;) {
     const Pass pass = read_once(policy, transport, port_index, state.receive_scratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
-    // The last read that brought bytes came back short, and this one brought
-    // none: whatever was coming has come.
-    const bool quiet = got == 0 && !pass.failed && gathered != 0 && last_read_short;
-    if (got != 0) last_read_short = got < asked(policy, transport);
+    // Bytes have come and a whole read brought no more: a read returns empty
+    // only once its time-out has passed without a byte, so whatever was
+    // coming has come.
+    const bool quiet = got == 0 && !pass.failed && gathered != 0;
     if (gathered + got > capacity) {
       trace_frame(port_index, TraceOverflow, area, gathered);
       return ResultCommError;

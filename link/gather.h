@@ -71,8 +71,7 @@ std::optional<frame::Bytes> single_frame_end(const std::uint8_t* bytes, std::siz
 struct ReceivePolicy {
   EndRule end_rule = single_frame_end;
   // A rule asked only once the line has gone quiet, when end_rule has found
-  // nothing: the last read that brought bytes came back short of what it
-  // asked for, and the read after it brought none.
+  // nothing: bytes have come, and a whole read after them brought none.
   EndRule quiet_end_rule = nullptr;
   // The limits on serial and USB links, and on TCP links when tcp_limits is
   // empty.

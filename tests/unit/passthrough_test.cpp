@@ -266,6 +266,13 @@ TEST_F(Passthrough, TransparentOutcomes) {
       // Taken once the line has gone quiet: the read after the one that
       // brought the frame comes back empty, after its 510 ms.
       {"bad_crc", damaged(kAnswer), ResultCrcError, {}, 600, 510},
+      // The same when the frame ends exactly where a 100-byte read does.
+      {"bad_crc_ends_a_read",
+       joined(Bytes(100 - kAnswer.size(), 'A'), damaged(kAnswer)),
+       ResultCrcError,
+       {},
+       600,
+       510},
       {"text_behind", joined(kAnswer, text("\r\n")), ResultCommError, {}, 10600},
   };
   for (const TransparentCase& c : cases) {
