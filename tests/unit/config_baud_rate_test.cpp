@@ -26,12 +26,10 @@ bool same(const platform::SerialTimeouts& a, const platform::SerialTimeouts& b) 
          a.write_total_constant_ms == b.write_total_constant_ms;
 }
 
-class ConfigBaudRate : public test::LibraryTest {
+class ConfigBaudRate : public test::SerialPeerTest<kCom> {
  protected:
   void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
+    SerialPeerTest::SetUp();
     Module.PortTable.open_flag[kCom] = 1;
   }
   fake::SerialDevice& device() { return fake::serial_device(kCom); }
@@ -47,8 +45,6 @@ class ConfigBaudRate : public test::LibraryTest {
   }
 
   unsigned char address_ = 0x00;
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 TEST_F(ConfigBaudRate, HostFollowsEveryCode) {

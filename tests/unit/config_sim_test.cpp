@@ -20,14 +20,9 @@ constexpr int kCom = 3;
 constexpr std::uint8_t kActive = 1;
 constexpr std::uint8_t kTrigger = 2;
 
-class ConfigSimModes : public test::LibraryTest {
+class ConfigSimModes : public test::SerialPeerTest<kCom, test::SimPeer> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&reader_);
-  }
-  sim::Autonomous& autonomous() { return reader_.model().autonomous(); }
+  sim::Autonomous& autonomous() { return peer_.model().autonomous(); }
   // The requests the library sends start the reader's command window, as
   // the server does; then its frames due until `until` are decoded.
   int command(int result) {
@@ -44,8 +39,6 @@ class ConfigSimModes : public test::LibraryTest {
     return frames;
   }
   unsigned char address_ = 0x00;
-  fake::Link* link_ = nullptr;
-  test::SimPeer reader_;
 };
 
 TEST_F(ConfigSimModes, ActiveModeSendsEveryTagEveryIntervalAfterTheCommandWindow) {
@@ -57,7 +50,7 @@ TEST_F(ConfigSimModes, ActiveModeSendsEveryTagEveryIntervalAfterTheCommandWindow
   const auto frames = frames_until(300 + 4 * 50);
   ASSERT_EQ(frames.size(), 5u * 3u) << "five rounds of three tags";
   for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].sequence, i);
-  EXPECT_EQ(frames[0].epc, reader_.model().field().tags[0].epc());
+  EXPECT_EQ(frames[0].epc, peer_.model().field().tags[0].epc());
   EXPECT_EQ(autonomous().buffer().size(), 3u) << "one record per tag";
   ASSERT_EQ(SetWorkMode(&address_, 0, kCom), ResultOk);
   EXPECT_TRUE(frames_until(5000).empty());
@@ -100,7 +93,7 @@ TEST_F(ConfigSimModes, TagBufferBeyondWhatOneReplyHolds) {
 TEST_F(ConfigSimModes, CutEndFrameIsWaitedFor) {
   sim::Fault cut;
   cut.cut_ms = 300;
-  reader_.model().set_fault(0x43, cut);
+  peer_.model().set_fault(0x43, cut);
   autonomous().buffer().preload(2, {24, 1, 1, 0, 0, 0});
   std::vector<unsigned char> records(6000);
   int count = 0;
@@ -118,7 +111,7 @@ TEST_F(ConfigSimModes, SettingsShowInTheSystemParameters) {
   ASSERT_EQ(SetTIDParameter(&address_, 2, 6, kCom), ResultOk);
   for (const bool short_form : {false, true}) {
     SCOPED_TRACE(short_form ? "short" : "long");
-    reader_.model().settings().short_system_parameters = short_form;
+    peer_.model().settings().short_system_parameters = short_form;
     Bytes b(45, 0xEE);
     ASSERT_EQ(GetSystemParameter(&address_, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7],
                                  &b[9], &b[10], &b[42], &b[43], &b[44], kCom),
