@@ -38,7 +38,6 @@ class Iso6B : public test::SerialPeerTest<kCom> {
   }
   const Bytes& sent() { return link_->writes().back(); }
   bool nothing_sent() { return link_->writes().empty(); }
-
 };
 
 // One row per request: the call, its command code and its data bytes. The
