@@ -5,6 +5,7 @@
 #include "api/quorlin.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/output.h"
+#include "tools/cli/usage_error.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -26,7 +27,7 @@ int on_reader(const ConnectionOptions& options, const char* what,
 bool hex_argument(const char* what, const std::string& text, std::size_t size,
                   std::vector<std::uint8_t>* bytes) {
   if (!tools::parse_hex(text, bytes)) {
-    report(what, "'" + text + "' is not hex bytes", kExitUsage);
+    report(what, "'" + shown_argument(text) + "' is not hex bytes", kExitUsage);
     return false;
   }
   if (size != 0 && bytes->size() != size) {
@@ -42,7 +43,8 @@ bool byte_argument(const char* what, const std::string& text, std::uint8_t* byte
   char* end = nullptr;
   const unsigned long value = std::strtoul(text.c_str(), &end, 0);
   if (text.empty() || *end != '\0' || value > 0xFF) {
-    report(what, "'" + text + "' is not a byte (0 to 255, or 0x00 to 0xFF)", kExitUsage);
+    report(what, "'" + shown_argument(text) + "' is not a byte (0 to 255, or 0x00 to 0xFF)",
+           kExitUsage);
     return false;
   }
   *byte = static_cast<std::uint8_t>(value);
