@@ -17,8 +17,8 @@
 #include "frame/crc16.h"
 #include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
-#include "tools/sim/active_frame.h"
 
 namespace {
 
@@ -53,10 +53,11 @@ Heard listen(int port, double seconds) {
       continue;
     }
     for (const Bytes& frame : framer.feed(buffer.data(), static_cast<std::size_t>(count))) {
-      const auto active = quorlin::sim::decode_active_frame(frame);
+      const auto active = quorlin::tools::decode_active_frame(frame);
       if (!active) continue;
       ++heard.frames;
-      if (last) heard.lost += static_cast<int>(quorlin::sim::frames_lost(*last, active->sequence));
+      if (last)
+        heard.lost += static_cast<int>(quorlin::tools::frames_lost(*last, active->sequence));
       last = active->sequence;
     }
   }
@@ -184,7 +185,7 @@ TEST_F(ActiveE2E, ActiveFramesNeverCutAReply) {
     ASSERT_GT(n, 0);
     for (const Bytes& frame : framer.feed(buffer, static_cast<std::size_t>(n))) {
       if (frame[2] == 0x21) ++replies;
-      if (quorlin::sim::decode_active_frame(frame)) ++active_frames;
+      if (quorlin::tools::decode_active_frame(frame)) ++active_frames;
     }
   }
   close(fd);

@@ -9,8 +9,8 @@
 #include "link/module_state.h"
 #include "tests/support/library_state.h"
 #include "tests/support/sim_peer.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
-#include "tools/sim/active_frame.h"
 
 namespace quorlin {
 namespace {
@@ -29,10 +29,10 @@ class ConfigSimModes : public test::SerialPeerTest<kCom, test::SimPeer> {
     autonomous().on_request(fake::elapsed_ms());
     return result;
   }
-  std::vector<sim::ActiveFrame> frames_until(std::uint64_t until) {
-    std::vector<sim::ActiveFrame> frames;
+  std::vector<tools::ActiveFrame> frames_until(std::uint64_t until) {
+    std::vector<tools::ActiveFrame> frames;
     for (const sim::DueFrame& due : autonomous().due(until)) {
-      const auto decoded = sim::decode_active_frame(due.bytes);
+      const auto decoded = tools::decode_active_frame(due.bytes);
       EXPECT_TRUE(decoded.has_value());
       if (decoded) frames.push_back(*decoded);
     }
@@ -145,8 +145,8 @@ TEST_F(ConfigSimModes, ClockRunsAndSettingsAreKept) {
 }
 
 TEST(FrameStream, ReframesAStreamCutAnywhereAndGetsBackInStep) {
-  const Bytes a = sim::encode_active_frame(0, {7, 1, Bytes(12, 0xAA)});
-  const Bytes b = sim::encode_active_frame(0, {8, 1, Bytes(12, 0xBB)});
+  const Bytes a = tools::encode_active_frame(0, {7, 1, Bytes(12, 0xAA)});
+  const Bytes b = tools::encode_active_frame(0, {8, 1, Bytes(12, 0xBB)});
   Bytes stream = {0x13, 0x00, 0xEE};  // the tail of a frame cut at the start
   stream.insert(stream.end(), a.begin(), a.end());
   stream.insert(stream.end(), b.begin(), b.end());
@@ -160,9 +160,9 @@ TEST(FrameStream, ReframesAStreamCutAnywhereAndGetsBackInStep) {
   EXPECT_EQ(frames[0], a);
   EXPECT_EQ(frames[1], b);
   EXPECT_EQ(framer.skipped(), 3u);
-  EXPECT_EQ(sim::decode_active_frame(frames[1])->sequence, 8);
-  EXPECT_EQ(sim::frames_lost(7, 8), 0u);
-  EXPECT_EQ(sim::frames_lost(0xFFFF, 2), 2u);
+  EXPECT_EQ(tools::decode_active_frame(frames[1])->sequence, 8);
+  EXPECT_EQ(tools::frames_lost(7, 8), 0u);
+  EXPECT_EQ(tools::frames_lost(0xFFFF, 2), 2u);
 }
 
 }  // namespace

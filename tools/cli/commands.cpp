@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "api/quorlin.h"
+#include "frame/reader_information.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
@@ -10,9 +11,8 @@
 namespace quorlin::cli {
 namespace {
 
-// Reader-information data byte 7: the scan time in units of 100 ms.
-constexpr int kScanTimeUnitMs = 100;
-constexpr std::size_t kScanTimeByte = 7;
+using frame::kScanTimeByte;
+using frame::kScanTimeUnitMs;
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/gen2_verbs.h"
 #include "tools/cli/reader_session.h"
@@ -48,7 +47,7 @@ int read_records(Connection& connection, std::vector<TagRecord>* tags) {
   const int result = ReadBuffer_G2(connection.address(), &record_bytes, &record_count,
                                    records.data(), connection.port_index());
   if (result != kBufferReadDone) {
-    if (result != ResultOk && result_name(result) != nullptr) {
+    if (result != ResultOk && is_library_result(result)) {
       return fail_result("buffer read", result);
     }
     char text[64];

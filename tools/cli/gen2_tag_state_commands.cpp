@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
 #include "tools/cli/gen2_verbs.h"
 #include "tools/cli/reader_session.h"
 
@@ -164,7 +163,7 @@ int poll_alarm(Connection& connection, bool* alarm) {
   int tag_error = 0;
   const int result = EASAlarm_G2(connection.address(), &tag_error, connection.port_index());
   *alarm = result == ResultOk;
-  return result == ResultOk || result_name(result) == nullptr ? ResultOk : result;
+  return result == ResultOk || !is_library_result(result) ? ResultOk : result;
 }
 
 // One line, or one JSON object, per state seen.

@@ -4,7 +4,7 @@
 
 #include "frame/crc16.h"
 #include "frame/layout.h"
-#include "protocol/reader_information.h"
+#include "frame/reader_information.h"
 #include "tools/sim/calibration_commands.h"
 #include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
@@ -15,7 +15,7 @@
 namespace quorlin::sim {
 namespace {
 
-using quorlin::kCmdReaderInformation;
+using frame::kCmdReaderInformation;
 
 bool crc_ok(const Bytes& frame) {
   return frame.size() >= 2 && crc16(frame.data(), frame.size()) == 0;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "frame/crc16.h"
+#include "gen2/command_codes.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::sim {
@@ -17,8 +18,6 @@ constexpr std::size_t kEpcOffset = 4;
 constexpr int kPcLengthShift = 11;  // EPC length in words sits in the PC's top bits
 constexpr std::size_t kKillPasswordOffset = 0;
 constexpr std::size_t kAccessPasswordOffset = 4;
-// An EPC's length in words sits in five bits of the PC.
-constexpr std::size_t kMaxEpcWords = 31;
 constexpr std::size_t kPasswordBytes = 4;
 constexpr std::size_t kWorkWordBytes = 2;
 constexpr int kMaxGenerated = 5000;
@@ -161,7 +160,7 @@ Tag tag_of(const nlohmann::json& t, const std::string& where) {
              "privacy", "eas", "kind", "work_word"},
             where);
   constexpr std::size_t kAnyLength = 0xFFFF;
-  Tag tag = Tag::make(words_field(t, "epc", "", where, kMaxEpcWords),
+  Tag tag = Tag::make(words_field(t, "epc", "", where, gen2::kMaxEpcWords),
                       words_field(t, "tid", "E2801105", where, kAnyLength),
                       words_field(t, "user", "00000000", where, kAnyLength),
                       hex_number(t, "kill_password", where, kPasswordBytes),
