@@ -50,15 +50,11 @@ int run_info(const ConnectionOptions& options, const OutputOptions& output) {
 }
 
 void add_reader_verbs(Verbs& verbs) {
-  const ConnectionOptions& connection = verbs.connection;
-  const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
-  verbs.app.add_subcommand("info", "Print the reader information")->callback([&] {
-    action = [&] { return run_info(connection, output); };
-  });
-  verbs.app.add_subcommand("demo", "Run against a simulated reader in this process")->callback([&] {
-    action = [] { return run_demo(); };
-  });
+  add_verb(verbs, verbs.app, "info", "Print the reader information",
+           [&connection = verbs.connection, &output = verbs.output] {
+             return run_info(connection, output);
+           });
+  add_verb(verbs, verbs.app, "demo", "Run against a simulated reader (quorlin-sim)", run_demo);
 }
 
 }  // namespace quorlin::cli
