@@ -172,7 +172,7 @@ int run_demo() {
   int status = demo_link("serial (pty as COM1)", serial);
   if (status == 0) status = demo_link("TCP", tcp);
   if (status == 0) status = demo_link("USB", usb);
-  // Reader configuration.
+  // The settings last, on the pty, where a baud-rate change can be shown.
   if (status == 0) status = demo_configuration(serial);
   (void)SetComPortDevice(kDemoCom, nullptr);
   (void)SetUsbDriverDirectory(nullptr);

@@ -8,7 +8,6 @@
 #include "tools/sim/calibration_commands.h"
 #include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
-// ISO 18000-6B
 #include "tools/sim/iso6b_commands.h"
 #include "tools/sim/passthrough_commands.h"
 
@@ -66,7 +65,8 @@ ReaderModel::ReaderModel(ReaderConfig config, TagField field)
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
-  // Reader configuration.
+  // Last: the configuration shares codes 0x60 and 0x61 with the
+  // calibration, and takes over a code only for the requests that are its own.
   install_config(*this);
 }
 
