@@ -12,6 +12,7 @@
 
 #include "api/quorlin.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST_F(CalibrationE2E, SelfTestModeIsLeftWithTheLoneByte) {
 }
 
 TEST(CalibrationUsbE2E, SelfTestModeIsLeftWithTheLoneByte) {
-  char folder[] = "/tmp/quorlin-cal-usb.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-cal-usb");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   {
     SimProcess sim;

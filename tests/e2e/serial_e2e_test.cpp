@@ -10,6 +10,7 @@
 #include "api/quorlin.h"
 #include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST_F(SerialE2E, OpenReadInformationClose) {
 }
 
 TEST_F(SerialE2E, SymlinkToThePtyAndCleanStop) {
-  char folder[] = "/tmp/quorlin-link-test.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-link-test");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string link = std::string(folder) + "/reader";
   SimProcess sim;
