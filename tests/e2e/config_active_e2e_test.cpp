@@ -65,6 +65,22 @@ Heard listen(int port, double seconds) {
   return heard;
 }
 
+// Reads until a frame the reader sent by itself arrives: the reader is past
+// its command window. False when none comes within timeout_ms.
+bool await_active_frame(int port, int timeout_ms) {
+  quorlin::tools::FrameStream framer;
+  Bytes buffer(8000);
+  const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < until) {
+    int count = 0;
+    if (ReadActiveModeData(buffer.data(), &count, port) != ResultOk) continue;
+    for (const Bytes& frame : framer.feed(buffer.data(), static_cast<std::size_t>(count))) {
+      if (quorlin::tools::decode_active_frame(frame)) return true;
+    }
+  }
+  return false;
+}
+
 class ActiveE2E : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -100,12 +116,9 @@ TEST_F(ActiveE2E, ListenWithoutALossThenTheTagBuffer) {
     EXPECT_GT(heard.frames, 60);
     EXPECT_EQ(heard.lost, 0);
     EXPECT_EQ(heard.skipped, 0u);
-    // Stop first: then the tag-buffer reply comes alone.
-    int result = ResultCommError;
-    for (int attempt = 0; attempt < 3 && result != ResultOk; ++attempt) {
-      result = SetWorkMode(&address_, kAnswer, port);
-    }
-    ASSERT_EQ(result, ResultOk);
+    // Stop first: then the tag-buffer reply comes alone. The first stop
+    // must take, with frames still arriving around its reply.
+    ASSERT_EQ(SetWorkMode(&address_, kAnswer, port), ResultOk);
     std::vector<unsigned char> records(6000);
     int count = 0;
     ASSERT_EQ(GetTagBufferInfo(&address_, records.data(), &count, port), ResultOk);
@@ -125,7 +138,7 @@ TEST_F(ActiveE2E, CommandsStillAnswerInActiveMode) {
   ASSERT_EQ(SetInventoryInterval(&address_, 1, port), ResultOk);  // 10 ms
   ASSERT_EQ(SetWorkMode(&address_, kActive, port), ResultOk);
   for (int i = 0; i < 5; ++i) {
-    usleep(350 * 1000);  // past the command window: frames are coming
+    ASSERT_TRUE(await_active_frame(port, 2000)) << i;
     EXPECT_EQ(quorlin::test::read_information(port), ResultOk) << i;
   }
   EXPECT_EQ(SetWorkMode(&address_, kAnswer, port), ResultOk);
