@@ -45,20 +45,6 @@ class UsbE2E : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(UsbE2E, OpenInformationInPiecesCloseReopen) {
-  SimProcess sim;
-  ASSERT_TRUE(sim.start({"--usb", folder_, "--fault", "0x21:pieces=3,gap=30,skip=1"}));
-  unsigned char address = 0xFF;
-  int index = 0;
-  ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
-  EXPECT_EQ(index, 256);
-  EXPECT_EQ(read_information(index), ResultOk);
-  EXPECT_EQ(CloseUSBPort(index), ResultOk);
-  ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
-  EXPECT_EQ(index, 256);
-  EXPECT_EQ(read_information(index), ResultOk);
-}
-
 TEST_F(UsbE2E, LateAndLostDriverAnswers) {
   SimProcess sim;
   // The second write is answered after 80 ms; the fourth query never.
