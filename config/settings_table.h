@@ -42,12 +42,8 @@ constexpr CommandRules setting(std::uint8_t code, Kind kind,
   return rules;
 }
 
-// Output sizes: everything else is one byte.
-inline constexpr std::size_t kSerialNumberSize = 4;
-inline constexpr std::size_t kModuleVersionSize = 2;
-// SetWorkTime's first request byte, and the reply byte GetWorkTime skips.
-inline constexpr std::uint8_t kWorkTimeLead = 0x00;
-inline constexpr std::size_t kWorkTimeFirstByte = 1;
+// The data sizes (serial number, module version, clock) and the work-time
+// layout are in command_codes.h; every other output is one byte.
 
 // Basic settings.
 inline constexpr CommandRules kSetRegion = setting(kCmdSetRegion, Kind::kA);
@@ -72,7 +68,6 @@ inline constexpr CommandRules kGetCustomFunction = setting(kCmdGetCustomFunction
 // Work mode and autonomous operation: the flag is cleared after the receive
 // only, except for the work mode, the system parameters and the TID
 // parameter.
-inline constexpr std::size_t kClockSize = 6;
 constexpr CommandRules autonomous(std::uint8_t code, Kind kind) {
   return setting(code, kind, WaitFlagRule::kZeroAfter);
 }

@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gen2/command_codes.h"
 #include "protocol/exchange.h"
 #include "protocol/select_mask.h"
 
 namespace quorlin::gen2 {
 
-// EPC-length byte (ENum): 0 to 31 words of EPC follow it; kMaskTarget puts
-// a SelectMask at the end of the request instead; 32 to 254 are refused.
-inline constexpr std::uint8_t kMaskTarget = 0xFF;
-inline constexpr std::uint8_t kMaxEpcWords = 31;
+// The EPC-length byte (ENum) and its two limits, in command_codes.h.
+using gen2::kMaskTarget;
+using gen2::kMaxEpcWords;
 
 // Gen2 counts memory in 16-bit words; passwords are 4 bytes.
 inline constexpr std::size_t kBytesPerWord = 2;

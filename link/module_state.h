@@ -15,8 +15,8 @@
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
+#include "frame/serial_number_guard.h"
 #include "link/port_table.h"
-#include "link/serial_number_guard.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {

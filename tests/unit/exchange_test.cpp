@@ -14,15 +14,9 @@ namespace {
 constexpr int kCom = 4;
 constexpr std::uint8_t kCode = 0x42;
 
-class Exchange : public test::LibraryTest {
+class Exchange : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    test::open_serial(kCom);
-    fake::serial_device(kCom).link.set_peer(&peer_);
-  }
-  const std::vector<std::uint8_t>& sent() { return fake::serial_device(kCom).link.written(); }
-  fake::ScriptedPeer peer_;
+  const std::vector<std::uint8_t>& sent() { return link_->written(); }
 };
 
 TEST_F(Exchange, RequestTooLongForItsLenIsRefusedUnsent) {

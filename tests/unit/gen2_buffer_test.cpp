@@ -35,16 +35,7 @@ Bytes buffer_frame(std::uint8_t status, std::uint8_t count, const Bytes& records
   return test::reply(0x00, 0x72, status, data);
 }
 
-class Gen2Buffer : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
-};
+class Gen2Buffer : public test::SerialPeerTest<kCom> {};
 
 int inventory_buffer(unsigned char mask_switch, unsigned char pair_switch,
                      unsigned char triple_switch, int* first, int* second, int port = kCom) {

@@ -123,13 +123,8 @@ TEST(AtEndRules, FindTheReplyAtTheEnd) {
 
 // ---- The commands ----------------------------------------------------
 
-class Passthrough : public test::LibraryTest {
+class Passthrough : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   int transparent(unsigned char count, unsigned char* bytes = kBytes) {
     address_ = kCallerAddress;
     length_ = kCanary;
@@ -140,8 +135,6 @@ class Passthrough : public test::LibraryTest {
   bool nothing_sent() const { return link_->writes().empty(); }
 
   static unsigned char kBytes[255];
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
   unsigned char address_ = kCallerAddress;
   unsigned char length_ = kCanary;
   Bytes data_;

@@ -42,14 +42,7 @@ struct Outputs {
   }
 };
 
-class ReaderInformation : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    test::open_serial(kCom).set_peer(&peer_);
-  }
-  fake::ScriptedPeer peer_;
-};
+class ReaderInformation : public test::SerialPeerTest<kCom> {};
 
 TEST_F(ReaderInformation, SendsTheFiveByteRequest) {
   unsigned char address = 0x00;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "gen2/tag_command.h"
+#include "gen2/command_codes.h"
 #include "tools/sim/reader_model.h"
 #include "tools/sim/tag_field.h"
 

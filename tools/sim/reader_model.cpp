@@ -5,18 +5,17 @@
 #include "frame/crc16.h"
 #include "frame/frame_view.h"
 #include "frame/layout.h"
-#include "protocol/reader_information.h"
+#include "frame/reader_information.h"
 #include "tools/sim/calibration_commands.h"
 #include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
-// ISO 18000-6B
 #include "tools/sim/iso6b_commands.h"
 #include "tools/sim/passthrough_commands.h"
 
 namespace quorlin::sim {
 namespace {
 
-using quorlin::kCmdReaderInformation;
+using frame::kCmdReaderInformation;
 
 bool crc_ok(const Bytes& frame) {
   return frame.size() >= 2 && crc16(frame.data(), frame.size()) == 0;
@@ -67,7 +66,8 @@ ReaderModel::ReaderModel(ReaderConfig config, TagField field)
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
-  // Reader configuration.
+  // Last: the configuration shares codes 0x60 and 0x61 with the
+  // calibration, and takes over a code only for the requests that are its own.
   install_config(*this);
 }
 
