@@ -744,12 +744,24 @@ typedef void (*QuorlinFrameTrace)(void* context, int PortIndex, int direction,
 /* Reports every frame sent and every reply gathered to callback, with
  * context, on the calling thread inside the call that sends or receives;
  * a null callback turns the trace off, as it is at load. The callback must
- * not call into the library; calls from several threads reach it one at a
- * time. A trace holds every byte on the wire, access
- * and kill passwords included: keep traces as safe as the passwords.
- * Always ResultOk. */
+ * not call into the library, FrameTraceMasked excepted; calls from several
+ * threads reach it one at a time. The secrets of the library's commands
+ * (access and kill passwords, words written to or read from the reserved
+ * bank, the serial-number guard) are masked: their bytes are 0x00 and the
+ * CRC is recomputed over the masked frame. Frames handed to SendDataToPort
+ * directly are reported as they are. Always ResultOk. */
 QUORLIN_API int SetFrameTrace(QUORLIN_OPTIONAL QuorlinFrameTrace callback,
                               QUORLIN_OPTIONAL void* context);
+
+/* The explicit opt-in to secrets in the clear: raw 1 hands the trace
+ * callback every frame exactly as on the wire, passwords included (keep such
+ * traces as safe as the passwords); 0, as at load, masks them. A capture
+ * file is always masked. Always ResultOk. */
+QUORLIN_API int SetFrameTraceRaw(int raw);
+
+/* Called inside a frame-trace callback: 1 when the frame it was handed had
+ * secrets masked, else 0. */
+QUORLIN_API int FrameTraceMasked(void);
 
 #ifdef __cplusplus
 } /* extern "C" */

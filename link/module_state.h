@@ -35,6 +35,7 @@ inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 // callback and its context change and are called under trace_lock.
 struct FrameTraceHook {
   std::atomic<bool> trace_on{false};
+  std::atomic<bool> raw{false};
   std::mutex trace_lock;
   QuorlinFrameTrace callback = nullptr;
   void* context = nullptr;

@@ -135,6 +135,8 @@ EXPORTS = {
     "GetResultText": (c_char_p, [c_int], "GetResultText", "GetResultText"),
     "GetTagErrorText": (c_char_p, [c_int], "GetTagErrorText", "GetTagErrorText"),
     "SetFrameTrace": (c_int, [QuorlinFrameTrace, c_void_p], "SetFrameTrace", "SetFrameTrace"),
+    "SetFrameTraceRaw": (c_int, [c_int], "SetFrameTraceRaw", "SetFrameTraceRaw"),
+    "FrameTraceMasked": (c_int, [], "FrameTraceMasked", "FrameTraceMasked"),
     "OpenCom": (c_int, [c_int, c_ubyte], "_Z7OpenComih", "?OpenCom@@YAHHE@Z"),
     "OpenNet": (c_int, [c_int, c_char_p], "_Z7OpenNetiPKc", "?OpenNet@@YAHHPEBD@Z"),
     "OpenUSB": (c_int, [POINTER(c_int)], "_Z7OpenUSBPi", "?OpenUSB@@YAHPEAH@Z"),

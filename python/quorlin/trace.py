@@ -10,7 +10,8 @@ _callback = None
 
 def set_frame_trace(function):
     """function(port_index, direction, data) for every frame sent and every
-    reply gathered; None turns the trace off. Traces hold passwords."""
+    reply gathered; None turns the trace off. Passwords are masked (as 00,
+    the CRC recomputed) unless native().SetFrameTraceRaw(1) asked for them."""
     global _callback
     if function is None:
         native().SetFrameTrace(_exports.QuorlinFrameTrace(), None)
