@@ -763,6 +763,22 @@ QUORLIN_API int SetFrameTraceRaw(int raw);
  * secrets masked, else 0. */
 QUORLIN_API int FrameTraceMasked(void);
 
+/* Records every frame sent and every reply gathered, on every link, to a
+ * pcapng capture file at path (created, or emptied, readable and writable by
+ * its owner only), secrets masked as in the trace: one interface per link
+ * (link type 147, user 0, for tools/wireshark/quorlin.lua), one packet per
+ * frame with its direction and a microsecond timestamp, a comment on
+ * receives that gave up. Frames are queued and a writer thread puts them on
+ * disk; what the queue cannot hold is counted in the file's last block.
+ * ResultOk; ResultParameterError when a capture is already running;
+ * ResultPortInvalid when the file cannot be created. */
+QUORLIN_API int StartFrameCapture(const char* path);
+
+/* Ends the capture: writes what is queued and the last block, and closes
+ * the file. ResultOk (also when none was running), or ResultCommError when
+ * the file did not take every byte. */
+QUORLIN_API int StopFrameCapture(void);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -99,7 +99,7 @@ class BlockBuilder {
     if (with_options) u16(kOptEnd).u16(0);
     const auto total = static_cast<std::uint32_t>(bytes_.size() + 4);
     u32(total);
-    for (int i = 0; i < 4; ++i) bytes_[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) bytes_[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
     return std::move(bytes_);
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/frame_mask.h"
+#include "link/frame_capture.h"
 
 namespace quorlin {
 namespace {
@@ -49,6 +50,10 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
   FrameTraceHook& hook = Module.frame_trace;
   std::vector<std::uint8_t> copy;
   const bool masked = masked_copy(direction, bytes, length, &copy);
+  // A capture is always masked.
+  if (hook.capture_on.load(std::memory_order_relaxed)) {
+    capture_frame(port_index, direction, masked ? copy.data() : bytes, length, masked);
+  }
   const std::lock_guard<std::mutex> lock(hook.trace_lock);
   if (hook.callback == nullptr) return;
   const bool raw = hook.raw.load(std::memory_order_relaxed);
@@ -59,6 +64,13 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
   current_masked = false;
 }
 
+void refresh_trace_on() {
+  FrameTraceHook& hook = Module.frame_trace;
+  const std::lock_guard<std::mutex> lock(hook.trace_lock);
+  hook.trace_on.store(hook.callback != nullptr || hook.capture_on.load(std::memory_order_relaxed),
+                      std::memory_order_relaxed);
+}
+
 }  // namespace quorlin
 
 int SetFrameTrace(QuorlinFrameTrace callback, void* context) {
@@ -66,7 +78,8 @@ int SetFrameTrace(QuorlinFrameTrace callback, void* context) {
   const std::lock_guard<std::mutex> lock(hook.trace_lock);
   hook.callback = callback;
   hook.context = callback != nullptr ? context : nullptr;
-  hook.trace_on.store(callback != nullptr, std::memory_order_relaxed);
+  hook.trace_on.store(callback != nullptr || hook.capture_on.load(std::memory_order_relaxed),
+                      std::memory_order_relaxed);
   return ResultOk;
 }
 

@@ -43,6 +43,9 @@ class TraceSecretsScope {
 void report_frame(int port_index, QuorlinTraceDirection direction, const std::uint8_t* bytes,
                   std::size_t length);
 
+// Sets trace_on from the callback and the capture, under the trace lock.
+void refresh_trace_on();
+
 inline void trace_frame(int port_index, QuorlinTraceDirection direction, const std::uint8_t* bytes,
                         std::size_t length) {
   if (Module.frame_trace.trace_on.load(std::memory_order_relaxed)) [[unlikely]] {

@@ -36,6 +36,8 @@ inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 struct FrameTraceHook {
   std::atomic<bool> trace_on{false};
   std::atomic<bool> raw{false};
+  // A capture file is being written (link/frame_capture.h).
+  std::atomic<bool> capture_on{false};
   std::mutex trace_lock;
   QuorlinFrameTrace callback = nullptr;
   void* context = nullptr;

@@ -2,6 +2,7 @@
 #include "link/tcp_link.h"
 
 #include "api/quorlin.h"
+#include "link/frame_capture.h"
 #include "link/locks.h"
 #include "link/module_state.h"
 
@@ -46,6 +47,7 @@ int OpenNet(int tcpPort, const char* ipAddress) {
     close_tcp_connection(tcpPort);
     return ResultCommError;
   }
+  name_link(tcpPort, std::string("tcp:") + ipAddress + ":" + std::to_string(port), {});
   return ResultOk;
 }
 

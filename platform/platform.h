@@ -125,7 +125,25 @@ void usb_close(Handle device);
 [[nodiscard]] std::size_t device_path_limit();
 [[nodiscard]] std::size_t usb_driver_directory_limit();
 
+// ---- Capture files --------------------------------------------------------
+
+// A file open for writing; kInvalidFile when not open.
+using File = std::intptr_t;
+inline constexpr File kInvalidFile = -1;
+
+// Creates the file at path, or empties the one there, for writing, readable
+// and writable by its owner only; a symbolic link there is not followed.
+// kInvalidFile when it cannot.
+[[nodiscard]] File file_create_private(const std::string& path);
+// Writes all count bytes; false when the file took fewer.
+[[nodiscard]] bool file_write(File file, const std::uint8_t* bytes, std::size_t count);
+void file_close(File file);
+
 // ---- Clock --------------------------------------------------------------
+
+// Microseconds since 1970-01-01 UTC on the wall clock, for capture
+// timestamps.
+[[nodiscard]] std::uint64_t wall_clock_us();
 
 // Milliseconds since an arbitrary start, on a monotonic clock; wraps at 2^32.
 [[nodiscard]] std::uint32_t tick_ms();

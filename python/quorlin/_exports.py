@@ -137,6 +137,8 @@ EXPORTS = {
     "SetFrameTrace": (c_int, [QuorlinFrameTrace, c_void_p], "SetFrameTrace", "SetFrameTrace"),
     "SetFrameTraceRaw": (c_int, [c_int], "SetFrameTraceRaw", "SetFrameTraceRaw"),
     "FrameTraceMasked": (c_int, [], "FrameTraceMasked", "FrameTraceMasked"),
+    "StartFrameCapture": (c_int, [c_char_p], "StartFrameCapture", "StartFrameCapture"),
+    "StopFrameCapture": (c_int, [], "StopFrameCapture", "StopFrameCapture"),
     "OpenCom": (c_int, [c_int, c_ubyte], "_Z7OpenComih", "?OpenCom@@YAHHE@Z"),
     "OpenNet": (c_int, [c_int, c_char_p], "_Z7OpenNetiPKc", "?OpenNet@@YAHHPEBD@Z"),
     "OpenUSB": (c_int, [POINTER(c_int)], "_Z7OpenUSBPi", "?OpenUSB@@YAHPEAH@Z"),
