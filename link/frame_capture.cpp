@@ -41,6 +41,18 @@ struct Capture {
   std::thread writer;
   // Only one start or stop at a time.
   std::mutex control;
+
+  // A capture never stopped still ends its file when the library goes.
+  ~Capture() {
+    if (!writer.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      stopping = true;
+    }
+    wake.notify_one();
+    writer.join();
+    platform::file_close(file);
+  }
 };
 
 Capture& capture() {
