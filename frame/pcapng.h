@@ -61,9 +61,11 @@ constexpr std::size_t padded(std::size_t n) {
 
 // ---- Building -----------------------------------------------------------
 
+// Appends one block to out: its type, its body and options, its lengths.
 class BlockBuilder {
  public:
-  explicit BlockBuilder(std::uint32_t type) {
+  BlockBuilder(std::vector<std::uint8_t>& out, std::uint32_t type)
+      : bytes_(out), start_(out.size()) {
     u32(type);
     u32(0);  // the total length, set by finish
   }
@@ -82,7 +84,7 @@ class BlockBuilder {
   }
   BlockBuilder& raw(Bytes data) {
     bytes_.insert(bytes_.end(), data.begin(), data.end());
-    bytes_.resize(padded(bytes_.size()), 0);
+    bytes_.resize(start_ + padded(bytes_.size() - start_), 0);
     return *this;
   }
   BlockBuilder& option(std::uint16_t code, Bytes value) {
@@ -94,63 +96,86 @@ class BlockBuilder {
   }
   BlockBuilder& option_u32(std::uint16_t code, std::uint32_t v) { return u16(code).u16(4).u32(v); }
   BlockBuilder& option_u64(std::uint16_t code, std::uint64_t v) { return u16(code).u16(8).u64(v); }
-  // Ends the options and the block; the block's bytes.
-  std::vector<std::uint8_t> finish(bool with_options) {
+  // Ends the options and the block.
+  void finish(bool with_options) {
     if (with_options) u16(kOptEnd).u16(0);
-    const auto total = static_cast<std::uint32_t>(bytes_.size() + 4);
+    const auto total = static_cast<std::uint32_t>(bytes_.size() - start_ + 4);
     u32(total);
-    for (std::size_t i = 0; i < 4; ++i) bytes_[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
-    return std::move(bytes_);
+    for (std::size_t i = 0; i < 4; ++i) {
+      bytes_[start_ + 4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+    }
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t>& bytes_;
+  std::size_t start_;
 };
 
 inline std::vector<std::uint8_t> section_header(std::string_view application) {
-  BlockBuilder b(kSectionHeader);
+  std::vector<std::uint8_t> out;
+  BlockBuilder b(out, kSectionHeader);
   b.u32(kByteOrderMagic).u16(kMajorVersion).u16(kMinorVersion).u64(UINT64_MAX);
   b.option(kShbUserAppl, application);
-  return b.finish(true);
+  b.finish(true);
+  return out;
 }
 
 // name as Wireshark shows it ("COM3", "tcp:127.0.0.1:6000"), description
 // for the rest ("57600 baud").
 inline std::vector<std::uint8_t> interface_description(std::string_view name,
                                                        std::string_view description) {
-  BlockBuilder b(kInterfaceDescription);
+  std::vector<std::uint8_t> out;
+  BlockBuilder b(out, kInterfaceDescription);
   b.u16(kLinkTypeUser0).u16(0).u32(0);
   b.option(kIfName, name);
   if (!description.empty()) b.option(kIfDescription, description);
   const std::uint8_t resolution[] = {kMicroseconds};
   b.option(kIfTsResol, Bytes(resolution, 1));
-  return b.finish(true);
+  b.finish(true);
+  return out;
 }
 
-inline std::vector<std::uint8_t> enhanced_packet(std::uint32_t interface, std::uint64_t time_us,
-                                                 Bytes frame, bool outbound,
-                                                 std::string_view comment) {
-  BlockBuilder b(kEnhancedPacket);
+// Appends a packet to out, where the capture queues it.
+inline void append_enhanced_packet(std::vector<std::uint8_t>& out, std::uint32_t interface,
+                                   std::uint64_t time_us, Bytes frame, bool outbound,
+                                   std::string_view comment) {
+  BlockBuilder b(out, kEnhancedPacket);
   b.u32(interface).u32(static_cast<std::uint32_t>(time_us >> 32));
   b.u32(static_cast<std::uint32_t>(time_us));
   b.u32(static_cast<std::uint32_t>(frame.size())).u32(static_cast<std::uint32_t>(frame.size()));
   b.raw(frame);
   b.option_u32(kEpbFlags, outbound ? kOutbound : kInbound);
   if (!comment.empty()) b.option(kOptComment, comment);
-  return b.finish(true);
+  b.finish(true);
+}
+
+inline std::vector<std::uint8_t> enhanced_packet(std::uint32_t interface, std::uint64_t time_us,
+                                                 Bytes frame, bool outbound,
+                                                 std::string_view comment) {
+  std::vector<std::uint8_t> out;
+  append_enhanced_packet(out, interface, time_us, frame, outbound, comment);
+  return out;
+}
+
+// The bytes a packet of this frame and comment takes.
+constexpr std::size_t enhanced_packet_size(std::size_t frame, std::size_t comment) {
+  return kBlockOverhead + kPacketBodySize + padded(frame) + 8 +
+         (comment == 0 ? 0 : 4 + padded(comment)) + 4;
 }
 
 // The last block: when the capture ended and how many frames it lost.
 inline std::vector<std::uint8_t> interface_statistics(std::uint32_t interface,
                                                       std::uint64_t time_us,
                                                       std::uint64_t dropped) {
-  BlockBuilder b(kInterfaceStatistics);
+  std::vector<std::uint8_t> out;
+  BlockBuilder b(out, kInterfaceStatistics);
   b.u32(interface).u32(static_cast<std::uint32_t>(time_us >> 32));
   b.u32(static_cast<std::uint32_t>(time_us));
   b.option_u64(kIsbOsDrop, dropped);
   const std::string note = std::to_string(dropped) + " frames not written";
   b.option(kOptComment, note);
-  return b.finish(true);
+  b.finish(true);
+  return out;
 }
 
 // ---- Reading ------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ struct Capture {
   std::atomic<bool> on{false};
   // Under lock: the queue, the links seen, the losses, the writer's end.
   std::vector<std::uint8_t> queue;
+  // The writer's buffer, which only it touches.
+  std::vector<std::uint8_t> spare;
   std::map<int, std::uint32_t> interface_of;
   std::map<int, LinkName> names;
   std::uint64_t dropped = 0;
@@ -98,10 +101,11 @@ void write_loop(Capture& c) {
   for (;;) {
     c.wake.wait(lock, [&c] { return c.stopping || !c.queue.empty(); });
     if (c.queue.empty() && c.stopping) return;
-    std::vector<std::uint8_t> batch;
-    batch.swap(c.queue);
+    // Two buffers in turn, so that neither gives its room back.
+    c.spare.clear();
+    c.spare.swap(c.queue);
     lock.unlock();
-    const bool ok = platform::file_write(c.file, batch.data(), batch.size());
+    const bool ok = platform::file_write(c.file, c.spare.data(), c.spare.size());
     lock.lock();
     if (!ok) c.write_failed = true;
   }
@@ -138,14 +142,16 @@ void capture_frame(int port_index, QuorlinTraceDirection direction, const std::u
     seen =
         c.interface_of.emplace(port_index, static_cast<std::uint32_t>(c.interface_of.size())).first;
   }
-  const std::vector<std::uint8_t> packet = pcapng::enhanced_packet(
-      seen->second, now, {bytes, length}, direction == TraceSent, comment_for(direction, masked));
-  if (c.queue.size() + packet.size() > c.limit) {
+  const std::string_view comment = comment_for(direction, masked);
+  if (c.queue.size() + pcapng::enhanced_packet_size(length, comment.size()) > c.limit) {
     ++c.dropped;
-  } else {
-    append(c.queue, packet);
+    return;
   }
-  c.wake.notify_one();
+  const bool was_empty = c.queue.empty();
+  pcapng::append_enhanced_packet(c.queue, seen->second, now, {bytes, length},
+                                 direction == TraceSent, comment);
+  // The writer waits only on an empty queue.
+  if (was_empty) c.wake.notify_one();
 }
 
 }  // namespace quorlin
