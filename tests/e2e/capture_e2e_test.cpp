@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 
@@ -45,6 +47,17 @@ std::vector<std::string> tshark_fields(const std::string& capture, const std::st
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   EXPECT_EQ(ran.err.find("Lua"), std::string::npos) << ran.err;
   return lines_of(ran.out);
+}
+
+// quorlin decode's summary of each packet.
+std::vector<std::string> decoded_summaries(const std::string& capture) {
+  const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, {"--json", "decode", capture});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  std::vector<std::string> summaries;
+  for (const std::string& line : lines_of(ran.out)) {
+    summaries.push_back(nlohmann::json::parse(line)["summary"].get<std::string>());
+  }
+  return summaries;
 }
 
 class Capture : public ::testing::Test {
@@ -89,6 +102,8 @@ TEST_F(Capture, TheDemoRunDecodesFrameByFrameAndNoneIsMalformed) {
       EXPECT_NE(inventory[i].find("e2003412013c000000001001"), std::string::npos);
     }
   }
+  // quorlin decode reads each packet as the dissector's Info column does.
+  EXPECT_EQ(decoded_summaries(path_), tshark_fields(path_, "", {"_ws.col.Info"}));
   // The multi-frame reply of the tag-record buffer: its frames all decoded.
   const std::vector<std::string> buffer =
       tshark_fields(path_, "quorlin.cmd == 0x43 && quorlin.request == 0", {"quorlin.len"});
@@ -118,6 +133,7 @@ TEST_F(Capture, AReplyWithAWrongCrcIsMarkedAndNoOther) {
   EXPECT_EQ(tshark_fields(path_, "_ws.expert.severity == error", {"frame.number"}),
             std::vector<std::string>{"4"});
   EXPECT_TRUE(tshark_fields(path_, "_ws.malformed", {"frame.number"}).empty());
+  EXPECT_EQ(decoded_summaries(path_), tshark_fields(path_, "", {"_ws.col.Info"}));
 }
 
 // quorlin.status != 0 selects the replies whose Status is not 0 (never a
