@@ -17,6 +17,7 @@
 #include "frame/layout.h"
 #include "link/port_table.h"
 #include "link/serial_number_guard.h"
+#include "link/ticket_lock.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {
@@ -83,9 +84,10 @@ struct ModuleState {
   std::string UsbDriverDirectory;
 
   // Opens, closes and the settings take the table lock, then the lock of
-  // the link they work on; an exchange takes only its link's lock.
+  // the link they work on; an exchange takes only its link's lock, which
+  // serves the threads that wait for it in the order they came.
   std::mutex table_lock;
-  std::array<std::mutex, kLastTcpIndex + 1> link_lock;
+  std::array<TicketLock, kLastTcpIndex + 1> link_lock;
 
   // Where every frame sent and every reply gathered is reported; none at load.
   FrameTraceHook FrameTrace;
