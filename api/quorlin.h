@@ -743,7 +743,8 @@ QUORLIN_API int OpenUSB(int* slotOut);
 
 /* Sends length bytes of frame on the link. ResultOk, ResultCommError,
  * ResultPortInvalid; on USB also -1 (no completion in time), -2 (the wait
- * failed) and -3 (the driver refused the request). */
+ * failed), -3 (the driver refused the request) and -4 (every request record
+ * is held by an earlier request that never completed). */
 QUORLIN_API int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex);
 
 /* Receives one reply frame into buffer (6000 bytes) and its size into

@@ -54,7 +54,7 @@ Pass usb_pass(int port_index, std::uint8_t* scratch) {
   const int result = ReadUsbData(scratch, &pass.got, port_index);
   if (result == 0) return pass;
   // A driver that took its time has already waited; one that refused has not.
-  return {0, result == kUsbRefused};
+  return {0, result == kUsbRefused || result == kUsbNoRecord};
 }
 
 Pass tcp_pass(const ReceivePolicy& policy, platform::Socket socket, std::uint8_t* scratch) {

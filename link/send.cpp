@@ -26,6 +26,8 @@ int send_serial(const std::uint8_t* frame, std::uint32_t length, platform::Handl
 }
 
 // The receive queue is not purged; the previous reply is forgotten instead.
+// The OS may take a frame in pieces: the rest follows within the same
+// 1-s rule, and a frame that does not all go is a failed send.
 int send_tcp(ExchangeState& state, const std::uint8_t* frame, std::uint32_t length,
              platform::Socket socket) {
   state.ResponseLength = 0;
@@ -33,15 +35,25 @@ int send_tcp(ExchangeState& state, const std::uint8_t* frame, std::uint32_t leng
   // A link never opened has nothing to wait for.
   if (socket == platform::kInvalidSocket) return ResultCommError;
   // A send that goes through shows the socket writable without a wait for
-  // it; only one that does not waits, up to 1 s, before the others.
-  if (platform::tcp_send(socket, frame, length) > 0) return ResultOk;
-  if (platform::tcp_wait_writable(socket, kTcpWritableWaitMs) != platform::Wait::kReady) {
-    return ResultCommError;
+  // it; only one that does not waits, up to 1 s in all, before the next.
+  const std::uint32_t start = platform::tick_ms();
+  std::uint32_t sent = 0;
+  int failures = 0;
+  while (sent < length) {
+    const int n = platform::tcp_send(socket, frame + sent, length - sent);
+    if (n > 0) {
+      sent += static_cast<std::uint32_t>(n);
+      failures = 0;
+      continue;
+    }
+    if (++failures == kTcpSendAttempts) return ResultCommError;
+    const std::uint32_t spent = platform::tick_ms() - start;
+    if (spent >= kTcpWritableWaitMs ||
+        platform::tcp_wait_writable(socket, kTcpWritableWaitMs - spent) != platform::Wait::kReady) {
+      return ResultCommError;
+    }
   }
-  for (int attempt = 1; attempt < kTcpSendAttempts; ++attempt) {
-    if (platform::tcp_send(socket, frame, length) > 0) return ResultOk;
-  }
-  return ResultCommError;
+  return ResultOk;
 }
 
 int send_usb(const std::uint8_t* frame, std::uint32_t length, platform::Handle device) {

@@ -97,6 +97,7 @@ enum class UsbOutcome {
   kTimedOut,    // no completion within the wait
   kWaitFailed,  // the wait itself failed
   kRefused,     // the driver refused the request
+  kNoRecord,    // every request record is held by a request that never completed
 };
 
 // Device paths of the present reader interfaces, at most max of them, in

@@ -114,7 +114,11 @@ struct TcpEndpoint {
   Listener listener = Listener::kAccepts;
   bool writable = true;   // a writability wait succeeds
   int send_failures = 0;  // sends that fail before one succeeds
-  Link link;              // the current connection
+  // Most bytes one send takes (0: all it is given), and most bytes the
+  // socket takes in all before it stays full (the peer stops reading).
+  std::uint32_t send_piece = 0;
+  std::size_t room = SIZE_MAX;
+  Link link;  // the current connection
   int connections = 0;
   int closes = 0;
 };

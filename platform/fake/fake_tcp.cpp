@@ -84,7 +84,9 @@ bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
 Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms) {
   fake::TcpEndpoint* endpoint = fake::connected_endpoint(socket);
   if (endpoint == nullptr) return Wait::kFailed;
-  if (!endpoint->writable) return fake::wait_for(timeout_ms);
+  if (!endpoint->writable || endpoint->link.written().size() >= endpoint->room) {
+    return fake::wait_for(timeout_ms);
+  }
   return Wait::kReady;
 }
 
@@ -110,8 +112,13 @@ int tcp_send(Socket socket, const std::uint8_t* data, std::uint32_t length) {
     --endpoint->send_failures;
     return -1;
   }
-  endpoint->link.record_write(data, length);
-  return static_cast<int>(length);
+  std::size_t taken = length;
+  if (endpoint->send_piece != 0) taken = std::min<std::size_t>(taken, endpoint->send_piece);
+  const std::size_t used = endpoint->link.written().size();
+  taken = std::min(taken, endpoint->room > used ? endpoint->room - used : 0);
+  if (taken == 0) return -1;
+  endpoint->link.record_write(data, taken);
+  return static_cast<int>(taken);
 }
 
 int tcp_recv(Socket socket, std::uint8_t* data, std::uint32_t max) {

@@ -66,9 +66,19 @@ bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
                     &size) == 0;
 }
 
-// A connection that fails never becomes writable, so writable means made.
+// A connection that is made becomes writable; one that fails, refused for
+// one, is reported among the exceptions instead, at once.
 bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
-  return wait_for(socket, true, timeout_ms) == Wait::kReady;
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(as_socket(socket), &writable);
+  FD_SET(as_socket(socket), &failed);
+  timeval timeout = to_timeval(timeout_ms);
+  const int ready = select(0, nullptr, &writable, &failed, &timeout);
+  if (ready == SOCKET_ERROR || ready == 0) return false;
+  return FD_ISSET(as_socket(socket), &failed) == 0 && FD_ISSET(as_socket(socket), &writable) != 0;
 }
 
 Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms) {

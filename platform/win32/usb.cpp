@@ -51,7 +51,11 @@ struct Device final : OverlappedIo {
     Record& r = records[record];
     const DWORD waited = WaitForSingleObject(r.event, ms);
     if (waited == WAIT_OBJECT_0) {
-      GetOverlappedResult(handle, &r.overlapped, &r.transferred, FALSE);
+      // A request that completed with an error has no output to hand over.
+      if (!GetOverlappedResult(handle, &r.overlapped, &r.transferred, FALSE)) {
+        r.transferred = 0;
+        return Wait::kFailed;
+      }
       return Wait::kCompleted;
     }
     return waited == WAIT_TIMEOUT ? Wait::kTimedOut : Wait::kFailed;
@@ -127,8 +131,18 @@ Handle usb_open(const std::string& path) {
     return kInvalidHandle;
   }
   device->handle = handle;
-  // Each record's event: manual reset, not signalled, unnamed.
-  for (Record& record : device->records) record.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Each record's event: manual reset, not signalled, unnamed. Without all
+  // of them no request could be waited for: the open fails.
+  for (Record& record : device->records) {
+    record.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (record.event != nullptr) continue;
+    for (Record& made : device->records) {
+      if (made.event != nullptr) CloseHandle(made.event);
+    }
+    CloseHandle(handle);
+    delete device;
+    return kInvalidHandle;
+  }
   return reinterpret_cast<Handle>(device);
 }
 
