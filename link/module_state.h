@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -69,11 +70,22 @@ struct ExchangeState {
   std::uint8_t OwnReceiveArea[kOwnReceiveAreaSize]{};
 };
 
+// Where a TCP index connects, and whether an open of it is under way.
+struct TcpPeer {
+  std::string host;
+  std::uint16_t port = 0;
+  bool opening = false;
+};
+
 struct ModuleState {
   PortTableType PortTable;
   // Each link's scan time in 100-ms units, from the last reader information
   // on that link.
-  std::array<std::uint8_t, kLastTcpIndex + 1> InventoryScanTime{};
+  std::array<std::uint8_t, kLastIndex + 1> InventoryScanTime{};
+
+  // The host and port number of each TCP index that is open or being
+  // opened, under the table lock.
+  std::map<int, TcpPeer> TcpPeers;
 
   // The device path that each USB slot in use holds, so that a reader
   // already open is passed over and the next one gets a slot of its own.
@@ -87,7 +99,7 @@ struct ModuleState {
   // the link they work on; an exchange takes only its link's lock, which
   // serves the threads that wait for it in the order they came.
   std::mutex table_lock;
-  std::array<TicketLock, kLastTcpIndex + 1> link_lock;
+  std::array<TicketLock, kLastIndex + 1> link_lock;
 
   // Where every frame sent and every reply gathered is reported; none at load.
   FrameTraceHook FrameTrace;

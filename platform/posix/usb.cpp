@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/monotonic.h"
+#include "platform/posix/open_error.h"
 #include "platform/posix/usb_messages.h"
 #include "platform/usb_driver.h"
 
@@ -129,7 +130,11 @@ bool usb_list_readers(std::vector<std::string>& paths, int max,
   paths.clear();
   const std::string folder = driver_directory.empty() ? kDefaultDirectory : driver_directory;
   DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) return false;
+  if (directory == nullptr) {
+    note_open_error(errno);
+    return false;
+  }
+  note_open_error(ENODEV);
   std::vector<std::string> names;
   while (const dirent* entry = readdir(directory)) {
     const std::string path = folder + "/" + entry->d_name;
@@ -147,11 +152,18 @@ bool usb_list_readers(std::vector<std::string>& paths, int max,
 Handle usb_open(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return kInvalidHandle;
+  if (path.size() >= sizeof address.sun_path) {
+    note_open_error(ENAMETOOLONG);
+    return kInvalidHandle;
+  }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return kInvalidHandle;
+  if (fd < 0) {
+    note_open_error(errno);
+    return kInvalidHandle;
+  }
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    note_open_error(errno);
     close(fd);
     return kInvalidHandle;
   }

@@ -91,7 +91,8 @@ TEST_F(Send, IndexesNeverOpened) {
   for (const Case& c :
        {Case{1, ResultPortInvalid}, Case{255, ResultPortInvalid}, Case{256, ResultCommError},
         Case{1023, ResultCommError}, Case{1024, ResultCommError}, Case{0, ResultPortInvalid},
-        Case{-3, ResultPortInvalid}, Case{65536, ResultPortInvalid}}) {
+        Case{-3, ResultPortInvalid}, Case{65536, ResultCommError}, Case{66559, ResultCommError},
+        Case{66560, ResultPortInvalid}}) {
     EXPECT_EQ(SendDataToPort(kProbe, sizeof kProbe, c.index), c.result) << c.index;
   }
 }
