@@ -125,6 +125,38 @@ TEST_F(Concurrency, OpensAndClosesRaceExchangesOnOtherPorts) {
   EXPECT_EQ(inventory_count(b_.port), b_.tags);
 }
 
+// Four threads on one link take turns: by the time the first has made all
+// its calls, every other has made all but a call or two, where a lock that
+// the releasing thread can take again at once lets one thread run ahead.
+TEST_F(Concurrency, ThreadsOnOneLinkTakeTurns) {
+  constexpr int kThreads = 4;
+  constexpr int kCalls = 10;
+  std::atomic<int> wrong{0};
+  std::atomic<bool> first_done{false};
+  std::vector<std::atomic<int>> made(kThreads);
+  std::vector<int> made_when_first_done(kThreads, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int call = 0; call < kCalls; ++call) {
+        if (inventory_count(a_.port) != a_.tags) ++wrong;
+        ++made[static_cast<std::size_t>(t)];
+      }
+      if (!first_done.exchange(true)) {
+        for (int other = 0; other < kThreads; ++other) {
+          made_when_first_done[static_cast<std::size_t>(other)] =
+              made[static_cast<std::size_t>(other)];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_GE(made_when_first_done[static_cast<std::size_t>(t)], kCalls - 2) << "thread " << t;
+  }
+}
+
 // CPU time of this thread, in ms.
 double thread_cpu_ms() {
   rusage usage{};

@@ -14,7 +14,8 @@ namespace quorlin::cli {
 // options that name no reader, kExitNoReader when it cannot be reached.
 int open_reader(const ConnectionOptions& options, Connection* connection);
 
-// Why a serial device path did not give a reader: "cannot open PATH: ...".
+// Why a serial device path did not give a reader, from the library's record
+// of the failed open: "cannot open PATH: ...".
 std::string diagnose_serial(const std::string& path, int address);
 
 }  // namespace quorlin::cli

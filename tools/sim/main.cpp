@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   app.add_option("--link", link, "Also make a symlink to the pty at PATH");
   app.add_option("--tcp", tcp, "Serve TCP on 127.0.0.1:PORT (0: any free port; else 1024 to 65535)")
       ->check(tcp_port_check());
+  std::string tcp_host = "127.0.0.1";
+  app.add_option("--tcp-host", tcp_host, "Serve TCP on this loopback address (127.x.x.x) instead");
   app.add_option("--address", address, "The reader's bus address")->check(CLI::Range(0, 255));
   app.add_option(
       "--fault", faults,
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
   options.usb = usb;
   options.usb_count = usb_count;
   if (tcp >= 0) options.tcp = static_cast<std::uint16_t>(tcp);
+  options.tcp_host = tcp_host;
   for (const std::string& text : usb_faults) {
     std::uint32_t code = 0;
     quorlin::sim::UsbFault fault;
