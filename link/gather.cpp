@@ -104,12 +104,30 @@ bool out_of_time(const TimeLimits& limits, std::uint32_t unit_ms, std::uint32_t 
 // in slices short enough for a link that comes back.
 constexpr std::uint32_t kFailedPassSliceMs = 20;
 
-std::uint32_t pause_after_failure(const TimeLimits& limits, std::uint32_t unit_ms,
-                                  std::uint32_t elapsed, std::size_t gathered) {
+// Up to slice_ms, but never past lead_ms before the next moment the time
+// rule could change the outcome.
+std::uint32_t pause_within_limits(const TimeLimits& limits, std::uint32_t unit_ms,
+                                  std::uint32_t elapsed, std::size_t gathered,
+                                  std::uint32_t slice_ms, std::uint32_t lead_ms = 0) {
   const std::uint32_t total = limits.units * unit_ms + limits.margin_ms;
   std::uint32_t next = limits.inclusive ? total : total + 1;
   if (gathered == 0 && limits.silence_ms < next) next = limits.silence_ms + 1;
-  return next > elapsed ? std::min(next - elapsed, kFailedPassSliceMs) : 0;
+  const std::uint32_t until = next > lead_ms ? next - lead_ms : 0;
+  return until > elapsed ? std::min(until - elapsed, slice_ms) : 0;
+}
+
+// A USB driver cannot be waited on for bytes, only asked how many it holds:
+// after a query that found none the loop waits before the next, as a read
+// on the other links waits for bytes, at once the first time (a reply is
+// often just arriving), then 1 ms, then 2 ms between queries, so that a
+// silent reader costs next to no CPU and a reply is seen within 2 ms. The
+// last query before a time limit still runs in the millisecond before it,
+// so that a reply that comes by then counts as it always has.
+constexpr std::uint32_t kUsbIdleMostMs = 2;
+constexpr std::uint32_t kUsbLastQueryLeadMs = 1;
+
+std::uint32_t usb_idle_ms(std::uint32_t empty_queries) {
+  return std::min(empty_queries - 1, kUsbIdleMostMs);
 }
 
 const TimeLimits& limits_for(const ReceivePolicy& policy, Transport transport) {
@@ -152,6 +170,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   const std::uint32_t unit_ms = time_unit_ms(state, port_index);
   const std::uint32_t start = platform::tick_ms();
   std::size_t resume = 0;
+  std::uint32_t empty_usb_queries = 0;
   for (;;) {
     const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
     const std::uint32_t got = pass.got;
@@ -182,9 +201,17 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
       trace_frame(port_index, TraceTimedOut, area, static_cast<std::size_t>(*count));
       return ResultCommError;
     }
+    const auto now_gathered = static_cast<std::size_t>(*count);
     if (pass.failed) {
       platform::pause_ms(
-          pause_after_failure(limits, unit_ms, elapsed, static_cast<std::size_t>(*count)));
+          pause_within_limits(limits, unit_ms, elapsed, now_gathered, kFailedPassSliceMs));
+    } else if (transport == Transport::kUsb) {
+      empty_usb_queries = got == 0 ? empty_usb_queries + 1 : 0;
+      const std::uint32_t idle = empty_usb_queries == 0 ? 0 : usb_idle_ms(empty_usb_queries);
+      if (idle != 0) {
+        platform::pause_ms(
+            pause_within_limits(limits, unit_ms, elapsed, now_gathered, idle, kUsbLastQueryLeadMs));
+      }
     }
   }
 }

@@ -167,9 +167,10 @@ double thread_cpu_ms() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// A link whose reader has gone: the receive still takes its time limit, but
-// waits through it instead of spinning.
-TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
+// A link whose reader has gone, or is there and says nothing: the receive
+// still takes its time limit, but waits through it instead of spinning (a
+// USB driver, which can only be asked what it holds, is asked at a pace).
+void receive_waits_quietly(bool reader_gone, double most_cpu_share) {
   char folder[] = "/tmp/quorlin-dead-usb.XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   ASSERT_EQ(SetUsbDriverDirectory(folder), ResultOk);
@@ -192,7 +193,7 @@ TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
     } else {
       ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
     }
-    sim.stop();
+    if (reader_gone) sim.stop();
     std::vector<unsigned char> buffer(6000);
     int length = 0;
     const double cpu_before = thread_cpu_ms();
@@ -201,7 +202,7 @@ TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double cpu = thread_cpu_ms() - cpu_before;
     EXPECT_GE(wall, 1000.0);
-    EXPECT_LT(cpu, 0.15 * wall) << cpu << " ms of CPU in " << wall << " ms";
+    EXPECT_LT(cpu, most_cpu_share * wall) << cpu << " ms of CPU in " << wall << " ms";
     (void)CloseSpecComPort(9);
     (void)SetComPortDevice(9, nullptr);
     (void)CloseNetPort(index);
@@ -209,6 +210,14 @@ TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
   }
   (void)SetUsbDriverDirectory(nullptr);
   rmdir(folder);
+}
+
+TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
+  receive_waits_quietly(true, 0.15);
+}
+
+TEST(SilentLinks, ReceiveFromALiveReaderThatSaysNothingBurnsNoCpu) {
+  receive_waits_quietly(false, 0.05);
 }
 
 }  // namespace
