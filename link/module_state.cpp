@@ -5,7 +5,10 @@
 
 namespace quorlin {
 
-ModuleState Module;
+// Constant-initialized: nothing runs at load, and the tables' pages stay
+// untouched until a link needs them, so that loading the library costs no
+// memory.
+constinit ModuleState Module;
 
 ExchangeState& exchange_state() {
   // On the heap: the buffers are too large for every thread's static block.

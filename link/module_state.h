@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <mutex>
+#include <mutex>  // std::lock_guard
 #include <string>
+#include <vector>
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
@@ -37,7 +37,7 @@ inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 // callback and its context change and are called under trace_lock.
 struct FrameTraceHook {
   std::atomic<bool> trace_on{false};
-  std::mutex trace_lock;
+  TicketLock trace_lock;
   QuorlinFrameTrace callback = nullptr;
   void* context = nullptr;
 };
@@ -72,6 +72,7 @@ struct ExchangeState {
 
 // Where a TCP index connects, and whether an open of it is under way.
 struct TcpPeer {
+  int index = 0;
   std::string host;
   std::uint16_t port = 0;
   bool opening = false;
@@ -84,8 +85,9 @@ struct ModuleState {
   std::array<std::uint8_t, kLastIndex + 1> InventoryScanTime{};
 
   // The host and port number of each TCP index that is open or being
-  // opened, under the table lock.
-  std::map<int, TcpPeer> TcpPeers;
+  // opened, under the table lock. A list: a site has a few links, and an
+  // empty list costs nothing at load.
+  std::vector<TcpPeer> TcpPeers;
 
   // The device path that each USB slot in use holds, so that a reader
   // already open is passed over and the next one gets a slot of its own.
@@ -98,7 +100,7 @@ struct ModuleState {
   // Opens, closes and the settings take the table lock, then the lock of
   // the link they work on; an exchange takes only its link's lock, which
   // serves the threads that wait for it in the order they came.
-  std::mutex table_lock;
+  TicketLock table_lock;
   std::array<TicketLock, kLastIndex + 1> link_lock;
 
   // Where every frame sent and every reply gathered is reported; none at load.

@@ -23,20 +23,31 @@ std::int32_t& flag_of(int index) {
   return Module.PortTable.open_flag[static_cast<std::size_t>(index)];
 }
 
+TcpPeer* peer_of(int index) {
+  for (TcpPeer& peer : Module.TcpPeers) {
+    if (peer.index == index) return &peer;
+  }
+  return nullptr;
+}
+
+void forget_peer(int index) {
+  std::erase_if(Module.TcpPeers, [index](const TcpPeer& peer) { return peer.index == index; });
+}
+
 // An index is taken while it is being opened or holds a socket.
 bool taken(int index) {
-  return Module.TcpPeers.count(index) != 0 || socket_of(index) != platform::kInvalidSocket;
+  return peer_of(index) != nullptr || socket_of(index) != platform::kInvalidSocket;
 }
 
 // Drops what an earlier OpenNet left unprobed at this index, so that no
 // socket leaks; an open under way keeps its socket.
 void drop_unprobed(int index) {
   if (socket_of(index) == platform::kInvalidSocket || flag_of(index) != 0) return;
-  const auto peer = Module.TcpPeers.find(index);
-  if (peer != Module.TcpPeers.end() && peer->second.opening) return;
+  const TcpPeer* peer = peer_of(index);
+  if (peer != nullptr && peer->opening) return;
   const LinkLock link(index);
   close_tcp_connection(index);
-  Module.TcpPeers.erase(index);
+  forget_peer(index);
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ TcpClaim claim_tcp_index(int port, const char* host, bool further) {
   const auto number = static_cast<std::uint16_t>(port);
   drop_unprobed(port);
   // One link per host and port, whatever its index.
-  for (const auto& [index, peer] : Module.TcpPeers) {
+  for (const TcpPeer& peer : Module.TcpPeers) {
     if (peer.host == wanted && peer.port == number) return {0, ResultPortOpened};
   }
   int free_index = 0;
@@ -63,7 +74,7 @@ TcpClaim claim_tcp_index(int port, const char* host, bool further) {
     }
   }
   if (free_index == 0) return {0, ResultPortOpened};
-  Module.TcpPeers[free_index] = {wanted, number, true};
+  Module.TcpPeers.push_back({free_index, wanted, number, true});
   return {free_index, ResultOk};
 }
 
@@ -86,9 +97,8 @@ platform::Socket connect_tcp(const char* host, std::uint16_t port) {
 void finish_tcp_claim(int index, platform::Socket socket, bool probed) {
   const TableLock table;
   const LinkLock link(index);
-  auto peer = Module.TcpPeers.find(index);
   if (socket == platform::kInvalidSocket) {
-    if (peer != Module.TcpPeers.end()) Module.TcpPeers.erase(peer);
+    forget_peer(index);
     return;
   }
   // A link of an earlier OpenNet at this index gives way to the new one.
@@ -96,14 +106,8 @@ void finish_tcp_claim(int index, platform::Socket socket, bool probed) {
     close_tcp_connection(index);
   }
   socket_of(index) = socket;
-  if (peer != Module.TcpPeers.end()) peer->second.opening = false;
+  if (TcpPeer* peer = peer_of(index)) peer->opening = false;
   if (probed) flag_of(index) = 1;
-}
-
-std::uint16_t tcp_port_of(int index) {
-  const auto peer = Module.TcpPeers.find(index);
-  if (peer != Module.TcpPeers.end()) return peer->second.port;
-  return static_cast<std::uint16_t>(index);
 }
 
 void close_tcp_connection(int index) {
@@ -137,6 +141,6 @@ int CloseNetPort(int PortIndex) {
   if (flag_of(PortIndex) == 0) return ResultOk;
   close_tcp_connection(PortIndex);
   flag_of(PortIndex) = 0;
-  Module.TcpPeers.erase(PortIndex);
+  forget_peer(PortIndex);
   return ResultOk;
 }

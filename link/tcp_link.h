@@ -33,9 +33,6 @@ struct TcpClaim {
 // table lock and the link's lock.
 void finish_tcp_claim(int index, platform::Socket socket, bool probed);
 
-// The port number a TCP index connects to.
-[[nodiscard]] std::uint16_t tcp_port_of(int index);
-
 // Closes the socket of a TCP index and gives back its socket-library
 // reference.
 void close_tcp_connection(int index);
