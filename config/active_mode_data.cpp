@@ -8,10 +8,11 @@
 // Serial links and every TCP index; USB and anything else have nothing.
 int ReadActiveModeData(unsigned char* data, int* count, int PortIndex) {
   using namespace quorlin;
+  if (data == nullptr || count == nullptr) return ResultParameterError;
   const LinkLock lock(PortIndex);
   const LinkOps* link = link_of(PortIndex);
   if (link == nullptr || link->read_active == nullptr) return ResultNoData;
-  std::uint8_t* const scratch = exchange_state().ReceiveScratch;
+  std::uint8_t* const scratch = exchange_state().receive_scratch;
   const ActiveRead read = link->read_active(scratch, PortIndex);
   if (read.got != 0) write_outputs(scratch, read.got, {bytes_to(data, 0, read.room)});
   if (read.count_always || read.got != 0) *count = static_cast<int>(read.got);

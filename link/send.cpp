@@ -26,5 +26,6 @@ bool send_forgets_reply(int port_index) {
 }  // namespace quorlin
 
 int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
+  if (frame == nullptr && length != 0) return ResultParameterError;
   return quorlin::send_frame(quorlin::exchange_state(), frame, length, PortIndex);
 }

@@ -24,14 +24,14 @@ std::int32_t& flag_of(int index) {
 }
 
 TcpPeer* peer_of(int index) {
-  for (TcpPeer& peer : Module.TcpPeers) {
+  for (TcpPeer& peer : Module.tcp_peers) {
     if (peer.index == index) return &peer;
   }
   return nullptr;
 }
 
 void forget_peer(int index) {
-  std::erase_if(Module.TcpPeers, [index](const TcpPeer& peer) { return peer.index == index; });
+  std::erase_if(Module.tcp_peers, [index](const TcpPeer& peer) { return peer.index == index; });
 }
 
 // An index is taken while it is being opened or holds a socket.
@@ -58,7 +58,7 @@ TcpClaim claim_tcp_index(int port, const char* host, bool further) {
   const auto number = static_cast<std::uint16_t>(port);
   drop_unprobed(port);
   // One link per host and port, whatever its index.
-  for (const TcpPeer& peer : Module.TcpPeers) {
+  for (const TcpPeer& peer : Module.tcp_peers) {
     if (peer.host == wanted && peer.port == number) return {0, ResultPortOpened};
   }
   int free_index = 0;
@@ -74,7 +74,7 @@ TcpClaim claim_tcp_index(int port, const char* host, bool further) {
     }
   }
   if (free_index == 0) return {0, ResultPortOpened};
-  Module.TcpPeers.push_back({free_index, wanted, number, true});
+  Module.tcp_peers.push_back({free_index, wanted, number, true});
   return {free_index, ResultOk};
 }
 

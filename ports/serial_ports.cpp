@@ -51,6 +51,7 @@ int open_and_probe(int com, std::uint8_t* reader_address, std::uint8_t baud_code
 
 int OpenComPort(int comNumber, unsigned char* ReaderAddress, unsigned char baudCode,
                 int* portIndexOut) {
+  if (ReaderAddress == nullptr || portIndexOut == nullptr) return ResultParameterError;
   quorlin::open_started();
   const quorlin::TableLock table;
   if (quorlin::flagged_open(comNumber)) return ResultPortOpened;
@@ -59,6 +60,9 @@ int OpenComPort(int comNumber, unsigned char* ReaderAddress, unsigned char baudC
 
 int AutoOpenComPort(int* comNumberOut, unsigned char* ReaderAddress, unsigned char baudCode,
                     int* portIndexOut) {
+  if (comNumberOut == nullptr || ReaderAddress == nullptr || portIndexOut == nullptr) {
+    return ResultParameterError;
+  }
   quorlin::open_started();
   const quorlin::TableLock table;
   int result = ResultCommError;

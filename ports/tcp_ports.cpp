@@ -10,6 +10,7 @@
 int OpenNetPort(int tcpPort, const char* ipAddress, unsigned char* ReaderAddress,
                 int* portIndexOut) {
   using namespace quorlin;
+  if (ReaderAddress == nullptr || portIndexOut == nullptr) return ResultParameterError;
   if (tcpPort < kFirstTcpIndex || tcpPort > kLastTcpIndex) return ResultPortInvalid;
   open_started();
   const TcpClaim claim = claim_tcp_index(tcpPort, ipAddress, true);

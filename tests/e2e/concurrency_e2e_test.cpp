@@ -14,6 +14,7 @@
 
 #include "api/quorlin.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ double thread_cpu_ms() {
 // still takes its time limit, but waits through it instead of spinning (a
 // USB driver, which can only be asked what it holds, is asked at a pace).
 void receive_waits_quietly(bool reader_gone, double most_cpu_share) {
-  char folder[] = "/tmp/quorlin-dead-usb.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-dead-usb");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   ASSERT_EQ(SetUsbDriverDirectory(folder), ResultOk);
   struct Case {
