@@ -7,8 +7,15 @@ namespace quorlin {
 
 // Constant-initialized: nothing runs at load, and the tables' pages stay
 // untouched until a link needs them, so that loading the library costs no
-// memory.
-constinit ModuleState Module;
+// memory. g++ holds it to that; clang 14 cannot evaluate libstdc++'s
+// std::string constructor at compile time and initializes it at load (the
+// fuzz build only).
+#if defined(__clang__)
+#define QUORLIN_CONSTINIT
+#else
+#define QUORLIN_CONSTINIT constinit
+#endif
+QUORLIN_CONSTINIT ModuleState Module;
 
 ExchangeState& exchange_state() {
   // On the heap: the buffers are too large for every thread's static block.
