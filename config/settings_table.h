@@ -37,10 +37,9 @@ constexpr WriteBack write_back_of(Kind kind) {
 // receive unless its row says otherwise.
 constexpr CommandRules setting(std::uint8_t code, Kind kind,
                                WaitFlagRule wait_flag = WaitFlagRule::kZeroBeforeAndAfter) {
-  return {.code = code,
-          .write_back = write_back_of(kind),
-          .outputs = OutputsWhen::kOnSuccess,
-          .wait_flag = wait_flag};
+  CommandRules rules = rules_for(code, write_back_of(kind));
+  rules.wait_flag = wait_flag;
+  return rules;
 }
 
 // The data sizes (serial number, module version, clock) and the work-time

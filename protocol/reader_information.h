@@ -22,7 +22,7 @@ inline constexpr CommandRules kReaderInformationRules{
 };
 
 // Records the link's scan time from a reply, when the reply carries it.
-void record_scan_time(int port_index, const Reply& reply);
+void record_scan_time(int port_index, const frame::FrameView& reply);
 
 }  // namespace quorlin
 

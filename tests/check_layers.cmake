@@ -10,6 +10,7 @@
 #   platform/                the only OS seam; each backend includes only
 #                            platform/*.h and its own folder
 #   frame/                   pure frame facts: includes nothing of ours
+#                            outside its own folder
 #
 # Every layer from link/ up may include api/quorlin.h, which declares the
 # exports that it defines; platform/ and frame/ may not.
@@ -35,8 +36,10 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
     string(REGEX MATCH "^[^/]+" target "${included}")
     set(ok FALSE)
-    if(layer STREQUAL "api" OR layer STREQUAL "frame")
-      # Nothing of ours below the interface, nothing at all in the leaf.
+    if(layer STREQUAL "frame" AND target STREQUAL "frame")
+      set(ok TRUE)
+    elseif(layer STREQUAL "api" OR layer STREQUAL "frame")
+      # Nothing of ours below the interface, nothing outside it in the leaf.
     elseif(included STREQUAL "api/quorlin.h")
       if(NOT layer STREQUAL "platform")
         set(ok TRUE)

@@ -278,9 +278,9 @@ TEST(Gen2BufferWalk, NeverReadsPastTheBytesGiven) {
     const Bytes all = joined({first, tail});
     std::vector<std::uint8_t> bytes(all.begin(), all.end());
     ReadOutputs out;
-    EXPECT_EQ(walk_buffer_frames(bytes.data(), bytes.size(),
-                                 {out.records.data(), &out.record_bytes, &out.record_count}),
-              3);
+    EXPECT_EQ(
+        gen2::walk_buffer_frames(bytes, {out.records.data(), &out.record_bytes, &out.record_count}),
+        3);
     EXPECT_EQ(out.record_count, 1);
     EXPECT_EQ(out.taken(), Bytes{0xA1});
   }
@@ -289,9 +289,9 @@ TEST(Gen2BufferWalk, NeverReadsPastTheBytesGiven) {
 TEST(Gen2BufferWalk, AFirstFrameWithoutAStatusIsAResultCode) {
   const std::vector<std::uint8_t> bytes{0x02, 0x00, 0x72};
   ReadOutputs out;
-  EXPECT_EQ(walk_buffer_frames(bytes.data(), bytes.size(),
-                               {out.records.data(), &out.record_bytes, &out.record_count}),
-            ResultCommError);
+  EXPECT_EQ(
+      gen2::walk_buffer_frames(bytes, {out.records.data(), &out.record_bytes, &out.record_count}),
+      ResultCommError);
   EXPECT_EQ(out.record_bytes, 0);
   EXPECT_EQ(out.record_count, 0);
 }

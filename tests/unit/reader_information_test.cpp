@@ -115,7 +115,7 @@ TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {
   // A stale reply with other bytes stands in ResponseFrame behind it.
   std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
             0x66);
-  exchange_state().ResponseDirty = kResponseFrameSize;
+  exchange_state().response_dirty = kResponseFrameSize;
   peer_.add_answer(test::reply(0x03, 0x21, 0x00, {0x10, 0x11, 0x12}), 2);
   unsigned char address = 0xFF;
   Outputs out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/crc16.h"
+#include "frame/frame_view.h"
 #include "frame/layout.h"
 #include "frame/reader_information.h"
 #include "tools/sim/calibration_commands.h"
@@ -154,12 +155,11 @@ std::vector<Bytes> RequestParser::feed(const std::uint8_t* data, std::size_t len
     return frames;
   }
   pending_.insert(pending_.end(), data, data + length);
-  while (!pending_.empty()) {
-    const std::size_t size = frame::frame_size(pending_[frame::kLen]);
-    if (pending_.size() < size) break;
-    frames.emplace_back(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
+  frame::FrameSplitter split(pending_);
+  while (const auto request = split.next()) {
+    frames.emplace_back(request->span().begin(), request->span().end());
   }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(split.rest()));
   return frames;
 }
 
