@@ -54,7 +54,7 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
   if (hook.capture_on.load(std::memory_order_relaxed)) {
     capture_frame(port_index, direction, masked ? copy.data() : bytes, length, masked);
   }
-  const std::lock_guard<std::mutex> lock(hook.trace_lock);
+  const std::lock_guard<TicketLock> lock(hook.trace_lock);
   if (hook.callback == nullptr) return;
   const bool raw = hook.raw.load(std::memory_order_relaxed);
   const std::uint8_t* handed = masked && !raw ? copy.data() : bytes;
@@ -66,7 +66,7 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
 
 void refresh_trace_on() {
   FrameTraceHook& hook = Module.frame_trace;
-  const std::lock_guard<std::mutex> lock(hook.trace_lock);
+  const std::lock_guard<TicketLock> lock(hook.trace_lock);
   hook.trace_on.store(hook.callback != nullptr || hook.capture_on.load(std::memory_order_relaxed),
                       std::memory_order_relaxed);
 }
@@ -75,7 +75,7 @@ void refresh_trace_on() {
 
 int SetFrameTrace(QuorlinFrameTrace callback, void* context) {
   quorlin::FrameTraceHook& hook = quorlin::Module.frame_trace;
-  const std::lock_guard<std::mutex> lock(hook.trace_lock);
+  const std::lock_guard<quorlin::TicketLock> lock(hook.trace_lock);
   hook.callback = callback;
   hook.context = callback != nullptr ? context : nullptr;
   hook.trace_on.store(callback != nullptr || hook.capture_on.load(std::memory_order_relaxed),
