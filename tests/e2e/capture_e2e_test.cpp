@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/quorlin.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 
@@ -156,6 +157,84 @@ TEST_F(Capture, TheStatusFilterSelectsTheRepliesThatFailed) {
             std::vector<std::string>{"4"});
   EXPECT_EQ(tshark_fields(path_, "quorlin.cmd == 0x21", {"frame.number"}),
             (std::vector<std::string>{"1", "2"}));
+}
+
+// One session of every family on a TCP link, written down: each call's
+// result and outputs.
+std::string session(int tcp_port) {
+  std::ostringstream out;
+  const auto hex = [&out](const unsigned char* bytes, int count) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = 0; i < count; ++i) out << kDigits[bytes[i] >> 4] << kDigits[bytes[i] & 0x0F];
+    out << "\n";
+  };
+  unsigned char address = 0xFF;
+  int index = 0;
+  out << "open " << OpenNetPort(tcp_port, "127.0.0.1", &address, &index) << "\n";
+  unsigned char info[12] = {};
+  out << "info "
+      << GetReaderInformation(&address, &info[0], &info[2], &info[3], &info[4], &info[5], &info[6],
+                              &info[7], &info[8], &info[9], &info[10], &info[11], index)
+      << " ";
+  hex(info, 12);
+  unsigned char none[2] = {};
+  std::vector<unsigned char> records(6000);
+  unsigned char first = 0;
+  int bytes = 0;
+  int tags = 0;
+  out << "inventory "
+      << Inventory_G2(&address, 0x04, 0x00, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0, 0,
+                      records.data(), &first, &bytes, &tags, index)
+      << " " << tags << " ";
+  hex(records.data(), bytes);
+  unsigned char epc[12] = {0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03};
+  unsigned char password[4] = {0x12, 0x34, 0x56, 0x78};
+  unsigned char wrong[4] = {0x12, 0x34, 0x56, 0x79};
+  unsigned char data[250] = {};
+  int tag_error = 0;
+  out << "read "
+      << ReadData_G2(&address, epc, 6, 3, 0, 2, password, 0, none, 0, none, data, &tag_error, index)
+      << " " << tag_error << " ";
+  hex(data, 4);
+  out << "read wrong "
+      << ReadData_G2(&address, epc, 6, 3, 0, 2, wrong, 0, none, 0, none, data, &tag_error, index)
+      << " " << tag_error << "\n";
+  unsigned char first_6b = 0;
+  unsigned char uid[8] = {};
+  out << "6b " << InventorySingle_6B(&address, &first_6b, uid, index) << " ";
+  hex(uid, 8);
+  unsigned char serial[4] = {};
+  out << "serial " << GetSeriaNo(&address, serial, index) << " ";
+  hex(serial, 4);
+  unsigned char version[2] = {};
+  out << "module " << GetModuleVersion(&address, version, index) << " ";
+  hex(version, 2);
+  (void)CloseNetPort(index);
+  return out.str();
+}
+
+// A session captured against the simulator, replayed by another with no
+// tags in its field: the same calls give the same results and outputs, the
+// masked password's requests included.
+TEST_F(Capture, AReplayedSessionGivesTheSameResults) {
+  std::string recorded;
+  {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--tcp", "0"}));
+    ASSERT_EQ(StartFrameCapture(path_.c_str()), ResultOk);
+    recorded = session(sim.tcp_port());
+    ASSERT_EQ(StopFrameCapture(), ResultOk);
+  }
+  ASSERT_NE(recorded.find("inventory 1 3 "), std::string::npos) << recorded;
+  ASSERT_NE(recorded.find("read 0 -1 "), std::string::npos) << recorded;
+  ASSERT_EQ(recorded.find("read wrong 0"), std::string::npos) << recorded;
+  SimProcess empty;
+  ASSERT_TRUE(empty.start({"--tcp", "0", "--tags", "0"}));
+  const std::string ordinary = session(empty.tcp_port());
+  EXPECT_NE(ordinary, recorded) << "the replay, not the model, must give the answers";
+  SimProcess replay;
+  ASSERT_TRUE(replay.start({"--tcp", "0", "--tags", "0", "--replay", path_, "--replay-fast"}));
+  EXPECT_EQ(session(replay.tcp_port()), recorded);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "tools/common/hex.h"
 #include "tools/sim/reader_state.h"
+#include "tools/sim/replay.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -44,6 +45,8 @@ struct Arguments {
   bool short_sysparam = false;
   int tag_buffer = 0;
   int trigger_every = 0;
+  std::string replay;
+  bool replay_fast = false;
 };
 
 CLI::Validator tcp_port_check() {
@@ -102,6 +105,11 @@ void add_options(CLI::App& app, Arguments& a) {
   app.add_option("--trigger-every", a.trigger_every,
                  "In trigger mode, fire the trigger input every MS ms")
       ->check(CLI::Range(0, 3600000));
+  app.add_option("--replay", a.replay,
+                 "Answer each request with the reply this capture (quorlin --capture) recorded "
+                 "for it, with its recorded delay")
+      ->type_name("FILE");
+  app.add_flag("--replay-fast", a.replay_fast, "With --replay, answer at once");
   app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
 }
 
@@ -232,6 +240,14 @@ int main(int argc, char** argv) {
   if (!configure(arguments, model, &error) || !server_options(arguments, &options, &error)) {
     std::cerr << "quorlin-sim: " << error << "\n";
     return kExitUsage;
+  }
+  sim::Replay replay;
+  if (!arguments.replay.empty()) {
+    if (!replay.load_file(arguments.replay, arguments.replay_fast, &error)) {
+      std::cerr << "quorlin-sim: replay: " << error << "\n";
+      return kExitUsage;
+    }
+    model.set_replay(&replay);
   }
   return serve(arguments, model, options);
 }
