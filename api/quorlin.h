@@ -785,8 +785,9 @@ QUORLIN_API int SetFrameTraceRaw(int raw);
 QUORLIN_API int FrameTraceMasked(void);
 
 /* Records every frame sent and every reply gathered, on every link, to a
- * pcapng capture file at path (created, or emptied, readable and writable by
- * its owner only), secrets masked as in the trace: one interface per link
+ * pcapng capture file at path (a new file, readable and writable by its
+ * owner only; whatever was at path is removed first, never written
+ * through), secrets masked as in the trace: one interface per link
  * (link type 147, user 0, for tools/wireshark/quorlin.lua), one packet per
  * frame with its direction and a microsecond timestamp, a comment on
  * receives that gave up. Frames are queued and a writer thread puts them on

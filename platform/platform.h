@@ -132,9 +132,9 @@ void usb_close(Handle device);
 using File = std::intptr_t;
 inline constexpr File kInvalidFile = -1;
 
-// Creates the file at path, or empties the one there, for writing, readable
-// and writable by its owner only; a symbolic link there is not followed.
-// kInvalidFile when it cannot.
+// Creates a new file at path for writing, readable and writable by its
+// owner only; whatever was at path (a file, a link) is removed first, never
+// written through. kInvalidFile when it cannot.
 [[nodiscard]] File file_create_private(const std::string& path);
 // Writes all count bytes; false when the file took fewer.
 [[nodiscard]] bool file_write(File file, const std::uint8_t* bytes, std::size_t count);

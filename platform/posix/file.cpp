@@ -11,15 +11,13 @@
 namespace quorlin::platform {
 
 File file_create_private(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                        S_IRUSR | S_IWUSR);
+  // A new file every time: whatever stood at path (a file, a link to
+  // someone else's, a hard link) is removed, not written through, and the
+  // new one is created owner-only from the start.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return kInvalidFile;
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
   if (fd < 0) return kInvalidFile;
-  // A file that was there keeps its mode through O_TRUNC; it is made
-  // owner-only before anything is written to it.
-  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-    ::close(fd);
-    return kInvalidFile;
-  }
   return fd;
 }
 

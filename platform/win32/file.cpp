@@ -23,7 +23,13 @@ File file_create_private(const std::string& path) {
     return kInvalidFile;
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_ALWAYS,
+  // A file that is there keeps its own DACL when it is overwritten: it is
+  // removed first and a new one made.
+  if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    LocalFree(descriptor);
+    return kInvalidFile;
+  }
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   LocalFree(descriptor);
   if (file == INVALID_HANDLE_VALUE) return kInvalidFile;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include <sstream>
 #include <string>
@@ -200,9 +201,9 @@ std::string session(int tcp_port) {
       << ReadData_G2(&address, epc, 6, 3, 0, 2, wrong, 0, none, 0, none, data, &tag_error, index)
       << " " << tag_error << "\n";
   unsigned char first_6b = 0;
-  unsigned char uid[8] = {};
+  unsigned char uid[10] = {};
   out << "6b " << InventorySingle_6B(&address, &first_6b, uid, index) << " ";
-  hex(uid, 8);
+  hex(uid, 10);
   unsigned char serial[4] = {};
   out << "serial " << GetSeriaNo(&address, serial, index) << " ";
   hex(serial, 4);
@@ -211,6 +212,38 @@ std::string session(int tcp_port) {
   hex(version, 2);
   (void)CloseNetPort(index);
   return out.str();
+}
+
+// What stood at the path is replaced, never written through: a link to
+// another file leaves that file as it was, and a file that was readable by
+// others gives way to an owner-only one.
+TEST_F(Capture, TheFileIsNewAndOwnerOnlyWhateverWasThere) {
+  const std::string victim = path_ + ".victim";
+  { std::ofstream(victim) << "keep"; }
+  ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+  ASSERT_EQ(symlink(victim.c_str(), path_.c_str()), 0);
+  ASSERT_EQ(StartFrameCapture(path_.c_str()), ResultOk);
+  ASSERT_EQ(StopFrameCapture(), ResultOk);
+  std::ifstream kept(victim);
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "keep");
+  struct stat st {};
+  ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // A file there, readable by all, is replaced by an owner-only one.
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  ASSERT_EQ(link(victim.c_str(), path_.c_str()), 0);
+  ASSERT_EQ(StartFrameCapture(path_.c_str()), ResultOk);
+  ASSERT_EQ(StopFrameCapture(), ResultOk);
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  struct stat victim_st {};
+  ASSERT_EQ(stat(victim.c_str(), &victim_st), 0);
+  EXPECT_EQ(victim_st.st_mode & 0777, 0644u) << "the hard-linked file is not touched";
+  EXPECT_EQ(victim_st.st_size, 4);
+  (void)unlink(victim.c_str());
 }
 
 // A session captured against the simulator, replayed by another with no
