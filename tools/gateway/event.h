@@ -57,6 +57,8 @@ struct Heartbeat {
   std::map<std::string, ReaderHealth> readers;
   std::uint64_t queue_depth = 0;
   std::uint64_t dropped_events = 0;
+  // Tags pushed out of a full presence table since the start.
+  std::uint64_t evicted_tags = 0;
   TimePoint timestamp{};
 };
 
