@@ -113,6 +113,7 @@ struct GatewayConfig {
   std::chrono::seconds heartbeat_every{30};
   std::size_t table_capacity = 100000;
   Milliseconds stop_bound{5000};  // how long a stop may take to flush the outputs
+  std::string usb_driver_dir;     // empty: the library's default folder
   ReconnectConfig reconnect;
   std::vector<ReaderConfig> readers;
   StdoutConfig stdout_output;
