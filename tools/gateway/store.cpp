@@ -6,14 +6,17 @@ namespace quorlin::gateway {
 namespace {
 
 // The two event tables share their columns.
-#define QUORLIN_EVENT_COLUMNS                                                           \
+#define QUORLIN_EVENT_COLUMNS                                                            \
   "id INTEGER PRIMARY KEY, event TEXT NOT NULL, gateway TEXT NOT NULL, reader TEXT NOT " \
   "NULL, zone TEXT NOT NULL, previous_zone TEXT NOT NULL, epc TEXT NOT NULL, tid TEXT "  \
   "NOT NULL, antenna INTEGER NOT NULL, first_seen INTEGER NOT NULL, last_seen INTEGER "  \
   "NOT NULL, count INTEGER NOT NULL, timestamp INTEGER NOT NULL"
-#define QUORLIN_EVENT_NAMES \
-  "id, event, gateway, reader, zone, previous_zone, epc, tid, antenna, first_seen, "   \
+#define QUORLIN_EVENT_NAMES                                                          \
+  "id, event, gateway, reader, zone, previous_zone, epc, tid, antenna, first_seen, " \
   "last_seen, count, timestamp"
+
+// How often an idle writer looks at the clock (for pruning the history).
+constexpr std::chrono::milliseconds kIdleWake{1000};
 
 // Times are stored as milliseconds since 1970 (UTC).
 constexpr const char* kSchema =
@@ -22,17 +25,17 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS presence (key TEXT PRIMARY KEY, reader TEXT NOT NULL, zone "
     "TEXT NOT NULL, epc TEXT NOT NULL, tid TEXT NOT NULL, antenna INTEGER NOT NULL, "
     "first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL, count INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS undelivered (" QUORLIN_EVENT_COLUMNS ");"
-    "CREATE TABLE IF NOT EXISTS history (" QUORLIN_EVENT_COLUMNS ");"
+    "CREATE TABLE IF NOT EXISTS undelivered (" QUORLIN_EVENT_COLUMNS
+    ");"
+    "CREATE TABLE IF NOT EXISTS history (" QUORLIN_EVENT_COLUMNS
+    ");"
     "CREATE INDEX IF NOT EXISTS history_by_time ON history (timestamp);"
     "CREATE INDEX IF NOT EXISTS history_by_epc ON history (epc, timestamp);";
 
 constexpr const char* kInsertHistory =
-    "INSERT OR REPLACE INTO history (" QUORLIN_EVENT_NAMES
-    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kInsertAwaiting =
-    "INSERT OR REPLACE INTO undelivered (" QUORLIN_EVENT_NAMES
-    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "INSERT OR REPLACE INTO history (" QUORLIN_EVENT_NAMES ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertAwaiting = "INSERT OR REPLACE INTO undelivered (" QUORLIN_EVENT_NAMES
+                                        ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kDeleteAwaiting = "DELETE FROM undelivered WHERE id = ?";
 constexpr const char* kUpsertTag =
     "INSERT OR REPLACE INTO presence (key, reader, zone, epc, tid, antenna, first_seen, "
@@ -44,7 +47,8 @@ constexpr const char* kSelectUndelivered =
 constexpr const char* kSelectHistory =
     "SELECT " QUORLIN_EVENT_NAMES " FROM history WHERE epc = ? AND timestamp >= ? ORDER BY id";
 constexpr const char* kSelectTags =
-    "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence";
+    "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence "
+    "ORDER BY last_seen DESC";
 constexpr const char* kSelectLastId =
     "SELECT max(id) FROM (SELECT max(id) AS id FROM history UNION ALL SELECT max(id) FROM "
     "undelivered)";
@@ -127,9 +131,9 @@ void StateStore::open_file() {
   if (StoreError error = db_.open(config_.path)) return fail("cannot open", error);
   if (StoreError error = db_.execute(kSchema)) return fail("cannot use", error);
   const std::pair<const char*, Statement*> statements[] = {
-      {kInsertHistory, &insert_history_}, {kInsertAwaiting, &insert_awaiting_},
+      {kInsertHistory, &insert_history_},   {kInsertAwaiting, &insert_awaiting_},
       {kDeleteAwaiting, &delete_awaiting_}, {kUpsertTag, &upsert_tag_},
-      {kDeleteTag, &delete_tag_},          {kPruneHistory, &prune_history_}};
+      {kDeleteTag, &delete_tag_},           {kPruneHistory, &prune_history_}};
   for (const auto& [sql, statement] : statements) {
     if (StoreError error = db_.prepare(sql, statement)) return fail("cannot use", error);
   }
@@ -165,17 +169,28 @@ bool StateStore::accepting() {
 }
 
 void StateStore::record(const TagEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (!accepting()) return;
-  batch_.history.push_back(event);
-  if (batch_.size() >= tuning_.flush_at) wake_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting()) return;
+    batch_.history.push_back(event);
+  }
+  wake_.notify_one();
 }
 
-void StateStore::awaiting(const TagEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (!accepting()) return;
-  batch_.awaiting[event.id] = event;
-  if (batch_.size() >= tuning_.flush_at) wake_.notify_one();
+bool StateStore::awaiting(const TagEvent& event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting()) return false;
+    batch_.awaiting[event.id] = event;
+    awaiting_through_ = std::max(awaiting_through_, event.id);
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void StateStore::on_kept(std::function<void(std::uint64_t id)> callback) {
+  std::lock_guard lock(kept_mutex_);
+  kept_ = std::move(callback);
 }
 
 void StateStore::settled(std::uint64_t id) {
@@ -186,29 +201,32 @@ void StateStore::settled(std::uint64_t id) {
   batch_.settled.push_back(id);
 }
 
-void StateStore::put_tag(const StoredTag& tag) {
+void StateStore::put_tag(const PresentTag& tag) {
   std::lock_guard lock(mutex_);
   if (!accepting()) return;
   batch_.tags[tag.key] = tag;
+  wake_.notify_one();
 }
 
 void StateStore::remove_tag(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!accepting()) return;
   batch_.tags[key] = std::nullopt;
+  wake_.notify_one();
 }
 
 void StateStore::writer() {
   auto last_prune = std::chrono::steady_clock::now();
+  std::uint64_t reported_through = 0;
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait_for(lock, tuning_.flush_every, [this] {
-      return closing_ || flush_now_ || batch_.size() >= tuning_.flush_at;
-    });
+    // Whatever came while the last batch was written is the next one.
+    wake_.wait_for(lock, kIdleWake, [this] { return closing_ || flush_now_ || batch_.size() > 0; });
     flush_now_ = false;
     Batch batch = std::move(batch_);
     batch_ = Batch{};
     const std::uint64_t number = ++batches_taken_;
+    const std::uint64_t through = awaiting_through_;
     const bool closing = closing_;
     lock.unlock();
     {
@@ -218,6 +236,12 @@ void StateStore::writer() {
         prune(Clock::now());
         last_prune = std::chrono::steady_clock::now();
       }
+    }
+    if (through > reported_through) {
+      // Kept, or given up on when the write failed: the output goes on.
+      reported_through = through;
+      std::lock_guard kept_lock(kept_mutex_);
+      if (kept_) kept_(through);
     }
     lock.lock();
     batches_written_ = number;
@@ -298,17 +322,16 @@ std::vector<TagEvent> StateStore::undelivered() {
   return events;
 }
 
-std::vector<StoredTag> StateStore::tags() {
-  std::vector<StoredTag> tags;
+std::vector<PresentTag> StateStore::tags() {
+  std::vector<PresentTag> tags;
   std::lock_guard db_lock(db_mutex_);
   if (!db_.is_open()) return tags;
   Statement select;
   StoreError error = db_.prepare(kSelectTags, &select);
   while (!error && select.step(&error)) {
-    tags.push_back({select.text(0), select.text(1), select.text(2), select.text(3),
-                    select.text(4), static_cast<int>(select.integer(5)),
-                    time_of(select.integer(6)), time_of(select.integer(7)),
-                    static_cast<std::uint64_t>(select.integer(8))});
+    tags.push_back({select.text(0), select.text(1), select.text(2), select.text(3), select.text(4),
+                    static_cast<int>(select.integer(5)), time_of(select.integer(6)),
+                    time_of(select.integer(7)), static_cast<std::uint64_t>(select.integer(8))});
   }
   if (error) fail("cannot read the presence table", error);
   return tags;
