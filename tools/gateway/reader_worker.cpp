@@ -82,7 +82,7 @@ void ReaderWorker::publish(ReaderState state, const std::string& reason,
   status.timestamp = Clock::now();
   sink_.status(status);
   const char* names[] = {"connecting", "online", "offline"};
-  log(state == ReaderState::kOffline ? LogLevel::kWarning : LogLevel::kInfo,
+  log(state == ReaderState::kOffline && reason != "stopped" ? LogLevel::kWarning : LogLevel::kInfo,
       "reader " + config_.name + ": " + names[static_cast<int>(state)] +
           (reason.empty() ? "" : " (" + reason + ")"));
 }
