@@ -1,5 +1,6 @@
 #include "tools/gateway/fleet.h"
 
+#include "tools/gateway/event_ids.h"
 #include "tools/gateway/log.h"
 
 namespace quorlin::gateway {
@@ -14,10 +15,12 @@ constexpr int kLastCom = 255;
 
 }  // namespace
 
-Fleet::Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs)
+Fleet::Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs, StateStore* store)
     : config_(std::move(config)),
       outputs_(std::move(outputs)),
+      store_(store),
       presence_(config_.table_capacity),
+      next_id_(first_event_id(store != nullptr ? store->last_event_id() : 0, Clock::now())),
       heartbeat_ms_(std::chrono::duration_cast<Milliseconds>(config_.heartbeat_every).count()) {}
 
 Fleet::~Fleet() {
@@ -53,6 +56,21 @@ void Fleet::stop_readers(const std::vector<std::string>& names) {
 }
 
 void Fleet::start() {
+  if (store_ != nullptr) {
+    // The tags the last run left present come back before the first read,
+    // so that a tag that stayed does not arrive again.
+    const std::lock_guard<std::mutex> lock(presence_mutex_);
+    for (const ReaderConfig& reader : config_.readers) {
+      presence_.set_reader(reader.name, reader.presence);
+    }
+    const std::vector<PresentTag> tags = store_->tags();
+    for (const PresentTag& tag : tags) presence_.restore(tag);
+    std::vector<PresentTag> changed;
+    std::vector<std::string> removed;
+    presence_.take_changes(&changed, &removed);
+    log(LogLevel::kInfo, "state: " + std::to_string(presence_.size()) + " of " +
+                             std::to_string(tags.size()) + " tags kept from the last run");
+  }
   {
     const std::lock_guard<std::mutex> lock(workers_mutex_);
     for (const ReaderConfig& reader : config_.readers) start_reader(reader);
@@ -130,6 +148,18 @@ void Fleet::emit(std::vector<TagEvent>& events) {
   for (TagEvent& event : events) {
     event.id = next_id_++;
     event.gateway = config_.name;
+    if (store_ != nullptr) store_->record(event);
+  }
+  if (store_ != nullptr) {
+    // The table's changes reach the store before the events that announce
+    // them, so that what an output delivers once kept is remembered.
+    std::vector<PresentTag> changed;
+    std::vector<std::string> removed;
+    presence_.take_changes(&changed, &removed);
+    for (const PresentTag& tag : changed) store_->put_tag(tag);
+    for (const std::string& key : removed) store_->remove_tag(key);
+  }
+  for (const TagEvent& event : events) {
     for (const auto& output : outputs_) output->event(event);
   }
 }
@@ -174,6 +204,7 @@ Heartbeat Fleet::heartbeat(TimePoint now, Milliseconds since) {
     const std::lock_guard<std::mutex> lock(presence_mutex_);
     beat.evicted_tags = presence_.evicted();
   }
+  if (store_ != nullptr) beat.state_problem = store_->problem();
   beat.timestamp = now;
   return beat;
 }

@@ -17,12 +17,14 @@
 #include "tools/gateway/output.h"
 #include "tools/gateway/presence.h"
 #include "tools/gateway/reader_worker.h"
+#include "tools/gateway/store.h"
 
 namespace quorlin::gateway {
 
 class Fleet : public ReaderSink {
  public:
-  Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs);
+  // store may be null: nothing kept across a restart.
+  Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs, StateStore* store);
   ~Fleet() override;
   bool clean() const { return abandoned_.empty(); }
 
@@ -52,6 +54,7 @@ class Fleet : public ReaderSink {
 
   GatewayConfig config_;
   std::vector<std::unique_ptr<Output>> outputs_;
+  StateStore* store_;
   std::mutex presence_mutex_;  // the engine and the event ids
   PresenceEngine presence_;
   std::uint64_t next_id_ = 1;

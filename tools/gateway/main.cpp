@@ -72,14 +72,17 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // The state file (if any) outlives the outputs and the fleet that use it.
+  quorlin::gateway::StateStore store(config.store);
+  if (!store.problem().empty()) quorlin::gateway::log(LogLevel::kError, store.problem());
   std::string error;
   std::vector<std::unique_ptr<quorlin::gateway::Output>> outputs =
-      quorlin::gateway::make_outputs(config, &error);
+      quorlin::gateway::make_outputs(config, &store, &error);
   if (outputs.empty()) {
     std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
     return kExitFailed;
   }
-  quorlin::gateway::Fleet fleet(config, std::move(outputs));
+  quorlin::gateway::Fleet fleet(config, std::move(outputs), &store);
   fleet.start();
   quorlin::gateway::log(LogLevel::kInfo,
                         "started with " + std::to_string(config.readers.size()) + " readers");

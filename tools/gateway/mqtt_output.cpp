@@ -1,5 +1,6 @@
 #include "tools/gateway/mqtt_output.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "tools/gateway/event_json.h"
@@ -68,15 +69,25 @@ MqttOutput::MqttOutput(const MqttConfig& config, const std::string& gateway, Log
       queue_(config.queue, kInFlightWindow) {
   // What the last run left unacknowledged goes first, with its own ids.
   if (ledger_ != nullptr) {
+    kept_through_ = 0;
+    ledger_->on_kept([this](std::uint64_t id) {
+      {
+        std::lock_guard lock(mutex_);
+        kept_through_ = std::max(kept_through_, id);
+      }
+      wake_.notify_one();
+    });
     for (const TagEvent& event : ledger_->undelivered()) {
       const std::optional<std::uint64_t> dropped =
           queue_.push({event.id, topics_.reader_events(event.reader), to_json(event).dump()});
       if (dropped) ledger_->settled(*dropped);
+      kept_through_ = std::max(kept_through_, event.id);
     }
   }
 }
 
 MqttOutput::~MqttOutput() {
+  if (ledger_ != nullptr) ledger_->on_kept({});
   {
     std::lock_guard lock(mutex_);
     finished_ = true;
@@ -100,11 +111,14 @@ std::string MqttOutput::gateway_status(const char* state, const std::string& rea
 
 void MqttOutput::event(const TagEvent& event) {
   std::string payload = to_json(event).dump();
-  // The ledger hears of it before the pump can acknowledge it.
-  if (ledger_ != nullptr) ledger_->awaiting(event);
+  // The ledger hears of it before the pump can acknowledge it; what the
+  // ledger keeps goes to the broker only once kept, so that a gateway
+  // killed at any moment has announced nothing it will not remember.
+  const bool held = ledger_ != nullptr && ledger_->awaiting(event);
   std::optional<std::uint64_t> dropped;
   {
     std::lock_guard lock(mutex_);
+    if (!held) kept_through_ = std::max(kept_through_, event.id);
     dropped = queue_.push({event.id, topics_.reader_events(event.reader), std::move(payload)});
   }
   if (dropped && ledger_ != nullptr) ledger_->settled(*dropped);
@@ -121,6 +135,7 @@ void MqttOutput::reader_status(const ReaderStatus& status) {
 }
 
 void MqttOutput::heartbeat(const Heartbeat& heartbeat) {
+  set_state_problem(heartbeat.state_problem);
   std::string payload = to_json(heartbeat).dump();
   {
     std::lock_guard lock(mutex_);
@@ -230,7 +245,7 @@ void MqttOutput::pump() {
     wake_.wait(lock, [this] {
       if (finished_) return true;
       if (!connected_) return false;
-      if (!heartbeat_.empty() || queue_.ready()) return true;
+      if (!heartbeat_.empty() || queue_.ready(kept_through_)) return true;
       for (const auto& [topic, retained] : retained_) {
         if (retained.due) return true;
       }
@@ -254,7 +269,7 @@ void MqttOutput::pump() {
       publish_other(lock, topics_.heartbeat(), payload, false);
     }
     while (connected_ && !finished_) {
-      std::optional<QueuedMessage> message = queue_.take();
+      std::optional<QueuedMessage> message = queue_.take(kept_through_);
       if (!message) break;
       lock.unlock();
       int mid = 0;

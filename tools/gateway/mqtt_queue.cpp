@@ -20,8 +20,8 @@ std::optional<std::uint64_t> DeliveryQueue::push(QueuedMessage message) {
   return dropped;
 }
 
-std::optional<QueuedMessage> DeliveryQueue::take() {
-  if (waiting_.empty() || unacknowledged() >= window_) return std::nullopt;
+std::optional<QueuedMessage> DeliveryQueue::take(std::uint64_t through) {
+  if (!ready(through)) return std::nullopt;
   QueuedMessage message = std::move(waiting_.front());
   waiting_.pop_front();
   ++taken_;

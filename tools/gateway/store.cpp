@@ -15,6 +15,9 @@ namespace {
   "id, event, gateway, reader, zone, previous_zone, epc, tid, antenna, first_seen, " \
   "last_seen, count, timestamp"
 
+// How often an idle writer looks at the clock (for pruning the history).
+constexpr std::chrono::milliseconds kIdleWake{1000};
+
 // Times are stored as milliseconds since 1970 (UTC).
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"
@@ -44,7 +47,8 @@ constexpr const char* kSelectUndelivered =
 constexpr const char* kSelectHistory =
     "SELECT " QUORLIN_EVENT_NAMES " FROM history WHERE epc = ? AND timestamp >= ? ORDER BY id";
 constexpr const char* kSelectTags =
-    "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence";
+    "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence "
+    "ORDER BY last_seen DESC";
 constexpr const char* kSelectLastId =
     "SELECT max(id) FROM (SELECT max(id) AS id FROM history UNION ALL SELECT max(id) FROM "
     "undelivered)";
@@ -165,17 +169,28 @@ bool StateStore::accepting() {
 }
 
 void StateStore::record(const TagEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (!accepting()) return;
-  batch_.history.push_back(event);
-  if (batch_.size() >= tuning_.flush_at) wake_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting()) return;
+    batch_.history.push_back(event);
+  }
+  wake_.notify_one();
 }
 
-void StateStore::awaiting(const TagEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (!accepting()) return;
-  batch_.awaiting[event.id] = event;
-  if (batch_.size() >= tuning_.flush_at) wake_.notify_one();
+bool StateStore::awaiting(const TagEvent& event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting()) return false;
+    batch_.awaiting[event.id] = event;
+    awaiting_through_ = std::max(awaiting_through_, event.id);
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void StateStore::on_kept(std::function<void(std::uint64_t id)> callback) {
+  std::lock_guard lock(kept_mutex_);
+  kept_ = std::move(callback);
 }
 
 void StateStore::settled(std::uint64_t id) {
@@ -186,28 +201,32 @@ void StateStore::settled(std::uint64_t id) {
   batch_.settled.push_back(id);
 }
 
-void StateStore::put_tag(const StoredTag& tag) {
+void StateStore::put_tag(const PresentTag& tag) {
   std::lock_guard lock(mutex_);
   if (!accepting()) return;
   batch_.tags[tag.key] = tag;
+  wake_.notify_one();
 }
 
 void StateStore::remove_tag(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!accepting()) return;
   batch_.tags[key] = std::nullopt;
+  wake_.notify_one();
 }
 
 void StateStore::writer() {
   auto last_prune = std::chrono::steady_clock::now();
+  std::uint64_t reported_through = 0;
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait_for(lock, tuning_.flush_every,
-                   [this] { return closing_ || flush_now_ || batch_.size() >= tuning_.flush_at; });
+    // Whatever came while the last batch was written is the next one.
+    wake_.wait_for(lock, kIdleWake, [this] { return closing_ || flush_now_ || batch_.size() > 0; });
     flush_now_ = false;
     Batch batch = std::move(batch_);
     batch_ = Batch{};
     const std::uint64_t number = ++batches_taken_;
+    const std::uint64_t through = awaiting_through_;
     const bool closing = closing_;
     lock.unlock();
     {
@@ -217,6 +236,12 @@ void StateStore::writer() {
         prune(Clock::now());
         last_prune = std::chrono::steady_clock::now();
       }
+    }
+    if (through > reported_through) {
+      // Kept, or given up on when the write failed: the output goes on.
+      reported_through = through;
+      std::lock_guard kept_lock(kept_mutex_);
+      if (kept_) kept_(through);
     }
     lock.lock();
     batches_written_ = number;
@@ -297,8 +322,8 @@ std::vector<TagEvent> StateStore::undelivered() {
   return events;
 }
 
-std::vector<StoredTag> StateStore::tags() {
-  std::vector<StoredTag> tags;
+std::vector<PresentTag> StateStore::tags() {
+  std::vector<PresentTag> tags;
   std::lock_guard db_lock(db_mutex_);
   if (!db_.is_open()) return tags;
   Statement select;
