@@ -122,10 +122,19 @@ void Fleet::stop() {
   tick_wake_.notify_all();
   if (ticker_.joinable()) ticker_.join();
   {
+    // A worker inside a long library call (an inventory waits up to its
+    // stretched limit) is not waited for past the bound: the process is
+    // about to end, and the OS closes its link.
     const std::lock_guard<std::mutex> lock(workers_mutex_);
-    std::vector<std::string> names;
-    for (const auto& [name, worker] : workers_) names.push_back(name);
-    stop_readers(names);
+    const auto deadline = std::chrono::steady_clock::now() + config_.stop_bound;
+    for (const auto& [name, worker] : workers_) worker->request_stop();
+    for (auto& [name, worker] : workers_) {
+      if (!worker->join_by(deadline)) {
+        log(LogLevel::kWarning, "reader " + name + ": still in a library call at the stop bound");
+        abandoned_.push_back(std::move(worker));
+      }
+    }
+    workers_.clear();
   }
   for (const auto& output : outputs_) output->stop(config_.stop_bound);
 }

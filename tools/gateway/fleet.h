@@ -26,6 +26,7 @@ class Fleet : public ReaderSink {
   // store may be null: nothing kept across a restart.
   Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs, StateStore* store);
   ~Fleet() override;
+  bool clean() const { return abandoned_.empty(); }
 
   // Starts every reader and the clock that ends presences and beats.
   void start();
@@ -34,6 +35,8 @@ class Fleet : public ReaderSink {
   // beyond the readers take a restart, and are logged.
   void reload(const GatewayConfig& next);
   // Stops every reader, then gives the outputs the stop bound to deliver.
+  // When a worker is left in a library call (clean() false), the process
+  // must end without destroying the fleet.
   void stop();
 
   // ReaderSink, from the workers.
@@ -57,6 +60,8 @@ class Fleet : public ReaderSink {
   std::uint64_t next_id_ = 1;
   std::mutex workers_mutex_;
   std::map<std::string, std::unique_ptr<ReaderWorker>> workers_;
+  // Workers left in a library call at the stop; never destroyed.
+  std::vector<std::unique_ptr<ReaderWorker>> abandoned_;
   std::map<std::string, std::uint64_t> reads_at_last_beat_;
   std::set<int> com_numbers_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

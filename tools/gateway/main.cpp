@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,5 +102,11 @@ int main(int argc, char** argv) {
   quorlin::gateway::log(LogLevel::kInfo, "stopping");
   fleet.stop();
   quorlin::gateway::log(LogLevel::kInfo, "stopped");
+  if (!fleet.clean()) {
+    // A worker still in a library call holds the fleet: end here, with
+    // everything the outputs had already delivered.
+    std::fflush(nullptr);
+    std::_Exit(kExitOk);
+  }
   return kExitOk;
 }

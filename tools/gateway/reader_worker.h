@@ -47,6 +47,10 @@ class ReaderWorker {
   // Asks the worker to stop; join() waits for it (at most one library call).
   void request_stop();
   void join();
+  // Joins if the worker ends by deadline; otherwise leaves its thread to
+  // finish the library call it is in, and false: the worker must then be
+  // kept alive until the process exits.
+  bool join_by(std::chrono::steady_clock::time_point deadline);
 
   const ReaderConfig& config() const { return config_; }
   int com_number() const { return com_; }
@@ -78,6 +82,7 @@ class ReaderWorker {
   int failures_in_row_ = 0;
   std::unordered_map<std::string, std::string> tids_;  // EPC to TID, tried once each
   std::atomic<bool> stop_{false};
+  bool finished_ = false;  // under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;
