@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
+  libtomlplusplus-dev libmosquitto-dev libsqlite3-dev mosquitto mosquitto-clients
   pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs)
 # The gateway's MQTT output and state (libmosquitto, SQLite); the broker, its
 # clients and openssl for its end-to-end tests.

@@ -232,6 +232,11 @@ TEST(GatewayConfig, Durations) {
   }
 }
 
+TEST(GatewayConfig, TheInstalledExampleIsGood) {
+  const auto parsed = quorlin::gateway::load_config(QUORLIN_GATEWAY_EXAMPLE);
+  EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+}
+
 TEST(GatewayConfig, AFileThatCannotBeReadSaysSo) {
   const auto parsed = quorlin::gateway::load_config("/nonexistent/gw.toml");
   ASSERT_EQ(parsed.errors.size(), 1u);

@@ -30,7 +30,6 @@ constexpr int kMaxSession = 3;
 constexpr int kMaxAntennaMask = 0xFF;
 constexpr int kMaxTidWords = 32;
 constexpr int kMaxUsbIndex = 767;  // slots 256 to 1023
-constexpr int kEpcBank = 1;
 constexpr int kMaxBank = 3;
 constexpr int kMaxMaskBits = 255;
 constexpr std::int64_t kMaxTableCapacity = 100'000'000;
