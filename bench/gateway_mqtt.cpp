@@ -277,7 +277,7 @@ Burst run(Subscriber& subscriber, std::size_t n, double rate, Send send, Ledger*
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  const std::size_t burst_events = quick ? 20000 : 200000;
+  const std::size_t burst_events = quick ? 20000 : 100000;
   const int rounds = quick ? 1 : 3;
   const int outage_s = quick ? 2 : 10;
   signal(SIGPIPE, SIG_IGN);
@@ -295,6 +295,9 @@ int main(int argc, char** argv) {
   quorlin::gateway::MqttConfig config;
   config.enabled = true;
   config.port = broker.port();
+  // A burst is handed over faster than any broker takes it: the queue holds
+  // all of it, so that the round measures delivery, not the drop policy.
+  config.queue = 2 * burst_events;
   auto made = quorlin::gateway::MqttOutput::make(config, "bench", nullptr, nullptr);
   BarePublisher bare(broker.port());
   if (!made.output ||
