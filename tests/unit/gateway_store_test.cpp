@@ -152,15 +152,25 @@ TEST_F(StoreTest, PresenceTableAndHistoryAcrossAReopen) {
 }
 
 TEST_F(StoreTest, HistoryOlderThanTheRetentionGoes) {
-  config_.retention = std::chrono::hours(1);
-  {
+  struct Row {
+    std::chrono::hours retention;
+    bool old_kept;
+  };
+  // A retention past the clock's range (about 292 years) keeps everything
+  // rather than overflowing.
+  for (const Row& row :
+       {Row{std::chrono::hours(1), false}, Row{std::chrono::hours(24 * 365 * 1000), true}}) {
+    remove_files();
+    config_.retention = row.retention;
+    {
+      StateStore store(config_);
+      store.record(event(1, EventKind::kArrived, ms_ago(3'601'000)));
+      store.record(event(2, EventKind::kArrived, ms_ago(3'599'000)));
+    }
     StateStore store(config_);
-    store.record(event(1, EventKind::kArrived, ms_ago(3'601'000)));
-    store.record(event(2, EventKind::kArrived, ms_ago(3'599'000)));
+    EXPECT_EQ(store.history("E2001", ms_ago(10'000'000)).size(), row.old_kept ? 1u : 0u);
+    EXPECT_EQ(store.history("E2002", ms_ago(10'000'000)).size(), 1u);
   }
-  StateStore store(config_);
-  EXPECT_TRUE(store.history("E2001", ms_ago(10'000'000)).empty());
-  EXPECT_EQ(store.history("E2002", ms_ago(10'000'000)).size(), 1u);
 }
 
 TEST_F(StoreTest, ADamagedFileIsReportedAndTheStateStaysInMemory) {

@@ -7,6 +7,12 @@
 #include "tools/gateway/mqtt_secret.h"
 
 namespace quorlin::gateway {
+namespace {
+
+// Events handed to the client per turn of the pump.
+constexpr std::size_t kPumpBatch = 64;
+
+}  // namespace
 
 MqttOutput::Made MqttOutput::make(const MqttConfig& config, const std::string& gateway, LogSink log,
                                   DeliveryLedger* ledger) {
@@ -268,34 +274,52 @@ void MqttOutput::pump() {
       heartbeat_.clear();
       publish_other(lock, topics_.heartbeat(), payload, false);
     }
+    std::vector<QueuedMessage> batch;
+    std::vector<std::pair<MqttResult, int>> results;
+    std::vector<std::uint64_t> settled_ids;
     while (connected_ && !finished_) {
-      std::optional<QueuedMessage> message = queue_.take(kept_through_);
-      if (!message) break;
-      lock.unlock();
-      int mid = 0;
-      const MqttResult result =
-          client_->publish(message->topic, message->payload, config_.qos, false, &mid);
-      lock.lock();
-      if (result == MqttResult::kNoConnection) {
-        queue_.unsent(std::move(message));
-        break;
+      // A batch at a time, so that the lock is taken twice per batch rather
+      // than per event.
+      batch.clear();
+      while (batch.size() < kPumpBatch) {
+        std::optional<QueuedMessage> message = queue_.take(kept_through_);
+        if (!message) break;
+        batch.push_back(std::move(*message));
       }
-      if (result != MqttResult::kOk) {
+      if (batch.empty()) break;
+      lock.unlock();
+      results.assign(batch.size(), {MqttResult::kNoConnection, 0});
+      std::size_t handed = 0;
+      for (; handed < batch.size(); ++handed) {
+        const QueuedMessage& message = batch[handed];
+        results[handed].first = client_->publish(message.topic, message.payload, config_.qos, false,
+                                                 &results[handed].second);
+        if (results[handed].first == MqttResult::kNoConnection) break;
+      }
+      lock.lock();
+      settled_ids.clear();
+      for (std::size_t i = 0; i < handed; ++i) {
+        const auto [result, mid] = results[i];
+        if (result == MqttResult::kOk) {
+          if (queue_.sent(mid, batch[i].id)) settled_ids.push_back(batch[i].id);
+          continue;
+        }
         // Not a matter of waiting: this one can never go; the rest can.
         queue_.abandon();
+        settled_ids.push_back(batch[i].id);
         if (log_) {
-          log_("error", "MQTT: dropped event " + std::to_string(message->id) + ": " +
+          log_("error", "MQTT: dropped event " + std::to_string(batch[i].id) + ": " +
                             std::string(result_text(result)));
         }
-        if (ledger_ != nullptr) ledger_->settled(message->id);
-        continue;
       }
-      const std::uint64_t id = message->id;
-      if (queue_.sent(mid, id) && ledger_ != nullptr) {
+      // What the lost connection kept back goes to the front, in order.
+      for (std::size_t i = batch.size(); i-- > handed;) queue_.unsent(std::move(batch[i]));
+      if (!settled_ids.empty() && ledger_ != nullptr) {
         lock.unlock();
-        ledger_->settled(id);
+        for (const std::uint64_t id : settled_ids) ledger_->settled(id);
         lock.lock();
       }
+      if (handed < batch.size()) break;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "tools/gateway/store.h"
 
+#include <algorithm>
+
 #include "tools/gateway/event_json.h"
 
 namespace quorlin::gateway {
@@ -57,8 +59,21 @@ std::int64_t milliseconds(TimePoint time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// A damaged file can hold any number: times beyond what the clock's
+// nanoseconds can hold (about 292 years either side of 1970) are clamped,
+// not overflowed.
+constexpr std::int64_t kLatestMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+
 TimePoint time_of(std::int64_t ms) {
-  return TimePoint(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(ms)));
+  const std::int64_t clamped = std::clamp(ms, -kLatestMs, kLatestMs);
+  return TimePoint(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(clamped)));
+}
+
+constexpr std::chrono::hours kLongestRetention{24 * 365 * 100};
+
+int antenna_of(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, 255));
 }
 
 EventKind kind_of(const std::string& name) {
@@ -95,7 +110,7 @@ TagEvent event_from(const Statement& row) {
   event.previous_zone = row.text(5);
   event.epc = row.text(6);
   event.tid = row.text(7);
-  event.antenna = static_cast<int>(row.integer(8));
+  event.antenna = antenna_of(row.integer(8));
   event.first_seen = time_of(row.integer(9));
   event.last_seen = time_of(row.integer(10));
   event.count = static_cast<std::uint64_t>(row.integer(11));
@@ -110,6 +125,8 @@ TagEvent event_from(const Statement& row) {
 
 StateStore::StateStore(const StoreConfig& config, StoreTuning tuning)
     : config_(config), tuning_(tuning) {
+  // Past what the clock's arithmetic holds, a retention means "keep all".
+  config_.retention = std::min(config_.retention, kLongestRetention);
   open_file();
   thread_ = std::thread([this] { writer(); });
 }
@@ -330,7 +347,7 @@ std::vector<PresentTag> StateStore::tags() {
   StoreError error = db_.prepare(kSelectTags, &select);
   while (!error && select.step(&error)) {
     tags.push_back({select.text(0), select.text(1), select.text(2), select.text(3), select.text(4),
-                    static_cast<int>(select.integer(5)), time_of(select.integer(6)),
+                    antenna_of(select.integer(5)), time_of(select.integer(6)),
                     time_of(select.integer(7)), static_cast<std::uint64_t>(select.integer(8))});
   }
   if (error) fail("cannot read the presence table", error);
