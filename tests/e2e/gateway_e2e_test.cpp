@@ -325,6 +325,11 @@ TEST_F(GatewayE2E, AReloadRestartsOnlyTheReaderThatChanged) {
   ASSERT_TRUE(gateway.start(gateway_file(r1 + tcp_reader("r2", two.tcp_port()))));
   ASSERT_TRUE(gateway.wait_for(is_status("r1", "online"), kWait));
   ASSERT_TRUE(gateway.wait_for(is_status("r2", "online"), kWait));
+  // r2 reads for a few beats first, more than its new worker will by the
+  // next one.
+  std::size_t beats_before = 0;
+  ASSERT_TRUE(gateway.wait_for(
+      [&](const json& l) { return l["type"] == "heartbeat" && ++beats_before == 3; }, kWait));
   ASSERT_TRUE(gateway.rewrite(gateway_file(r1 + tcp_reader("r2", two.tcp_port(), "q = 5\n") +
                                            tcp_reader("r3", three.tcp_port()))));
   ASSERT_TRUE(gateway.send_signal(SIGHUP));
@@ -339,12 +344,27 @@ TEST_F(GatewayE2E, AReloadRestartsOnlyTheReaderThatChanged) {
   // A file that does not parse is refused, and everything runs on.
   ASSERT_TRUE(gateway.rewrite("[[reader]\n"));
   ASSERT_TRUE(gateway.send_signal(SIGHUP));
-  ASSERT_TRUE(gateway.wait_for([](const json& l) { return l["type"] == "heartbeat"; }, kWait));
+  // Two heartbeats after r2's restart: the gateway runs on, and r2's rate
+  // counts its new worker's reads only.
+  std::size_t online = 0;
+  std::size_t beats_after = 0;
+  ASSERT_TRUE(gateway.wait_for(
+      [&](const json& l) {
+        if (is_status("r2", "online")(l)) ++online;
+        if (online == 2 && l["type"] == "heartbeat") ++beats_after;
+        return beats_after == 2;
+      },
+      kWait));
   EXPECT_EQ(gateway.stop(), 0);
   const auto lines = gateway.lines();
   EXPECT_EQ(matching(lines, is_status("r1", "connecting")).size(), 1u) << "r1 ran on untouched";
   EXPECT_EQ(matching(lines, is_status("r1", "offline")).size(), 1u) << "only at the stop";
   EXPECT_EQ(matching(lines, is_status("r2", "connecting")).size(), 2u);
+  for (const json& beat : matching(lines, [](const json& l) { return l["type"] == "heartbeat"; })) {
+    for (const auto& [name, health] : beat["readers"].items()) {
+      EXPECT_LT(health["reads_per_second"].get<double>(), 100000.0) << name;
+    }
+  }
   EXPECT_EQ(matching(lines, is_event("arrived", "300000000000000000000001")).size(), 3u)
       << "one per reader; r2's tag stayed present across its restart";
 }

@@ -1,5 +1,7 @@
 #include "tools/gateway/fleet.h"
 
+#include <algorithm>
+
 #include "tools/gateway/event_ids.h"
 #include "tools/gateway/log.h"
 
@@ -51,6 +53,7 @@ void Fleet::stop_readers(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     workers_.at(name)->join();
     com_numbers_.erase(workers_.at(name)->com_number());
+    reads_at_last_beat_.erase(name);
     workers_.erase(name);
   }
 }
@@ -186,7 +189,8 @@ Heartbeat Fleet::heartbeat(TimePoint now, Milliseconds since) {
     for (const auto& [name, worker] : workers_) {
       const std::uint64_t reads = worker->counts().reads;
       ReaderHealth health;
-      const std::uint64_t before = reads_at_last_beat_[name];
+      // A reader restarted since the last beat counts from 0 again.
+      const std::uint64_t before = std::min(reads_at_last_beat_[name], reads);
       health.reads_per_second = since.count() > 0 ? static_cast<double>(reads - before) * 1000.0 /
                                                         static_cast<double>(since.count())
                                                   : 0.0;
