@@ -82,8 +82,9 @@ std::string gateway_file(const std::string& readers, const std::string& extra = 
 
 constexpr const char* kPollFast = "interval = \"50ms\"\n";
 
-std::string tcp_reader(const std::string& name, int port, const std::string& more = kPollFast) {
-  return "[[reader]]\nname = \"" + name + "\"\ntcp = \"127.0.0.1:" + std::to_string(port) +
+std::string tcp_reader(const std::string& name, int port, const std::string& more = kPollFast,
+                       const std::string& host = "127.0.0.1") {
+  return "[[reader]]\nname = \"" + name + "\"\ntcp = \"" + host + ":" + std::to_string(port) +
          "\"\ndepart_after = \"1s\"\n" + more;
 }
 
@@ -122,7 +123,9 @@ TEST_F(GatewayE2E, TagsPlacedAndRemovedGiveOneArrivalAndOneDepartureEachAtTheRig
       {"tcp",
        {"--tcp", "0"},
        [](const SimProcess& sim, const std::string&) {
-         return tcp_reader("door", sim.tcp_port(), std::string(kPollFast) + "read_tid = true\n");
+         // By name: localhost comes from the hosts file, never a resolver.
+         return tcp_reader("door", sim.tcp_port(), std::string(kPollFast) + "read_tid = true\n",
+                           "localhost");
        }},
       {"pty",
        {"--pty"},
