@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
       const auto records = quorlin::gateway::split_records(rest.data(), rest.size(), 1);
       for (const auto& tag : records.tags) {
-        if (tag.epc.empty() || tag.epc.size() > 2 * quorlin::gateway::kMaxEpcBytes) __builtin_trap();
+        if (tag.epc.empty() || tag.epc.size() > 2 * quorlin::gateway::kMaxEpcBytes)
+          __builtin_trap();
       }
       break;
     }

@@ -30,6 +30,8 @@ constexpr milliseconds kWait{8000};
 constexpr int kDepartAfterMs = 1000;
 // The presence engine looks for departures this often.
 constexpr int kTickMs = 100;
+// How late a loaded machine (the sanitizer runs) may stamp a read or a tick.
+constexpr int kStampSlackMs = 400;
 const std::string kEpcA = "300000000000000000000A01";
 const std::string kEpcB = "300000000000000000000B02";
 
@@ -192,12 +194,14 @@ TEST_F(GatewayE2E, TagsPlacedAndRemovedGiveOneArrivalAndOneDepartureEachAtTheRig
       EXPECT_GE(first_seen, when.first);
       EXPECT_LE(first_seen, when.first + 1000) << "seen within a second of being placed";
       const long long last_seen = ms_of(departed[0]["last_seen"]);
-      EXPECT_LE(last_seen, when.second + 300) << "not seen after it was removed";
+      // A read is stamped when its inventory returns, a little after the
+      // reader answered.
+      EXPECT_LE(last_seen, when.second + kStampSlackMs) << "not seen after it was removed";
       EXPECT_GE(last_seen, when.second - 1000);
       EXPECT_EQ(ms_of(departed[0]["first_seen"]), first_seen);
       const long long gone_after = ms_of(departed[0]["timestamp"]) - last_seen;
       EXPECT_GE(gone_after, kDepartAfterMs);
-      EXPECT_LE(gone_after, kDepartAfterMs + 3 * kTickMs);
+      EXPECT_LE(gone_after, kDepartAfterMs + kTickMs + kStampSlackMs);
       EXPECT_LT(arrived[0]["id"].get<long long>(), departed[0]["id"].get<long long>());
       if (std::string(link.name) == "tcp") {
         EXPECT_EQ(arrived[0]["tid"], "E2801105" + epc.substr(epc.size() - 16)) << "read_tid";

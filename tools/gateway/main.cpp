@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
   quorlin::gateway::log(LogLevel::kInfo, "stopped");
   if (!fleet.clean()) {
     // A worker still in a library call holds the fleet: end here, with
-    // everything the outputs had already delivered.
+    // everything the outputs had already delivered and the state written.
+    store.flush();
     std::fflush(nullptr);
     std::_Exit(kExitOk);
   }
