@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tools/gateway/store.h"
@@ -51,8 +53,7 @@ void bind_value(FuzzedDataProvider& input, sqlite3_stmt* statement, int column) 
 // The tables without their NOT NULL and type rules, as an altered file
 // may have them.
 constexpr const char* kLooseSchema =
-    "DROP TABLE IF EXISTS presence; DROP TABLE IF EXISTS undelivered; DROP TABLE IF EXISTS "
-    "history;"
+    "PRAGMA journal_mode=WAL;"
     "CREATE TABLE presence (key, reader, zone, epc, tid, antenna, first_seen, last_seen, count);"
     "CREATE TABLE undelivered (id, event, gateway, reader, zone, previous_zone, epc, tid, "
     "antenna, first_seen, last_seen, count, timestamp);"
@@ -62,11 +63,24 @@ constexpr const char* kLooseSchema =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One file, one writing connection and one store for the whole run: each
+  // input replaces the rows, and the store reads them as a restart does.
   static const std::string path = state_path();
+  static sqlite3* db = [] {
+    sqlite3* opened = nullptr;
+    std::remove(path.c_str());
+    sqlite3_open(path.c_str(), &opened);
+    sqlite3_exec(opened, kLooseSchema, nullptr, nullptr, nullptr);
+    return opened;
+  }();
+  static std::unique_ptr<quorlin::gateway::StateStore> store;
+  if (!store || !store->problem().empty()) {
+    quorlin::gateway::StoreConfig config;
+    config.path = path;
+    config.retention = std::chrono::hours(24 * 365 * 1000);  // beyond the clock's range
+    store = std::make_unique<quorlin::gateway::StateStore>(config);
+  }
   FuzzedDataProvider input(data, size);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 0;
-  sqlite3_exec(db, kLooseSchema, nullptr, nullptr, nullptr);
   const struct {
     const char* sql;
     int columns;
@@ -75,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"INSERT INTO undelivered VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", 13},
       {"INSERT INTO history VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", 13},
   };
-  std::string epc;
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN; DELETE FROM presence; DELETE FROM undelivered; DELETE FROM history;",
+               nullptr, nullptr, nullptr);
   for (int row = 0; row < 8 && input.remaining_bytes() > 0; ++row) {
     const auto& table = tables[input.ConsumeIntegralInRange<int>(0, 2)];
     sqlite3_stmt* statement = nullptr;
@@ -85,17 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sqlite3_step(statement);
     sqlite3_finalize(statement);
   }
-  epc = input.ConsumeRandomLengthString(32);
+  const std::string epc = input.ConsumeRandomLengthString(32);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
 
-  quorlin::gateway::StoreConfig config;
-  config.path = path;
-  config.retention = std::chrono::hours(24 * 365 * 1000);  // beyond the clock's range
-  quorlin::gateway::StateStore store(config);
-  (void)store.undelivered();
-  (void)store.tags();
-  (void)store.last_event_id();
-  (void)store.history(epc, quorlin::gateway::TimePoint::min());
+  (void)store->undelivered();
+  (void)store->tags();
+  (void)store->last_event_id();
+  (void)store->history(epc, quorlin::gateway::TimePoint::min());
   return 0;
 }

@@ -208,6 +208,11 @@ TEST_F(GatewayMqtt, BrokerRestartMidStream) {
     while (id < row.before + row.during) out->event(tag_event(++id));
     EXPECT_EQ(out->dropped(), row.dropped);
     ASSERT_TRUE(broker.start()) << broker.log();
+    // The consumer comes back as a new process on its kept session, so that
+    // what the broker queued for it while it was away is what it gets.
+    subscriber.stop();
+    Subscriber resumed;
+    ASSERT_TRUE(resumed.start(broker.port(), on({"quorlin/gw/#"}, "restart-consumer")));
     ASSERT_TRUE(wait_until([&] { return out->connected(); }, seconds(20))) << log.text();
     while (id < row.before + row.during + row.after) out->event(tag_event(++id));
 
@@ -216,22 +221,63 @@ TEST_F(GatewayMqtt, BrokerRestartMidStream) {
       const bool dropped = n > row.before && n <= row.before + row.dropped;
       if (!dropped) expected.insert(n);
     }
-    ASSERT_TRUE(wait_until(
-        [&] { return distinct(ids_of(subscriber.payloads("/events"))).size() >= expected.size(); },
-        seconds(20)))
-        << distinct(ids_of(subscriber.payloads("/events"))).size() << " of " << expected.size();
-    EXPECT_EQ(distinct(ids_of(subscriber.payloads("/events"))), expected);
+    const auto received = [&] {
+      std::set<std::uint64_t> ids = distinct(ids_of(subscriber.payloads("/events")));
+      for (std::uint64_t n : ids_of(resumed.payloads("/events"))) ids.insert(n);
+      return ids;
+    };
+    ASSERT_TRUE(wait_until([&] { return received().size() >= expected.size(); }, seconds(20)))
+        << received().size() << " of " << expected.size() << ", " << out->queue_depth()
+        << " unacknowledged\n"
+        << log.text() <<
+        [&] {
+          std::string missing;
+          const auto got = received();
+          for (std::uint64_t n : expected) {
+            if (got.count(n) == 0) missing += std::to_string(n) + " ";
+          }
+          return missing;
+        }()
+        << "\n"
+        << broker.log();
+    EXPECT_EQ(received(), expected);
     // The count is published once the broker is back, in the status.
     ASSERT_TRUE(wait_until([&] {
-      const std::vector<std::string> statuses = subscriber.payloads("gw/status");
+      const std::vector<std::string> statuses = resumed.payloads("gw/status");
       return !statuses.empty() && json::parse(statuses.back())["dropped_events"] == row.dropped;
     }));
+    resumed.stop();
     out->stop(milliseconds(2000));
     subscriber.stop();
     broker.stop(SIGTERM);
     quorlin::test::remove_tree(dir_);
     dir_ = quorlin::test::make_temp_dir("quorlin-mqtt");
   }
+}
+
+// A gateway that starts before its broker queues, keeps trying, and
+// delivers once the broker is there.
+TEST_F(GatewayMqtt, BrokerNotThereYetAtTheStart) {
+  BrokerSettings settings;
+  Broker broker(dir_, settings);
+  const int port = quorlin::test::free_loopback_port();
+  LogLines log;
+  auto out = output(mqtt(port), &log);
+  ASSERT_TRUE(out);
+  for (std::uint64_t id = 1; id <= 10; ++id) out->event(tag_event(id));
+  EXPECT_FALSE(out->connected());
+  EXPECT_EQ(out->queue_depth(), 10u);
+  ASSERT_TRUE(broker.start(port)) << broker.log();
+  Subscriber subscriber;
+  ASSERT_TRUE(subscriber.start(port, on({"quorlin/gw/#"})));
+  // Retained statuses wait for it; the events went before it subscribed.
+  for (std::uint64_t id = 11; id <= 20; ++id) out->event(tag_event(id));
+  ASSERT_TRUE(wait_until([&] { return out->connected() && out->queue_depth() == 0; }, seconds(20)))
+      << log.text();
+  ASSERT_TRUE(wait_until([&] { return ids_of(subscriber.payloads("/events")).size() >= 10; }));
+  const std::set<std::uint64_t> got = distinct(ids_of(subscriber.payloads("/events")));
+  EXPECT_EQ(*got.rbegin(), 20u);
+  out->stop(milliseconds(1000));
 }
 
 TEST_F(GatewayMqtt, LoginFromAFileOrTheEnvironmentAndARefusedOne) {
@@ -303,45 +349,74 @@ bool make_certificates(const std::string& dir) {
                   ec)) &&
          run({"x509", "-req", "-days", "2", "-in", dir + "/server.csr", "-CA", dir + "/ca.crt",
               "-CAkey", dir + "/ca.key", "-CAcreateserial", "-copy_extensions", "copyall", "-out",
-              dir + "/server.crt"});
+              dir + "/server.crt"}) &&
+         run(with({"req", "-subj", "/CN=quorlin gateway", "-keyout", dir + "/client.key", "-out",
+                   dir + "/client.csr"},
+                  ec)) &&
+         run({"x509", "-req", "-days", "2", "-in", dir + "/client.csr", "-CA", dir + "/ca.crt",
+              "-CAkey", dir + "/ca.key", "-CAcreateserial", "-out", dir + "/client.crt"});
 }
 
-TEST_F(GatewayMqtt, TlsWithTheRightCaAndRefusedWithAnother) {
+TEST_F(GatewayMqtt, TlsWithTheRightCaAndClientCertificateRefusedOtherwise) {
   ASSERT_TRUE(make_certificates(dir_));
-  BrokerSettings tls;
-  tls.ca_file = dir_ + "/ca.crt";
-  tls.cert_file = dir_ + "/server.crt";
-  tls.key_file = dir_ + "/server.key";
-  Broker broker(dir_, tls);
-  ASSERT_TRUE(broker.start()) << broker.log();
-  Subscriber subscriber;
-  ASSERT_TRUE(subscriber.start(broker.port(), on({"quorlin/tls/#"}, "", dir_ + "/ca.crt")));
+  const std::string ca = dir_ + "/ca.crt";
+  const std::string other = dir_ + "/other.crt";
+  const std::string cert = dir_ + "/client.crt";
+  const std::string key = dir_ + "/client.key";
   struct Row {
     const char* name;
-    std::string ca;
+    bool broker_requires_certificate;
+    std::string ca, cert, key;
     bool accepted;
   };
-  const Row rows[] = {{"the CA that signed the broker", dir_ + "/ca.crt", true},
-                      {"another CA", dir_ + "/other.crt", false}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    MqttConfig config = mqtt(broker.port());
-    config.ca_file = row.ca;
-    LogLines log;
-    auto out = output(config, &log, "tls");
-    for (std::uint64_t id = 1; id <= 5; ++id) out->event(tag_event(id));
-    if (row.accepted) {
-      EXPECT_TRUE(wait_until([&] { return subscriber.payloads("/events").size() == 5; }))
-          << log.text();
-    } else {
-      ASSERT_TRUE(wait_until([&] { return log.text().find("certificate") != std::string::npos; }))
-          << log.text();
-      EXPECT_FALSE(out->connected());
-      EXPECT_EQ(out->queue_depth(), 5u);
+  const Row rows[] = {
+      {"the CA that signed the broker", false, ca, "", "", true},
+      {"another CA", false, other, "", "", false},
+      {"a client certificate the broker asks for", true, ca, cert, key, true},
+      {"no client certificate where one is asked for", true, ca, "", "", false},
+  };
+  for (const bool requires_certificate : {false, true}) {
+    BrokerSettings tls;
+    tls.ca_file = ca;
+    tls.cert_file = dir_ + "/server.crt";
+    tls.key_file = dir_ + "/server.key";
+    tls.require_certificate = requires_certificate;
+    Broker broker(dir_, tls);
+    ASSERT_TRUE(broker.start()) << broker.log();
+    SubscriberSettings watching = on({"quorlin/tls/#"}, "", ca);
+    watching.cert_file = cert;
+    watching.key_file = key;
+    Subscriber subscriber;
+    ASSERT_TRUE(subscriber.start(broker.port(), watching));
+    std::size_t delivered = 0;
+    for (const Row& row : rows) {
+      if (row.broker_requires_certificate != requires_certificate) continue;
+      SCOPED_TRACE(row.name);
+      MqttConfig config = mqtt(broker.port());
+      config.ca_file = row.ca;
+      config.cert_file = row.cert;
+      config.key_file = row.key;
+      LogLines log;
+      auto out = output(config, &log, "tls");
+      for (std::uint64_t id = 1; id <= 5; ++id) out->event(tag_event(id));
+      if (row.accepted) {
+        delivered += 5;
+        EXPECT_TRUE(wait_until([&] { return subscriber.payloads("/events").size() == delivered; }))
+            << log.text();
+      } else {
+        // libmosquitto's own words for the failed handshake, then retries.
+        ASSERT_TRUE(wait_until([&] {
+          return log.text().find("warning MQTT") != std::string::npos;
+        })) << log.text();
+        EXPECT_FALSE(out->connected());
+        EXPECT_EQ(out->queue_depth(), 5u);
+      }
+      out->stop(milliseconds(500));
     }
-    out->stop(milliseconds(500));
+    EXPECT_EQ(subscriber.payloads("/events").size(), delivered) << "nothing through a refusal";
+    subscriber.stop();
+    broker.stop(SIGTERM);
   }
-  EXPECT_EQ(subscriber.payloads("/events").size(), 5u) << "nothing through the wrong CA";
 }
 
 // quorlin-gateway with its configuration file, its stdout output beside

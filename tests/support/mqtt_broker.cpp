@@ -62,6 +62,7 @@ bool Broker::start(int port) {
     if (!settings_.ca_file.empty()) {
       out << "cafile " << settings_.ca_file << "\ncertfile " << settings_.cert_file << "\nkeyfile "
           << settings_.key_file << "\n";
+      if (settings_.require_certificate) out << "require_certificate true\n";
     }
   }
   process_ = std::make_unique<ChildProcess>();
@@ -87,6 +88,9 @@ bool Subscriber::start(int port, const SubscriberSettings& settings) {
   }
   if (!settings.clean) args.insert(args.end(), {"-c", "-x", "600"});
   if (!settings.ca_file.empty()) args.insert(args.end(), {"--cafile", settings.ca_file});
+  if (!settings.cert_file.empty()) {
+    args.insert(args.end(), {"--cert", settings.cert_file, "--key", settings.key_file});
+  }
   for (const std::string& topic : settings.topics) args.insert(args.end(), {"-t", topic});
   args.insert(args.end(), {"-t", probe_});
   if (!process_.start(QUORLIN_MOSQUITTO_SUB_PATH, args)) return false;
@@ -96,7 +100,7 @@ bool Subscriber::start(int port, const SubscriberSettings& settings) {
     for (const std::string& line : process_.out_lines()) {
       if (line.rfind(probe_ + " ", 0) == 0) return true;
     }
-    publish_once(port, probe_, "probe", false, settings.ca_file);
+    publish_once(port, probe_, "probe", false, settings);
     return false;
   });
 }
@@ -126,12 +130,15 @@ std::vector<std::string> Subscriber::payloads(const std::string& suffix) const {
 }
 
 int publish_once(int port, const std::string& topic, const std::string& payload, bool retain,
-                 const std::string& ca_file) {
+                 const SubscriberSettings& tls) {
   std::vector<std::string> args{"-h", "127.0.0.1", "-p", std::to_string(port),
                                 "-V", "5",         "-q", "1",
                                 "-t", topic,       "-m", payload};
   if (retain) args.push_back("-r");
-  if (!ca_file.empty()) args.insert(args.end(), {"--cafile", ca_file});
+  if (!tls.ca_file.empty()) args.insert(args.end(), {"--cafile", tls.ca_file});
+  if (!tls.cert_file.empty()) {
+    args.insert(args.end(), {"--cert", tls.cert_file, "--key", tls.key_file});
+  }
   return run_program(QUORLIN_MOSQUITTO_PUB_PATH, args, 5000).exit_code;
 }
 

@@ -18,6 +18,7 @@ struct BrokerSettings {
   std::vector<std::pair<std::string, std::string>> users;
   // A TLS listener with these files (PEM); empty: plain TCP.
   std::string ca_file, cert_file, key_file;
+  bool require_certificate = false;  // clients must show one the CA signed
 };
 
 class Broker {
@@ -44,7 +45,8 @@ struct SubscriberSettings {
   std::vector<std::string> topics;
   std::string client_id;  // with clean = false: a session the broker keeps
   bool clean = true;
-  std::string ca_file;  // TLS
+  std::string ca_file;              // TLS
+  std::string cert_file, key_file;  // a client certificate
 };
 
 class Subscriber {
@@ -65,7 +67,7 @@ class Subscriber {
 
 // mosquitto_pub, once, QoS 1; its exit code.
 int publish_once(int port, const std::string& topic, const std::string& payload, bool retain,
-                 const std::string& ca_file = "");
+                 const SubscriberSettings& tls = {});
 
 }  // namespace quorlin::test
 

@@ -42,18 +42,20 @@ TEST(DeliveryQueue, FullDropsTheOldestWaitingAndCountsIt) {
   EXPECT_EQ(send_all(queue, &mid), (std::vector<std::uint64_t>{3, 4, 5}));
 }
 
-TEST(DeliveryQueue, UnacknowledgedEventsCountAgainstTheBound) {
-  // All three slots handed over and unacknowledged: the new one is the one
-  // that cannot stay (the broker may still acknowledge the others).
+TEST(DeliveryQueue, UnacknowledgedEventsDoNotCrowdOutNewOnes) {
+  // Three handed over and not yet acknowledged (the client sends them
+  // again after a reconnection): three more still fit, the fourth drops
+  // the oldest waiting one, never one in flight.
   DeliveryQueue queue(3, 10);
   for (std::uint64_t id = 1; id <= 3; ++id) (void)queue.push(message(id));
   int mid = 1;
   send_all(queue, &mid);
-  EXPECT_EQ(queue.push(message(4)), 4u);
+  for (std::uint64_t id = 4; id <= 6; ++id) EXPECT_FALSE(queue.push(message(id)));
+  EXPECT_EQ(queue.push(message(7)), 4u);
   EXPECT_EQ(queue.dropped(), 1u);
+  EXPECT_EQ(queue.depth(), 6u);
   EXPECT_EQ(queue.acknowledged(2), 2u);
-  EXPECT_FALSE(queue.push(message(5)));
-  EXPECT_EQ(queue.depth(), 3u);
+  EXPECT_EQ(queue.depth(), 5u);
 }
 
 TEST(DeliveryQueue, WindowLimitsWhatIsHandedOverUntilAcknowledged) {

@@ -56,7 +56,11 @@ MqttOutput::Made MqttOutput::make(const MqttConfig& config, const std::string& g
   output->client_ = std::move(client.client);
   output->pump_ = std::thread([self] { self->pump(); });
   const MqttResult started = output->client_->start(config.host, config.port, config.keepalive_s);
-  if (started != MqttResult::kOk) {
+  if (started != MqttResult::kOk && retried(started) && output->log_) {
+    output->log_("warning", "MQTT: broker " + config.host + ":" + std::to_string(config.port) +
+                                ": " + std::string(result_text(started)) + "; retrying");
+  }
+  if (started != MqttResult::kOk && !retried(started)) {
     made.error = "MQTT broker " + config.host + ":" + std::to_string(config.port) + ": " +
                  std::string(result_text(started));
     return made;
