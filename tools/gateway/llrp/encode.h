@@ -31,10 +31,8 @@ inline constexpr std::uint8_t kEnd = 1;
 
 // ReaderEventNotificationSpec's EventType values that this face reports.
 namespace event_type {
-inline constexpr std::uint16_t kRoSpecEvent = 4;
+inline constexpr std::uint16_t kRoSpecEvent = 2;
 inline constexpr std::uint16_t kAiSpecEvent = 6;
-inline constexpr std::uint16_t kAntennaEvent = 7;
-inline constexpr std::uint16_t kConnectionAttemptEvent = 8;
 }  // namespace event_type
 
 Message connection_attempt_event(std::uint32_t id, std::uint64_t utc_us, std::uint16_t status);
