@@ -350,8 +350,11 @@ TEST_F(LlrpSession, ReportEveryNTagsAndOnGetReport) {
   send(id_message(message::kEnableRoSpec, 1));
   send(id_message(message::kStartRoSpec, 1));
   const auto first = tick_at(0);
-  ASSERT_EQ(first.size(), 1u) << "N = 1: a report as soon as a tag is tallied";
-  EXPECT_EQ(first[0].type, message::kRoAccessReport);
+  ASSERT_EQ(first.size(), 2u) << "N = 1: a report as soon as each tag is tallied";
+  for (const auto& each : first) {
+    EXPECT_EQ(each.type, message::kRoAccessReport);
+    EXPECT_EQ(each.epcs.size(), 1u);
+  }
   const auto none = send(message(message::kGetReport));
   ASSERT_EQ(none.size(), 1u);
   EXPECT_TRUE(none[0].epcs.empty()) << "nothing waits after the report went";

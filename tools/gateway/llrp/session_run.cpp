@@ -174,11 +174,12 @@ void Session::run_round(RoSpec& spec, Now now, std::vector<Message>& out) {
     }
     tally(spec, read, std::move(report), now);
     if (reads_.size() < options_.max_pending) reads_.push_back(read);
-  }
-  const ReportSpec& reporting = report_spec(spec);
-  if (reporting.trigger != report_trigger::kNone && reporting.n != 0 &&
-      tallies_.size() >= reporting.n) {
-    report(out);
+    // Every N tags, as they are tallied: N = 1 is one tag a report.
+    const ReportSpec& reporting = report_spec(spec);
+    if (reporting.trigger != report_trigger::kNone && reporting.n != 0 &&
+        tallies_.size() >= reporting.n) {
+      report(out);
+    }
   }
 }
 
