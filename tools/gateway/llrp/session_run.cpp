@@ -166,13 +166,13 @@ void Session::run_round(RoSpec& spec, Now now, std::vector<Message>& out) {
   for (const auto& read : reads) {
     const bool new_tag = std::find(running_->ai_seen.begin(), running_->ai_seen.end(), read.epc) ==
                          running_->ai_seen.end();
-    TagReport report;
+    TagReport tag_report;
     if (new_tag) {
       running_->ai_seen.push_back(read.epc);
       running_->last_new_tag_ms = now.ms;
-      run_access(spec, read, report);
+      run_access(spec, read, tag_report);
     }
-    tally(spec, read, std::move(report), now);
+    tally(spec, read, std::move(tag_report), now);
     if (reads_.size() < options_.max_pending) reads_.push_back(read);
     // Every N tags, as they are tallied: N = 1 is one tag a report.
     const ReportSpec& reporting = report_spec(spec);
