@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/common/hex.h"
+#include "tools/sim/field_control.h"
 #include "tools/sim/reader_state.h"
 #include "tools/sim/sim_server.h"
 
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
   app.add_option("--trigger-every", trigger_every,
                  "In trigger mode, fire the trigger input every MS ms")
       ->check(CLI::Range(0, 3600000));
+  int control_port = -1;
+  app.add_option("--control", control_port,
+                 "Change the field while running: add/remove tags on 127.0.0.1:PORT (0: any)")
+      ->check(CLI::Range(0, 65535));
   app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
   try {
     app.parse(argc, argv);
@@ -173,6 +178,15 @@ int main(int argc, char** argv) {
     }
     options.usb_faults[code] = fault;
   }
+  quorlin::sim::FieldControl control;
+  if (control_port >= 0) {
+    std::string control_error;
+    if (!control.open(static_cast<std::uint16_t>(control_port), &control_error)) {
+      std::cerr << "quorlin-sim: " << control_error << "\n";
+      return 1;
+    }
+    options.before_turn = [&control](quorlin::sim::ReaderModel& m) { control.apply(m.field()); };
+  }
   quorlin::sim::SimServer server(model, options);
   std::string error;
   if (!server.open(&error)) {
@@ -193,6 +207,7 @@ int main(int argc, char** argv) {
   if (pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
   for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());
+  if (control_port >= 0) std::printf("control %u\n", control.port());
   std::printf("ready\n");
   std::fflush(stdout);
   server.run();
