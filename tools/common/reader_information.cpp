@@ -20,11 +20,8 @@ constexpr int kChannelMask = 0x3F;
 
 const std::vector<FrequencyBand>& frequency_bands() {
   static const std::vector<FrequencyBand> bands{
-      {0, "user", 0, 0},
-      {1, "cn", 920125, 250},
-      {2, "us", 902750, 500},
-      {3, "kr", 917100, 200},
-      {4, "eu", 865100, 200},
+      {0, "user", 0, 0},      {1, "cn", 920125, 250}, {2, "us", 902750, 500},
+      {3, "kr", 917100, 200}, {4, "eu", 865100, 200},
   };
   return bands;
 }

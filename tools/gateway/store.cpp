@@ -6,13 +6,13 @@ namespace quorlin::gateway {
 namespace {
 
 // The two event tables share their columns.
-#define QUORLIN_EVENT_COLUMNS                                                           \
+#define QUORLIN_EVENT_COLUMNS                                                            \
   "id INTEGER PRIMARY KEY, event TEXT NOT NULL, gateway TEXT NOT NULL, reader TEXT NOT " \
   "NULL, zone TEXT NOT NULL, previous_zone TEXT NOT NULL, epc TEXT NOT NULL, tid TEXT "  \
   "NOT NULL, antenna INTEGER NOT NULL, first_seen INTEGER NOT NULL, last_seen INTEGER "  \
   "NOT NULL, count INTEGER NOT NULL, timestamp INTEGER NOT NULL"
-#define QUORLIN_EVENT_NAMES \
-  "id, event, gateway, reader, zone, previous_zone, epc, tid, antenna, first_seen, "   \
+#define QUORLIN_EVENT_NAMES                                                          \
+  "id, event, gateway, reader, zone, previous_zone, epc, tid, antenna, first_seen, " \
   "last_seen, count, timestamp"
 
 // Times are stored as milliseconds since 1970 (UTC).
@@ -22,17 +22,17 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS presence (key TEXT PRIMARY KEY, reader TEXT NOT NULL, zone "
     "TEXT NOT NULL, epc TEXT NOT NULL, tid TEXT NOT NULL, antenna INTEGER NOT NULL, "
     "first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL, count INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS undelivered (" QUORLIN_EVENT_COLUMNS ");"
-    "CREATE TABLE IF NOT EXISTS history (" QUORLIN_EVENT_COLUMNS ");"
+    "CREATE TABLE IF NOT EXISTS undelivered (" QUORLIN_EVENT_COLUMNS
+    ");"
+    "CREATE TABLE IF NOT EXISTS history (" QUORLIN_EVENT_COLUMNS
+    ");"
     "CREATE INDEX IF NOT EXISTS history_by_time ON history (timestamp);"
     "CREATE INDEX IF NOT EXISTS history_by_epc ON history (epc, timestamp);";
 
 constexpr const char* kInsertHistory =
-    "INSERT OR REPLACE INTO history (" QUORLIN_EVENT_NAMES
-    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kInsertAwaiting =
-    "INSERT OR REPLACE INTO undelivered (" QUORLIN_EVENT_NAMES
-    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "INSERT OR REPLACE INTO history (" QUORLIN_EVENT_NAMES ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertAwaiting = "INSERT OR REPLACE INTO undelivered (" QUORLIN_EVENT_NAMES
+                                        ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kDeleteAwaiting = "DELETE FROM undelivered WHERE id = ?";
 constexpr const char* kUpsertTag =
     "INSERT OR REPLACE INTO presence (key, reader, zone, epc, tid, antenna, first_seen, "
@@ -127,9 +127,9 @@ void StateStore::open_file() {
   if (StoreError error = db_.open(config_.path)) return fail("cannot open", error);
   if (StoreError error = db_.execute(kSchema)) return fail("cannot use", error);
   const std::pair<const char*, Statement*> statements[] = {
-      {kInsertHistory, &insert_history_}, {kInsertAwaiting, &insert_awaiting_},
+      {kInsertHistory, &insert_history_},   {kInsertAwaiting, &insert_awaiting_},
       {kDeleteAwaiting, &delete_awaiting_}, {kUpsertTag, &upsert_tag_},
-      {kDeleteTag, &delete_tag_},          {kPruneHistory, &prune_history_}};
+      {kDeleteTag, &delete_tag_},           {kPruneHistory, &prune_history_}};
   for (const auto& [sql, statement] : statements) {
     if (StoreError error = db_.prepare(sql, statement)) return fail("cannot use", error);
   }
@@ -202,9 +202,8 @@ void StateStore::writer() {
   auto last_prune = std::chrono::steady_clock::now();
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait_for(lock, tuning_.flush_every, [this] {
-      return closing_ || flush_now_ || batch_.size() >= tuning_.flush_at;
-    });
+    wake_.wait_for(lock, tuning_.flush_every,
+                   [this] { return closing_ || flush_now_ || batch_.size() >= tuning_.flush_at; });
     flush_now_ = false;
     Batch batch = std::move(batch_);
     batch_ = Batch{};
@@ -305,10 +304,9 @@ std::vector<StoredTag> StateStore::tags() {
   Statement select;
   StoreError error = db_.prepare(kSelectTags, &select);
   while (!error && select.step(&error)) {
-    tags.push_back({select.text(0), select.text(1), select.text(2), select.text(3),
-                    select.text(4), static_cast<int>(select.integer(5)),
-                    time_of(select.integer(6)), time_of(select.integer(7)),
-                    static_cast<std::uint64_t>(select.integer(8))});
+    tags.push_back({select.text(0), select.text(1), select.text(2), select.text(3), select.text(4),
+                    static_cast<int>(select.integer(5)), time_of(select.integer(6)),
+                    time_of(select.integer(7)), static_cast<std::uint64_t>(select.integer(8))});
   }
   if (error) fail("cannot read the presence table", error);
   return tags;

@@ -25,7 +25,9 @@ constexpr std::size_t kReadChunk = 4096;
 Server::Server(Session& session, ServerOptions options)
     : session_(session), options_(std::move(options)) {}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+  stop();
+}
 
 Now Server::now() {
   using namespace std::chrono;
@@ -46,7 +48,8 @@ bool Server::start(std::string& error) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int on = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 4) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {
     error = "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " +
             std::strerror(errno);

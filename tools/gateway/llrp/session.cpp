@@ -47,6 +47,8 @@ Message Session::refuse(Now now) {
 std::vector<Message> Session::connect(Now now) {
   connected_ = true;
   closing_ = false;
+  description_ = reader_.describe();
+  config_.antennas = description_.antennas;
   holding_ = config_.hold_events_upon_reconnect;
   std::vector<Message> out{connection_attempt_event(next_id(), now.utc_us, connection::kSuccess)};
   if (config_.keepalive.type == 1) next_keepalive_ms_ = now.ms + config_.keepalive.period_ms;
@@ -351,12 +353,6 @@ void Session::reset_to_factory_default(Now now, std::vector<Message>& out) {
   tallies_.clear();
   config_ = factory_config(description_);
   if (!description_.power_levels.empty()) reader_.set_power(description_.power_levels.back());
-}
-
-std::vector<TagRead> Session::take_reads() {
-  std::vector<TagRead> reads;
-  reads.swap(reads_);
-  return reads;
 }
 
 void Session::send(Message message, std::vector<Message>& out) {

@@ -32,6 +32,7 @@ class Session {
   Session(ReaderAccess& reader, SessionOptions options);
 
   // A client connected: the ConnectionAttemptEvent, then what was held.
+  // The reader's description is read afresh for each client.
   std::vector<Message> connect(Now now);
   void disconnect();
   // What a second client gets before it is closed.
@@ -44,9 +45,6 @@ class Session {
   // When tick has something to do next (now, while an ROSpec runs).
   std::optional<std::uint64_t> next_due_ms() const;
   bool closing() const { return closing_; }
-
-  // The face's reads, for the gateway's own presence engine.
-  std::vector<TagRead> take_reads();
 
  private:
   struct Tally {
@@ -96,7 +94,6 @@ class Session {
   std::map<std::uint32_t, std::uint64_t> next_periodic_ms_;
   std::optional<Running> running_;
   std::vector<Tally> tallies_;
-  std::vector<TagRead> reads_;
   std::vector<Message> pending_;
   bool connected_ = false;
   bool holding_ = false;

@@ -173,7 +173,6 @@ void Session::run_round(RoSpec& spec, Now now, std::vector<Message>& out) {
       run_access(spec, read, tag_report);
     }
     tally(spec, read, std::move(tag_report), now);
-    if (reads_.size() < options_.max_pending) reads_.push_back(read);
     // Every N tags, as they are tallied: N = 1 is one tag a report.
     const ReportSpec& reporting = report_spec(spec);
     if (reporting.trigger != report_trigger::kNone && reporting.n != 0 &&
