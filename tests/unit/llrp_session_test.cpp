@@ -159,6 +159,7 @@ struct Answer {
   std::vector<std::vector<std::uint8_t>> epcs;  // of an RO_ACCESS_REPORT
   std::vector<std::uint16_t> counts;
   std::vector<std::uint16_t> op_results;
+  std::vector<std::uint16_t> first_tag_fields;  // parameter types, in order
 };
 
 Answer parse(const Message& bytes) {
@@ -175,7 +176,9 @@ Answer parse(const Message& bytes) {
     if (p.type != param::kTagReportData) continue;
     ParameterWalker fields(p.body);
     Parameter f;
+    const bool first_tag = answer.epcs.empty();
     while (fields.next(f)) {
+      if (first_tag) answer.first_tag_fields.push_back(f.type);
       if (f.type == param::kEpc96) answer.epcs.emplace_back(f.body.begin(), f.body.end());
       if (f.type == param::kEpcData) answer.epcs.emplace_back(f.body.begin() + 2, f.body.end());
       if (f.type == param::kTagSeenCount)
@@ -310,6 +313,10 @@ TEST_F(LlrpSession, DurationStopEndsTheRoSpecWithOneReportOfEveryTag) {
   EXPECT_EQ(answers[0].type, message::kRoAccessReport);
   EXPECT_EQ(answers[0].epcs, (std::vector<ByteVector>{ByteVector(12, 0xA1), ByteVector(12, 0xB2)}));
   EXPECT_EQ(answers[0].counts, (std::vector<std::uint16_t>{10, 10}));
+  EXPECT_EQ(answers[0].first_tag_fields,
+            (std::vector<std::uint16_t>{param::kEpc96, param::kRoSpecId, param::kAntennaId,
+                                        param::kTagSeenCount}))
+      << "the ROSpec's own content selector, not the reader's default";
   EXPECT_EQ(state_of(1), rospec_state::kInactive);
   EXPECT_EQ(reader_.rounds.size(), 10u);
   EXPECT_TRUE(tick_at(1100).empty()) << "an inactive ROSpec runs no rounds";

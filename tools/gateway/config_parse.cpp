@@ -260,9 +260,9 @@ void parse_llrp(Table& reader, ReaderConfig* out, Checker& check) {
       check.error(llrp->source(), reader.key_path("llrp"),
                   "only for mode = \"poll\": the face inventories when its client asks");
     } else if (llrp->is_boolean()) {
-      out->llrp.port = llrp->value_or(false) ? llrp::kDefaultPort : 0;
+      out->llrp.port = llrp->value_or(false) ? llrp::kDefaultPort : -1;
     } else {
-      reader.integer("llrp", 1, 65535, &out->llrp.port);
+      reader.integer("llrp", 0, 65535, &out->llrp.port);
     }
   }
   reader.string("llrp_address", &out->llrp.address);
@@ -470,7 +470,7 @@ ParsedConfig parse_config(std::string_view text, const std::string& file_name) {
           check.error(list->get(i)->source(), "reader[" + std::to_string(i) + "].name",
                       "expected a name no other reader has");
         }
-        if (reader.llrp.port != 0 &&
+        if (reader.llrp.port > 0 &&
             !llrp_ports.insert({reader.llrp.address, reader.llrp.port}).second) {
           check.error(list->get(i)->source(), "reader[" + std::to_string(i) + "].llrp",
                       "expected a port no other reader's LLRP face has");

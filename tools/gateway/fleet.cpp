@@ -39,12 +39,12 @@ void Fleet::start_reader(const ReaderConfig& reader) {
   const int com = reader.link.kind == LinkKind::kSerial ? take_com_number() : 0;
   auto worker = std::make_unique<ReaderWorker>(reader, config_.reconnect, com, *this);
   worker->start();
-  if (reader.llrp.port != 0) {
+  if (reader.llrp.port >= 0) {
     auto face = std::make_unique<LlrpFace>(reader, config_, *worker);
     std::string error;
     if (face->start(&error)) {
       log(LogLevel::kInfo, "reader " + reader.name + ": LLRP on " + reader.llrp.address + ":" +
-                               std::to_string(reader.llrp.port));
+                               std::to_string(face->port()));
       faces_[reader.name] = std::move(face);
     } else {
       log(LogLevel::kError, "reader " + reader.name + ": LLRP: " + error);

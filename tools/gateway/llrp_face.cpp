@@ -47,6 +47,7 @@ class LibraryReader : public llrp::ReaderAccess {
 
   llrp::ReaderDescription describe() override {
     llrp::ReaderDescription reader;
+    reader.reader_id.assign(config_.name.begin(), config_.name.end());
     for (int dbm = 0; dbm <= tools::kMaxPowerDbm; ++dbm) {
       reader.power_levels.push_back(static_cast<std::int16_t>(dbm * 100));
     }

@@ -23,6 +23,7 @@ class LlrpFace {
 
   bool start(std::string* error);
   void stop();
+  std::uint16_t port() const { return server_->port(); }
 
  private:
   std::unique_ptr<llrp::ReaderAccess> reader_;

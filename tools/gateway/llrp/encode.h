@@ -45,6 +45,8 @@ Message keepalive(std::uint32_t id);
 
 // What GET_READER_CAPABILITIES tells of the reader.
 struct ReaderDescription {
+  // Identification's reader ID; never empty, as decoders require one.
+  std::vector<std::uint8_t> reader_id{'q', 'u', 'o', 'r', 'l', 'i', 'n'};
   std::uint16_t antennas = 1;
   std::uint32_t manufacturer = 0;  // IANA private enterprise number; 0 when none
   std::uint32_t model = 0;

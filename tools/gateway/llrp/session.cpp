@@ -11,6 +11,7 @@ namespace {
 // What a reader reports until a client says otherwise.
 ReaderConfig factory_config(const ReaderDescription& reader) {
   ReaderConfig config;
+  config.reader_id = reader.reader_id;
   config.antennas = reader.antennas;
   config.power_index = static_cast<std::uint16_t>(reader.power_levels.size());
   config.report.trigger = report_trigger::kEndOfRoSpec;
@@ -49,6 +50,7 @@ std::vector<Message> Session::connect(Now now) {
   closing_ = false;
   description_ = reader_.describe();
   config_.antennas = description_.antennas;
+  config_.reader_id = description_.reader_id;
   holding_ = config_.hold_events_upon_reconnect;
   std::vector<Message> out{connection_attempt_event(next_id(), now.utc_us, connection::kSuccess)};
   if (config_.keepalive.type == 1) next_keepalive_ms_ = now.ms + config_.keepalive.period_ms;
@@ -232,7 +234,8 @@ std::vector<Message> Session::handle(std::uint16_t type, std::uint32_t id, Bytes
       return out;
     }
     case message::kGetReport:
-      report(out);
+      // The running ROSpec's fields, or the reader's default ones.
+      report(running_ ? report_spec(rospecs_.at(running_->rospec_id)) : config_.report, out);
       if (out.empty()) out.push_back(ro_access_report(next_id(), {}, config_.report));
       return out;
     case message::kEnableEventsAndReports:

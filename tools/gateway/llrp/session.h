@@ -79,7 +79,8 @@ class Session {
   bool ai_spec_done(const AiSpec& ai, Now now) const;
   void end_ai_spec(RoSpec& spec, Now now, std::vector<Message>& out);
   void tally(const RoSpec& spec, const TagRead& read, TagReport report, Now now);
-  void report(std::vector<Message>& out);
+  // Sends what is tallied, with the fields `spec` selects.
+  void report(const ReportSpec& spec, std::vector<Message>& out);
   void run_access(const RoSpec& spec, const TagRead& read, TagReport& report);
   void event(Message message, std::uint16_t type, std::vector<Message>& out);
   void send(Message message, std::vector<Message>& out);

@@ -75,8 +75,7 @@ void Session::stop(RoSpec& spec, Now now, std::vector<Message>& out) {
   if (spec.state != rospec_state::kActive) return;
   spec.state = rospec_state::kInactive;
   running_.reset();
-  const std::uint8_t trigger = report_spec(spec).trigger;
-  if (trigger != report_trigger::kNone) report(out);
+  if (report_spec(spec).trigger != report_trigger::kNone) report(report_spec(spec), out);
   event(rospec_event_message(next_id(), now.utc_us, rospec_event::kEnd, spec.id),
         event_type::kRoSpecEvent, out);
   if (spec.start_type == trigger::kPeriodic) {
@@ -109,7 +108,7 @@ bool Session::ai_spec_done(const AiSpec& ai, Now now) const {
 
 void Session::end_ai_spec(RoSpec& spec, Now now, std::vector<Message>& out) {
   const auto index = static_cast<std::uint16_t>(running_->ai_index + 1);
-  if (report_spec(spec).trigger == report_trigger::kEndOfAiSpec) report(out);
+  if (report_spec(spec).trigger == report_trigger::kEndOfAiSpec) report(report_spec(spec), out);
   event(ai_spec_end_event(next_id(), now.utc_us, spec.id, index), event_type::kAiSpecEvent, out);
   running_->ai_index++;
   running_->ai_started_ms = now.ms;
@@ -149,14 +148,12 @@ void Session::tally(const RoSpec& spec, const TagRead& read, TagReport report, N
   tallies_.push_back({std::move(report)});
 }
 
-void Session::report(std::vector<Message>& out) {
+void Session::report(const ReportSpec& spec, std::vector<Message>& out) {
   if (tallies_.empty()) return;
-  const ReportSpec* spec = &config_.report;
-  if (running_) spec = &report_spec(rospecs_.at(running_->rospec_id));
   std::vector<TagReport> tags;
   for (auto& tally : tallies_) tags.push_back(std::move(tally.report));
   tallies_.clear();
-  send(ro_access_report(next_id(), tags, *spec), out);
+  send(ro_access_report(next_id(), tags, spec), out);
 }
 
 void Session::run_round(RoSpec& spec, Now now, std::vector<Message>& out) {
@@ -177,7 +174,7 @@ void Session::run_round(RoSpec& spec, Now now, std::vector<Message>& out) {
     const ReportSpec& reporting = report_spec(spec);
     if (reporting.trigger != report_trigger::kNone && reporting.n != 0 &&
         tallies_.size() >= reporting.n) {
-      report(out);
+      report(reporting, out);
     }
   }
 }
