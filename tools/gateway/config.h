@@ -65,7 +65,7 @@ struct PresenceConfig {
 // The reader's LLRP face, for standard RFID middleware: off unless the
 // reader's entry gives a port.
 struct LlrpConfig {
-  int port = -1;  // -1: no face; 0: any free port, which the log names
+  int port = -1;                      // -1: no face; 0: any free port, which the log names
   std::string address = "127.0.0.1";  // loopback unless opened up on purpose
   bool operator==(const LlrpConfig&) const = default;
 };
