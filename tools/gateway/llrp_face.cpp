@@ -104,6 +104,8 @@ class LibraryReader : public llrp::ReaderAccess {
     const Records split = split_records(records.data(), size, antenna);
     std::vector<TagRead> seen;
     const TimePoint now = Clock::now();
+    const auto now_us = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
     for (const SeenTag& tag : split.tags) {
       std::vector<std::uint8_t> epc;
       if (!tools::parse_hex(tag.epc, &epc)) continue;
@@ -114,7 +116,7 @@ class LibraryReader : public llrp::ReaderAccess {
           break;
         }
       }
-      reads.push_back({epc, antenna_id});
+      reads.push_back({epc, antenna_id, now_us});
       seen.push_back({config_.name, tag.epc, "", tag.antenna, now});
     }
     if (!seen.empty()) worker_.sink().reads(seen);

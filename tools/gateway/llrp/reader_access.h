@@ -23,6 +23,8 @@ struct InventoryRound {
 struct TagRead {
   std::vector<std::uint8_t> epc;
   std::uint16_t antenna = 1;
+  // When the reader's reply came in (wall clock, us); 0: the session's now.
+  std::uint64_t seen_utc_us = 0;
 };
 
 enum class AccessOutcome { kOk, kTagError, kNoTag, kReaderError, kRefused };

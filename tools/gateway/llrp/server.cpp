@@ -77,23 +77,27 @@ void Server::stop() {
 }
 
 bool Server::send_all(int fd, const std::vector<Message>& messages) {
+  // One write for what a step sends: a report per tag must not cost a
+  // system call per tag.
+  std::vector<std::uint8_t> bytes;
   for (const auto& message : messages) {
     if (options_.record) options_.record(message, false);
-    std::size_t sent = 0;
-    while (sent < message.size()) {
-      const ssize_t n = send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-      if (n > 0) {
-        sent += static_cast<std::size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      pollfd writable{fd, POLLOUT, 0};
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-          poll(&writable, 1, kSendWaitMs) == 1 && (writable.revents & POLLOUT)) {
-        continue;
-      }
-      return false;
+    bytes.insert(bytes.end(), message.begin(), message.end());
+  }
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
     }
+    if (n < 0 && errno == EINTR) continue;
+    pollfd writable{fd, POLLOUT, 0};
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+        poll(&writable, 1, kSendWaitMs) == 1 && (writable.revents & POLLOUT)) {
+      continue;
+    }
+    return false;
   }
   return true;
 }

@@ -354,6 +354,7 @@ void Session::reset_to_factory_default(Now now, std::vector<Message>& out) {
   next_periodic_ms_.clear();
   access_specs_.clear();
   tallies_.clear();
+  tally_index_.clear();
   config_ = factory_config(description_);
   if (!description_.power_levels.empty()) reader_.set_power(description_.power_levels.back());
 }

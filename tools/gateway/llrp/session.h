@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "tools/gateway/llrp/encode.h"
@@ -56,7 +58,7 @@ class Session {
     std::uint64_t started_ms = 0;
     std::uint64_t ai_started_ms = 0;
     std::uint64_t last_new_tag_ms = 0;
-    std::vector<std::vector<std::uint8_t>> ai_seen;
+    std::set<std::vector<std::uint8_t>> ai_seen;
   };
 
   Message respond(std::uint16_t type, std::uint32_t id, const Status& status) const;
@@ -95,6 +97,8 @@ class Session {
   std::map<std::uint32_t, std::uint64_t> next_periodic_ms_;
   std::optional<Running> running_;
   std::vector<Tally> tallies_;
+  // Each tally's place, by EPC and antenna.
+  std::map<std::pair<std::vector<std::uint8_t>, std::uint16_t>, std::size_t> tally_index_;
   std::vector<Message> pending_;
   bool connected_ = false;
   bool holding_ = false;

@@ -39,10 +39,6 @@ InventoryRound round_for(const AiSpec& ai) {
   return round;
 }
 
-bool same_tag(const TagReport& report, const TagRead& read) {
-  return report.epc == read.epc && report.antenna == read.antenna;
-}
-
 }  // namespace
 
 const ReportSpec& Session::report_spec(const RoSpec& spec) const {
@@ -126,13 +122,14 @@ void Session::end_ai_spec(RoSpec& spec, Now now, std::vector<Message>& out) {
 }
 
 void Session::tally(const RoSpec& spec, const TagRead& read, TagReport report, Now now) {
-  for (auto& each : tallies_) {
-    if (same_tag(each.report, read)) {
-      each.report.last_seen_us = now.utc_us;
-      if (each.report.count < 0xFFFF) each.report.count++;
-      for (auto& result : report.results) each.report.results.push_back(std::move(result));
-      return;
-    }
+  const std::uint64_t seen = read.seen_utc_us != 0 ? read.seen_utc_us : now.utc_us;
+  const auto [found, added] = tally_index_.try_emplace({read.epc, read.antenna}, tallies_.size());
+  if (!added) {
+    TagReport& each = tallies_[found->second].report;
+    each.last_seen_us = seen;
+    if (each.count < 0xFFFF) each.count++;
+    for (auto& result : report.results) each.results.push_back(std::move(result));
+    return;
   }
   report.epc = read.epc;
   report.antenna = read.antenna;
@@ -140,8 +137,8 @@ void Session::tally(const RoSpec& spec, const TagRead& read, TagReport report, N
   report.spec_index = static_cast<std::uint16_t>(running_->ai_index + 1);
   const AiSpec& ai = spec.ai_specs[running_->ai_index];
   report.inventory_spec_id = ai.inventories.empty() ? 0 : ai.inventories.front().id;
-  report.first_seen_us = now.utc_us;
-  report.last_seen_us = now.utc_us;
+  report.first_seen_us = seen;
+  report.last_seen_us = seen;
   report.count = 1;
   const std::size_t words = (read.epc.size() + 1) / 2;
   report.pc = static_cast<std::uint16_t>(words << 11);
@@ -153,6 +150,7 @@ void Session::report(const ReportSpec& spec, std::vector<Message>& out) {
   std::vector<TagReport> tags;
   for (auto& tally : tallies_) tags.push_back(std::move(tally.report));
   tallies_.clear();
+  tally_index_.clear();
   send(ro_access_report(next_id(), tags, spec), out);
 }
 
@@ -161,11 +159,9 @@ void Session::run_round(RoSpec& spec, Now now, std::vector<Message>& out) {
   std::vector<TagRead> reads;
   if (!reader_.inventory(round_for(ai), reads)) return;
   for (const auto& read : reads) {
-    const bool new_tag = std::find(running_->ai_seen.begin(), running_->ai_seen.end(), read.epc) ==
-                         running_->ai_seen.end();
+    const bool new_tag = running_->ai_seen.insert(read.epc).second;
     TagReport tag_report;
     if (new_tag) {
-      running_->ai_seen.push_back(read.epc);
       running_->last_new_tag_ms = now.ms;
       run_access(spec, read, tag_report);
     }
