@@ -3,8 +3,8 @@
 #include "api/quorlin.h"
 #include "config/settings_table.h"
 #include "link/locks.h"
-#include "link/module_state.h"
 #include "link/serial_settings.h"
+#include "link/transport.h"
 
 namespace quorlin::config {
 namespace {
@@ -24,13 +24,10 @@ constexpr CommandRules kSetBaudRate{
 int follow_reader(int com, std::uint8_t code, std::uint8_t status) {
   const std::uint32_t rate = baud_change_rate(code);
   if (rate == kNoHostRate) return ResultParameterError;
-  const platform::Handle port = Module.PortTable.handle[static_cast<std::size_t>(com)];
-  if (!configure_serial_port(port, rate, kBaudChangeTimeouts)) {
+  if (!serial_follow_rate(com, rate)) {
     (void)CloseSpecComPort(com);
     return ResultCommError;
   }
-  platform::serial_setup(port, kDriverQueueSize, kDriverQueueSize);
-  platform::serial_purge(port, platform::kPurgeTxClear | platform::kPurgeRxClear);
   return status;
 }
 
@@ -43,10 +40,11 @@ int SetBaudRate(unsigned char* ReaderAddress, unsigned char baudCode, int PortIn
   // and a refusal closes the port: the table lock first, then the link's.
   const TableLock table;
   const LinkLock link(PortIndex);
-  Reply reply{};
-  const int result = transact(config::kSetBaudRate, *ReaderAddress, {baudCode}, PortIndex, &reply);
+  std::optional<frame::FrameView> reply;
+  const int result =
+      send_and_check(config::kSetBaudRate, ReaderAddress, {baudCode}, PortIndex, &reply);
   if (result != ResultOk) return result;
   // Whatever the Status: the reader may have switched already.
-  if (transport_of(PortIndex) != Transport::kSerial) return reply.status();
-  return config::follow_reader(PortIndex, baudCode, reply.status());
+  if (transport_of(PortIndex) != Transport::kSerial) return reply->status();
+  return config::follow_reader(PortIndex, baudCode, reply->status());
 }

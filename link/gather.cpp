@@ -8,7 +8,7 @@
 #include "frame/layout.h"
 #include "link/frame_trace.h"
 #include "link/locks.h"
-#include "link/usb_read.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 
 namespace quorlin {
@@ -16,73 +16,12 @@ namespace {
 
 // A reply on a serial or USB link has a first byte above this.
 constexpr std::uint8_t kMinSerialLenByte = 3;
-// One wait for a socket to become readable.
-constexpr std::uint32_t kTcpReadableWaitMs = 1000;
 // The time unit when no inventory runs, and the scan time's unit.
 constexpr std::uint32_t kBaseUnitMs = 1000;
 constexpr std::uint32_t kScanTimeUnitMs = 100;
 
 // Every read lands in the scratch area first; none may ask for more.
 static_assert(platform::kUsbReadMax <= kReceiveScratchSize);
-std::uint32_t read_size(std::uint32_t wanted) {
-  return std::min<std::uint32_t>(wanted, kReceiveScratchSize);
-}
-
-bool handle_missing(Transport transport, int port_index) {
-  if (transport == Transport::kNone) return true;
-  if (transport == Transport::kTcp) return false;
-  return Module.PortTable.handle[static_cast<std::size_t>(port_index)] == platform::kInvalidHandle;
-}
-
-// What one read attempt brought, and whether the link failed it at once: a
-// peer that has closed, a driver connection that broke, a read refused.
-struct Pass {
-  std::uint32_t got = 0;
-  bool failed = false;
-};
-
-Pass serial_pass(const ReceivePolicy& policy, platform::Handle port, std::uint8_t* scratch) {
-  Pass pass;
-  if (!platform::serial_read(port, scratch, read_size(policy.serial_read_size), &pass.got)) {
-    return {0, true};
-  }
-  return pass;
-}
-
-Pass usb_pass(int port_index, std::uint8_t* scratch) {
-  Pass pass;
-  const int result = ReadUsbData(scratch, &pass.got, port_index);
-  if (result == 0) return pass;
-  // A driver that took its time has already waited; one that refused has not.
-  return {0, result == kUsbRefused};
-}
-
-Pass tcp_pass(const ReceivePolicy& policy, platform::Socket socket, std::uint8_t* scratch) {
-  if (socket == platform::kInvalidSocket) return {0, true};
-  const platform::Wait wait = platform::tcp_wait_readable(socket, kTcpReadableWaitMs);
-  if (wait == platform::Wait::kTimedOut) return {};
-  if (wait == platform::Wait::kFailed) return {0, true};
-  const int n = platform::tcp_recv(socket, scratch, read_size(policy.tcp_read_size));
-  if (n <= 0) return {0, true};
-  return {static_cast<std::uint32_t>(n), false};
-}
-
-// One read attempt into the scratch area.
-Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index,
-               std::uint8_t* scratch) {
-  const auto index = static_cast<std::size_t>(port_index);
-  switch (transport) {
-    case Transport::kSerial:
-      return serial_pass(policy, Module.PortTable.handle[index], scratch);
-    case Transport::kUsb:
-      return usb_pass(port_index, scratch);
-    case Transport::kTcp:
-      return tcp_pass(policy, Module.PortTable.socket[index], scratch);
-    case Transport::kNone:
-      break;
-  }
-  return {0, true};
-}
 
 // The receive time unit: the link's scan time while an inventory runs.
 std::uint32_t time_unit_ms(const ExchangeState& state, int port_index) {
@@ -104,12 +43,30 @@ bool out_of_time(const TimeLimits& limits, std::uint32_t unit_ms, std::uint32_t 
 // in slices short enough for a link that comes back.
 constexpr std::uint32_t kFailedPassSliceMs = 20;
 
-std::uint32_t pause_after_failure(const TimeLimits& limits, std::uint32_t unit_ms,
-                                  std::uint32_t elapsed, std::size_t gathered) {
+// Up to slice_ms, but never past lead_ms before the next moment the time
+// rule could change the outcome.
+std::uint32_t pause_within_limits(const TimeLimits& limits, std::uint32_t unit_ms,
+                                  std::uint32_t elapsed, std::size_t gathered,
+                                  std::uint32_t slice_ms, std::uint32_t lead_ms = 0) {
   const std::uint32_t total = limits.units * unit_ms + limits.margin_ms;
   std::uint32_t next = limits.inclusive ? total : total + 1;
   if (gathered == 0 && limits.silence_ms < next) next = limits.silence_ms + 1;
-  return next > elapsed ? std::min(next - elapsed, kFailedPassSliceMs) : 0;
+  const std::uint32_t until = next > lead_ms ? next - lead_ms : 0;
+  return until > elapsed ? std::min(until - elapsed, slice_ms) : 0;
+}
+
+// A USB driver cannot be waited on for bytes, only asked how many it holds:
+// after a query that found none the loop waits before the next, as a read
+// on the other links waits for bytes, at once the first time (a reply is
+// often just arriving), then 1 ms, then 2 ms between queries, so that a
+// silent reader costs next to no CPU and a reply is seen within 2 ms. The
+// last query before a time limit still runs in the millisecond before it,
+// so that a reply that comes by then counts as it always has.
+constexpr std::uint32_t kUsbIdleMostMs = 2;
+constexpr std::uint32_t kUsbLastQueryLeadMs = 1;
+
+std::uint32_t usb_idle_ms(std::uint32_t empty_queries) {
+  return std::min(empty_queries - 1, kUsbIdleMostMs);
 }
 
 const TimeLimits& limits_for(const ReceivePolicy& policy, Transport transport) {
@@ -126,12 +83,14 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
 
 int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t* destination,
                  std::int32_t* length, int port_index) {
+  if (destination == nullptr || length == nullptr) return ResultParameterError;
   const LinkLock lock(state, port_index);
   const Transport transport = transport_of(port_index);
   const bool tcp = transport == Transport::kTcp;
+  const LinkOps* link = link_of(port_index);
   *length = 0;
   if (tcp) state.ResponseLength = 0;
-  if (handle_missing(transport, port_index)) return ResultPortInvalid;
+  if (link == nullptr || !link->can_receive(port_index)) return ResultPortInvalid;
   if (policy.serial_only && transport != Transport::kSerial) return ResultPortInvalid;
 
   std::int32_t own_count = 0;
@@ -140,7 +99,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   // The caller's buffer and ResponseFrame hold 6000 bytes.
   std::size_t capacity = std::min(policy.capacity, kResponseFrameSize);
   if (policy.area == GatherArea::kOwnArea) {
-    area = state.OwnReceiveArea;
+    area = state.own_receive_area;
     count = &own_count;
     capacity = std::min(policy.capacity, kOwnReceiveAreaSize);
   } else if (tcp || policy.area == GatherArea::kResponseFrame) {
@@ -152,26 +111,34 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   const std::uint32_t unit_ms = time_unit_ms(state, port_index);
   const std::uint32_t start = platform::tick_ms();
   std::size_t resume = 0;
+  std::uint32_t empty_usb_queries = 0;
   for (;;) {
-    const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
+    const Pass pass = link->read_once(policy, port_index, state.receive_scratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
+    // Bytes have come and a whole read brought no more: a read returns empty
+    // only once its time-out has passed without a byte, so whatever was
+    // coming has come.
+    const bool quiet = got == 0 && !pass.failed && gathered != 0;
     if (gathered + got > capacity) {
       trace_frame(port_index, TraceOverflow, area, gathered);
       return ResultCommError;
     }
-    std::memcpy(area + gathered, state.ReceiveScratch, got);
+    std::memcpy(area + gathered, state.receive_scratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
     mark_response_frame(state, area, gathered + got);
 
-    const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
+    auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
+    if (!reply && quiet && policy.quiet_end_rule != nullptr) {
+      reply = policy.quiet_end_rule(area, static_cast<std::size_t>(*count), transport, resume);
+    }
     if (reply) {
-      if (destination != area + reply->offset) {
-        std::memmove(destination, area + reply->offset, reply->length);
-        mark_response_frame(state, destination, reply->length);
+      if (destination != reply->data()) {
+        std::memmove(destination, reply->data(), reply->size());
+        mark_response_frame(state, destination, reply->size());
       }
-      *length = static_cast<std::int32_t>(reply->length);
-      trace_frame(port_index, TraceReceived, destination, reply->length);
+      *length = static_cast<std::int32_t>(reply->size());
+      trace_frame(port_index, TraceReceived, destination, reply->size());
       return ResultOk;
     }
     if (transport == Transport::kSerial && policy.serial_pause_ms != 0) {
@@ -182,34 +149,41 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
       trace_frame(port_index, TraceTimedOut, area, static_cast<std::size_t>(*count));
       return ResultCommError;
     }
+    const auto now_gathered = static_cast<std::size_t>(*count);
     if (pass.failed) {
       platform::pause_ms(
-          pause_after_failure(limits, unit_ms, elapsed, static_cast<std::size_t>(*count)));
+          pause_within_limits(limits, unit_ms, elapsed, now_gathered, kFailedPassSliceMs));
+    } else if (link->read_never_waits) {
+      empty_usb_queries = got == 0 ? empty_usb_queries + 1 : 0;
+      const std::uint32_t idle = empty_usb_queries == 0 ? 0 : usb_idle_ms(empty_usb_queries);
+      if (idle != 0) {
+        platform::pause_ms(
+            pause_within_limits(limits, unit_ms, elapsed, now_gathered, idle, kUsbLastQueryLeadMs));
+      }
     }
   }
 }
 
-std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport, std::size_t&) {
-  if (count == 0 || count != frame::frame_size(bytes[frame::kLen])) return std::nullopt;
+std::optional<frame::Bytes> single_frame_end(const std::uint8_t* bytes, std::size_t count,
+                                             Transport transport, std::size_t&) {
+  const frame::Bytes gathered{bytes, count};
+  const auto reply = frame::FrameView::at_start(gathered);
+  if (!reply || reply->size() != count) return std::nullopt;
   if (transport != Transport::kTcp && bytes[frame::kLen] <= kMinSerialLenByte) return std::nullopt;
-  return ReplySpan{0, count};
+  return gathered;
 }
 
-std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
-                                    std::size_t& resume,
-                                    bool (*is_final_status)(std::uint8_t status)) {
-  std::size_t start = resume;
-  while (start < count) {
-    const std::size_t end = start + frame::frame_size(bytes[start + frame::kLen]);
-    if (end > count) break;  // this frame has not all come yet
-    const bool has_status = start + frame::kStatus < end;
-    if (end == count && has_status && is_final_status(bytes[start + frame::kStatus])) {
-      return ReplySpan{0, count};
+std::optional<frame::Bytes> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                       std::size_t& resume,
+                                       bool (*is_final_status)(std::uint8_t status)) {
+  const frame::Bytes gathered{bytes, count};
+  frame::FrameSplitter frames(gathered, resume);
+  while (const auto reply_frame = frames.next()) {
+    if (frames.at_end() && reply_frame->has_status() && is_final_status(reply_frame->status())) {
+      return gathered;
     }
-    start = end;
   }
-  resume = start;
+  resume = frames.rest();
   return std::nullopt;
 }
 

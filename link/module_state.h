@@ -10,13 +10,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <mutex>  // std::lock_guard
 #include <string>
+#include <vector>
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
+#include "frame/serial_number_guard.h"
 #include "link/port_table.h"
-#include "link/serial_number_guard.h"
+#include "link/ticket_lock.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {
@@ -35,7 +37,7 @@ inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 // callback and its context change and are called under trace_lock.
 struct FrameTraceHook {
   std::atomic<bool> trace_on{false};
-  std::mutex trace_lock;
+  TicketLock trace_lock;
   QuorlinFrameTrace callback = nullptr;
   void* context = nullptr;
 };
@@ -52,47 +54,61 @@ struct ExchangeState {
   std::int32_t InventoryWaitFlag = 0;
   // How much of ResponseFrame may hold anything but zeros, so that a clear
   // of all of it writes only that much.
-  std::size_t ResponseDirty = 0;
+  std::size_t response_dirty = 0;
   // The link whose lock this thread holds (0: none).
-  int HeldLink = 0;
+  int held_link = 0;
   // The end rule of the AT receive, set by the AT commands (1 status-only,
   // 2 status-0 frame; 0 recognises nothing).
   std::int32_t ATReceiveMode = 0;
 
   // What one read of a receive brings, before it is appended.
-  std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
+  std::uint8_t receive_scratch[kReceiveScratchSize]{};
   // What one ReadUsbData takes from the driver.
-  std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+  std::uint8_t usb_read_area[platform::kUsbReadMax]{};
   // Where a routine that hands over only the reply it finds gathers: the AT
   // receive.
-  std::uint8_t OwnReceiveArea[kOwnReceiveAreaSize]{};
+  std::uint8_t own_receive_area[kOwnReceiveAreaSize]{};
+};
+
+// Where a TCP index connects, and whether an open of it is under way.
+struct TcpPeer {
+  int index = 0;
+  std::string host;
+  std::uint16_t port = 0;
+  bool opening = false;
 };
 
 struct ModuleState {
   PortTableType PortTable;
   // Each link's scan time in 100-ms units, from the last reader information
   // on that link.
-  std::array<std::uint8_t, kLastTcpIndex + 1> InventoryScanTime{};
+  std::array<std::uint8_t, kLastIndex + 1> InventoryScanTime{};
+
+  // The host and port number of each TCP index that is open or being
+  // opened, under the table lock. A list: a site has a few links, and an
+  // empty list costs nothing at load.
+  std::vector<TcpPeer> tcp_peers;
 
   // The device path that each USB slot in use holds, so that a reader
   // already open is passed over and the next one gets a slot of its own.
-  std::array<std::string, kUsbSlotCount + 1> UsbSlotPath;
+  std::array<std::string, kUsbSlotCount + 1> usb_slot_path;
   // Where each COM number's device is (empty: the system's own), and the
   // folder of the USB driver's readers (empty: the platform's default).
-  std::array<std::string, kLastSerialIndex + 1> ComDevicePath;
-  std::string UsbDriverDirectory;
+  std::array<std::string, kLastSerialIndex + 1> com_device_path;
+  std::string usb_driver_directory;
 
   // Opens, closes and the settings take the table lock, then the lock of
-  // the link they work on; an exchange takes only its link's lock.
-  std::mutex table_lock;
-  std::array<std::mutex, kLastTcpIndex + 1> link_lock;
+  // the link they work on; an exchange takes only its link's lock, which
+  // serves the threads that wait for it in the order they came.
+  TicketLock table_lock;
+  std::array<TicketLock, kLastIndex + 1> link_lock;
 
   // Where every frame sent and every reply gathered is reported; none at load.
-  FrameTraceHook FrameTrace;
+  FrameTraceHook frame_trace;
 
   // The guard bytes SetSeriaNo sends in front of a new serial number; a
   // setting, read and changed under the table lock.
-  SerialNumberGuard SerialNumberGuardBytes = kDefaultSerialNumberGuard;
+  SerialNumberGuard serial_number_guard = kDefaultSerialNumberGuard;
 };
 
 extern ModuleState Module;
@@ -102,7 +118,7 @@ void clear_response_frame(ExchangeState& state, std::size_t size);
 // Notes that ResponseFrame has been written up to end.
 inline void mark_response_frame(ExchangeState& state, const std::uint8_t* written,
                                 std::size_t end) {
-  if (written == state.ResponseFrame && end > state.ResponseDirty) state.ResponseDirty = end;
+  if (written == state.ResponseFrame && end > state.response_dirty) state.response_dirty = end;
 }
 
 // The calling thread's exchange state.

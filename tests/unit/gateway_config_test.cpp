@@ -149,10 +149,12 @@ const std::vector<BadFile> kBadFiles = {
      "bad.toml:2: reader[0].serial|tcp|usb: expected exactly one of serial = \"/dev/...\", tcp = "
      "\"host:port\" or usb = N"},
     {"tcp without a port", "[output.stdout]\n[[reader]]\nname = \"a\"\ntcp = \"127.0.0.1\"\n",
-     "bad.toml:4: reader[0].tcp: expected \"a.b.c.d:port\" with a port from 1024 to 65535"},
+     "bad.toml:4: reader[0].tcp: expected \"host:port\" with a port from 1024 to 65535"},
+    {"tcp host with a space", "[output.stdout]\n[[reader]]\nname = \"a\"\ntcp = \"my host:6000\"\n",
+     "bad.toml:4: reader[0].tcp: expected \"host:port\" with a port from 1024 to 65535"},
     {"tcp port the library does not open",
      "[output.stdout]\n[[reader]]\nname = \"a\"\ntcp = \"127.0.0.1:80\"\n",
-     "bad.toml:4: reader[0].tcp: expected \"a.b.c.d:port\" with a port from 1024 to 65535"},
+     "bad.toml:4: reader[0].tcp: expected \"host:port\" with a port from 1024 to 65535"},
     {"baud on tcp", kReader + "baud = 9600\n",
      "bad.toml:5: reader[0].baud: only for a serial link"},
     {"unknown baud",
@@ -230,6 +232,11 @@ TEST(GatewayConfig, Durations) {
       EXPECT_EQ(d.count(), row.ms);
     }
   }
+}
+
+TEST(GatewayConfig, TheInstalledExampleIsGood) {
+  const auto parsed = quorlin::gateway::load_config(QUORLIN_GATEWAY_EXAMPLE);
+  EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front();
 }
 
 TEST(GatewayConfig, AFileThatCannotBeReadSaysSo) {

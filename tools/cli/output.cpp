@@ -1,7 +1,8 @@
 #include "tools/cli/output.h"
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
+#include "frame/status.h"
+#include "tools/cli/usage_error.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -28,12 +29,30 @@ void print_ok(const OutputOptions& output, const std::string& text) {
 }
 
 int report(const char* what, const std::string& message, int exit_code) {
+  // Every message passes the screen, whatever it quotes of the command line.
+  const std::string shown = screened(message);
   if (what[0] == '\0') {
-    std::fprintf(stderr, "quorlin: %s\n", message.c_str());
+    std::fprintf(stderr, "quorlin: %s\n", shown.c_str());
   } else {
-    std::fprintf(stderr, "quorlin: %s: %s\n", what, message.c_str());
+    std::fprintf(stderr, "quorlin: %s: %s\n", what, shown.c_str());
   }
   return exit_code;
+}
+
+bool is_library_result(int result) {
+  switch (result) {
+    case ResultOk:
+    case ResultNoData:
+    case ResultCommError:
+    case ResultCrcError:
+    case ResultPortOpened:
+    case ResultPortInvalid:
+    case ResultCommandMismatch:
+    case ResultParameterError:
+      return true;
+    default:
+      return false;
+  }
 }
 
 int fail_result(const char* what, int result) {
@@ -41,7 +60,8 @@ int fail_result(const char* what, int result) {
 }
 
 int fail_tag(const char* what, int result, int tag_error) {
-  if (result == StatusTagError) return report(what, GetTagErrorText(tag_error), kExitFailed);
+  if (result == frame::kStatusTagError)
+    return report(what, GetTagErrorText(tag_error), kExitFailed);
   return fail_result(what, result);
 }
 

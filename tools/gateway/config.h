@@ -20,7 +20,7 @@ struct LinkConfig {
   LinkKind kind = LinkKind::kTcp;
   std::string device;  // serial: the device path
   int baud = 57600;    // serial
-  std::string host;    // tcp: dotted-decimal IPv4
+  std::string host;    // tcp: dotted-decimal IPv4 or a host name
   int port = 0;        // tcp
   int usb_index = 0;   // usb: the n-th attached reader, from 0
   bool operator==(const LinkConfig&) const = default;

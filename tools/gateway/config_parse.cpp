@@ -1,7 +1,5 @@
 #include "tools/gateway/config_parse.h"
 
-#include <arpa/inet.h>
-
 #include <toml++/toml.h>
 #include <cerrno>
 #include <charconv>
@@ -31,7 +29,6 @@ constexpr int kMaxSession = 3;
 constexpr int kMaxAntennaMask = 0xFF;
 constexpr int kMaxTidWords = 32;
 constexpr int kMaxUsbIndex = 767;  // slots 256 to 1023
-constexpr int kEpcBank = 1;
 constexpr int kMaxBank = 3;
 constexpr int kMaxMaskBits = 255;
 constexpr std::int64_t kMaxTableCapacity = 100'000'000;
@@ -171,12 +168,17 @@ bool valid_name(const std::string& name) {
 }
 constexpr const char* kNameRule = "expected a non-empty name without spaces, '/', '+' or '#'";
 
+// "host:port": a dotted-decimal address or a host name, resolved when the
+// link opens, so that a name that does not resolve is that reader's status.
 bool parse_host_port(const std::string& text, std::string* host, int* port) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   *host = text.substr(0, colon);
-  in_addr address{};
-  if (inet_pton(AF_INET, host->c_str(), &address) != 1) return false;
+  for (const char c : *host) {
+    const bool name_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!name_char) return false;
+  }
   const std::string digits = text.substr(colon + 1);
   int value = 0;
   const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -216,7 +218,7 @@ void parse_link(Table& reader, ReaderConfig* out, Checker& check) {
     reader.string("tcp", &target);
     if (!target.empty() && !parse_host_port(target, &out->link.host, &out->link.port)) {
       check.error(reader.find("tcp")->source(), reader.key_path("tcp"),
-                  "expected \"a.b.c.d:port\" with a port from 1024 to 65535");
+                  "expected \"host:port\" with a port from 1024 to 65535");
     }
   }
   if (reader.has("usb")) {

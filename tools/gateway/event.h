@@ -59,6 +59,9 @@ struct Heartbeat {
   std::uint64_t dropped_events = 0;
   // Tags pushed out of a full presence table since the start.
   std::uint64_t evicted_tags = 0;
+  // Why the state is kept in memory only (a full disk, a damaged file);
+  // empty while the state file is well or none is configured.
+  std::string state_problem;
   TimePoint timestamp{};
 };
 

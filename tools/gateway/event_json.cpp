@@ -90,6 +90,7 @@ nlohmann::json to_json(const Heartbeat& heartbeat) {
           {"queue_depth", heartbeat.queue_depth},
           {"dropped_events", heartbeat.dropped_events},
           {"evicted_tags", heartbeat.evicted_tags},
+          {"state_problem", text_or_null(heartbeat.state_problem)},
           {"timestamp", rfc3339(heartbeat.timestamp)}};
 }
 

@@ -26,7 +26,7 @@ nlohmann::json to_json(const TagEvent& event);
 nlohmann::json to_json(const ReaderStatus& status);
 // gateway, uptime_s, readers {name: {reads_per_second, reconnects,
 // garbage_frames}}, queue_depth, dropped_events, evicted_tags,
-// timestamp.
+// state_problem (null while the state file is well), timestamp.
 nlohmann::json to_json(const Heartbeat& heartbeat);
 
 }  // namespace quorlin::gateway

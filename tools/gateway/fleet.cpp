@@ -1,5 +1,8 @@
 #include "tools/gateway/fleet.h"
 
+#include <algorithm>
+
+#include "tools/gateway/event_ids.h"
 #include "tools/gateway/log.h"
 
 namespace quorlin::gateway {
@@ -14,10 +17,12 @@ constexpr int kLastCom = 255;
 
 }  // namespace
 
-Fleet::Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs)
+Fleet::Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs, StateStore* store)
     : config_(std::move(config)),
       outputs_(std::move(outputs)),
+      store_(store),
       presence_(config_.table_capacity),
+      next_id_(first_event_id(store != nullptr ? store->last_event_id() : 0, Clock::now())),
       heartbeat_ms_(std::chrono::duration_cast<Milliseconds>(config_.heartbeat_every).count()) {}
 
 Fleet::~Fleet() {
@@ -60,11 +65,27 @@ void Fleet::stop_readers(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     workers_.at(name)->join();
     com_numbers_.erase(workers_.at(name)->com_number());
+    reads_at_last_beat_.erase(name);
     workers_.erase(name);
   }
 }
 
 void Fleet::start() {
+  if (store_ != nullptr) {
+    // The tags the last run left present come back before the first read,
+    // so that a tag that stayed does not arrive again.
+    const std::lock_guard<std::mutex> lock(presence_mutex_);
+    for (const ReaderConfig& reader : config_.readers) {
+      presence_.set_reader(reader.name, reader.presence);
+    }
+    const std::vector<PresentTag> tags = store_->tags();
+    for (const PresentTag& tag : tags) presence_.restore(tag);
+    std::vector<PresentTag> changed;
+    std::vector<std::string> removed;
+    presence_.take_changes(&changed, &removed);
+    log(LogLevel::kInfo, "state: " + std::to_string(presence_.size()) + " of " +
+                             std::to_string(tags.size()) + " tags kept from the last run");
+  }
   {
     const std::lock_guard<std::mutex> lock(workers_mutex_);
     for (const ReaderConfig& reader : config_.readers) start_reader(reader);
@@ -116,10 +137,19 @@ void Fleet::stop() {
   tick_wake_.notify_all();
   if (ticker_.joinable()) ticker_.join();
   {
+    // A worker inside a long library call (an inventory waits up to its
+    // stretched limit) is not waited for past the bound: the process is
+    // about to end, and the OS closes its link.
     const std::lock_guard<std::mutex> lock(workers_mutex_);
-    std::vector<std::string> names;
-    for (const auto& [name, worker] : workers_) names.push_back(name);
-    stop_readers(names);
+    const auto deadline = std::chrono::steady_clock::now() + config_.stop_bound;
+    for (const auto& [name, worker] : workers_) worker->request_stop();
+    for (auto& [name, worker] : workers_) {
+      if (!worker->join_by(deadline)) {
+        log(LogLevel::kWarning, "reader " + name + ": still in a library call at the stop bound");
+        abandoned_.push_back(std::move(worker));
+      }
+    }
+    workers_.clear();
   }
   for (const auto& output : outputs_) output->stop(config_.stop_bound);
 }
@@ -133,6 +163,18 @@ void Fleet::emit(std::vector<TagEvent>& events) {
   for (TagEvent& event : events) {
     event.id = next_id_++;
     event.gateway = config_.name;
+    if (store_ != nullptr) store_->record(event);
+  }
+  if (store_ != nullptr) {
+    // The table's changes reach the store before the events that announce
+    // them, so that what an output delivers once kept is remembered.
+    std::vector<PresentTag> changed;
+    std::vector<std::string> removed;
+    presence_.take_changes(&changed, &removed);
+    for (const PresentTag& tag : changed) store_->put_tag(tag);
+    for (const std::string& key : removed) store_->remove_tag(key);
+  }
+  for (const TagEvent& event : events) {
     for (const auto& output : outputs_) output->event(event);
   }
 }
@@ -159,7 +201,8 @@ Heartbeat Fleet::heartbeat(TimePoint now, Milliseconds since) {
     for (const auto& [name, worker] : workers_) {
       const std::uint64_t reads = worker->counts().reads;
       ReaderHealth health;
-      const std::uint64_t before = reads_at_last_beat_[name];
+      // A reader restarted since the last beat counts from 0 again.
+      const std::uint64_t before = std::min(reads_at_last_beat_[name], reads);
       health.reads_per_second = since.count() > 0 ? static_cast<double>(reads - before) * 1000.0 /
                                                         static_cast<double>(since.count())
                                                   : 0.0;
@@ -177,6 +220,7 @@ Heartbeat Fleet::heartbeat(TimePoint now, Milliseconds since) {
     const std::lock_guard<std::mutex> lock(presence_mutex_);
     beat.evicted_tags = presence_.evicted();
   }
+  if (store_ != nullptr) beat.state_problem = store_->problem();
   beat.timestamp = now;
   return beat;
 }

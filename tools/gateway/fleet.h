@@ -18,13 +18,16 @@
 #include "tools/gateway/output.h"
 #include "tools/gateway/presence.h"
 #include "tools/gateway/reader_worker.h"
+#include "tools/gateway/store.h"
 
 namespace quorlin::gateway {
 
 class Fleet : public ReaderSink {
  public:
-  Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs);
+  // store may be null: nothing kept across a restart.
+  Fleet(GatewayConfig config, std::vector<std::unique_ptr<Output>> outputs, StateStore* store);
   ~Fleet() override;
+  bool clean() const { return abandoned_.empty(); }
 
   // Starts every reader and the clock that ends presences and beats.
   void start();
@@ -33,6 +36,8 @@ class Fleet : public ReaderSink {
   // beyond the readers take a restart, and are logged.
   void reload(const GatewayConfig& next);
   // Stops every reader, then gives the outputs the stop bound to deliver.
+  // When a worker is left in a library call (clean() false), the process
+  // must end without destroying the fleet.
   void stop();
 
   // ReaderSink, from the workers.
@@ -50,11 +55,14 @@ class Fleet : public ReaderSink {
 
   GatewayConfig config_;
   std::vector<std::unique_ptr<Output>> outputs_;
+  StateStore* store_;
   std::mutex presence_mutex_;  // the engine and the event ids
   PresenceEngine presence_;
   std::uint64_t next_id_ = 1;
   std::mutex workers_mutex_;
   std::map<std::string, std::unique_ptr<ReaderWorker>> workers_;
+  // Workers left in a library call at the stop; never destroyed.
+  std::vector<std::unique_ptr<ReaderWorker>> abandoned_;
   // Declared after the workers: a face stops before its worker goes.
   std::map<std::string, std::unique_ptr<LlrpFace>> faces_;
   std::map<std::string, std::uint64_t> reads_at_last_beat_;

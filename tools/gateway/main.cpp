@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,14 +72,17 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // The state file (if any) outlives the outputs and the fleet that use it.
+  quorlin::gateway::StateStore store(config.store);
+  if (!store.problem().empty()) quorlin::gateway::log(LogLevel::kError, store.problem());
   std::string error;
   std::vector<std::unique_ptr<quorlin::gateway::Output>> outputs =
-      quorlin::gateway::make_outputs(config, &error);
+      quorlin::gateway::make_outputs(config, &store, &error);
   if (outputs.empty()) {
     std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
     return kExitFailed;
   }
-  quorlin::gateway::Fleet fleet(config, std::move(outputs));
+  quorlin::gateway::Fleet fleet(config, std::move(outputs), &store);
   fleet.start();
   quorlin::gateway::log(LogLevel::kInfo,
                         "started with " + std::to_string(config.readers.size()) + " readers");
@@ -98,5 +102,12 @@ int main(int argc, char** argv) {
   quorlin::gateway::log(LogLevel::kInfo, "stopping");
   fleet.stop();
   quorlin::gateway::log(LogLevel::kInfo, "stopped");
+  if (!fleet.clean()) {
+    // A worker still in a library call holds the fleet: end here, with
+    // everything the outputs had already delivered and the state written.
+    store.flush();
+    std::fflush(nullptr);
+    std::_Exit(kExitOk);
+  }
   return kExitOk;
 }

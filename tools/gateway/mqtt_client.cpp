@@ -62,6 +62,11 @@ constexpr int kFirstV5ReasonCode = 128;
 
 }  // namespace
 
+bool retried(MqttResult result) {
+  return result == MqttResult::kNetwork || result == MqttResult::kNoConnection ||
+         result == MqttResult::kTls || result == MqttResult::kRefused;
+}
+
 std::string_view result_text(MqttResult result) {
   switch (result) {
     case MqttResult::kOk:
@@ -145,12 +150,7 @@ MqttResult MqttClient::start(const std::string& host, int port, int keepalive_se
   if (code != MOSQ_ERR_SUCCESS) return from_mosquitto(code);
   started_ = true;
   code = mosquitto_connect_async(handle_, host.c_str(), port, keepalive_seconds);
-  const MqttResult result = from_mosquitto(code);
-  // A broker that is not there yet is the network thread's to retry.
-  if (result == MqttResult::kNetwork || result == MqttResult::kNoConnection) {
-    return MqttResult::kOk;
-  }
-  return result;
+  return from_mosquitto(code);
 }
 
 MqttResult MqttClient::publish(const std::string& topic, std::string_view payload, int qos,

@@ -32,6 +32,9 @@ enum class MqttResult {
 
 // What a result means, for a log line.
 std::string_view result_text(MqttResult result);
+// Whether the network thread tries again after this result of a
+// connection: the broker away, refusing, or failing the TLS handshake.
+bool retried(MqttResult result);
 
 struct MqttWill {
   std::string topic;
@@ -73,8 +76,8 @@ class MqttClient {
                    MqttCallbacks callbacks);
 
   // Starts the network thread and the first connection; the thread
-  // reconnects with back-off from then on. kOk even if the broker is not
-  // there yet (the thread keeps trying); other results for bad settings.
+  // reconnects with back-off from then on, after a failed first attempt
+  // too when retried(result).
   [[nodiscard]] MqttResult start(const std::string& host, int port, int keepalive_seconds);
   // Hands a publication to the network thread; mid is its message id.
   [[nodiscard]] MqttResult publish(const std::string& topic, std::string_view payload, int qos,

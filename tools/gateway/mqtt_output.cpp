@@ -1,11 +1,18 @@
 #include "tools/gateway/mqtt_output.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "tools/gateway/event_json.h"
 #include "tools/gateway/mqtt_secret.h"
 
 namespace quorlin::gateway {
+namespace {
+
+// Events handed to the client per turn of the pump.
+constexpr std::size_t kPumpBatch = 64;
+
+}  // namespace
 
 MqttOutput::Made MqttOutput::make(const MqttConfig& config, const std::string& gateway, LogSink log,
                                   DeliveryLedger* ledger) {
@@ -49,7 +56,11 @@ MqttOutput::Made MqttOutput::make(const MqttConfig& config, const std::string& g
   output->client_ = std::move(client.client);
   output->pump_ = std::thread([self] { self->pump(); });
   const MqttResult started = output->client_->start(config.host, config.port, config.keepalive_s);
-  if (started != MqttResult::kOk) {
+  if (started != MqttResult::kOk && retried(started) && output->log_) {
+    output->log_("warning", "MQTT: broker " + config.host + ":" + std::to_string(config.port) +
+                                ": " + std::string(result_text(started)) + "; retrying");
+  }
+  if (started != MqttResult::kOk && !retried(started)) {
     made.error = "MQTT broker " + config.host + ":" + std::to_string(config.port) + ": " +
                  std::string(result_text(started));
     return made;
@@ -68,15 +79,25 @@ MqttOutput::MqttOutput(const MqttConfig& config, const std::string& gateway, Log
       queue_(config.queue, kInFlightWindow) {
   // What the last run left unacknowledged goes first, with its own ids.
   if (ledger_ != nullptr) {
+    kept_through_ = 0;
+    ledger_->on_kept([this](std::uint64_t id) {
+      {
+        std::lock_guard lock(mutex_);
+        kept_through_ = std::max(kept_through_, id);
+      }
+      wake_.notify_one();
+    });
     for (const TagEvent& event : ledger_->undelivered()) {
       const std::optional<std::uint64_t> dropped =
           queue_.push({event.id, topics_.reader_events(event.reader), to_json(event).dump()});
       if (dropped) ledger_->settled(*dropped);
+      kept_through_ = std::max(kept_through_, event.id);
     }
   }
 }
 
 MqttOutput::~MqttOutput() {
+  if (ledger_ != nullptr) ledger_->on_kept({});
   {
     std::lock_guard lock(mutex_);
     finished_ = true;
@@ -100,11 +121,14 @@ std::string MqttOutput::gateway_status(const char* state, const std::string& rea
 
 void MqttOutput::event(const TagEvent& event) {
   std::string payload = to_json(event).dump();
-  // The ledger hears of it before the pump can acknowledge it.
-  if (ledger_ != nullptr) ledger_->awaiting(event);
+  // The ledger hears of it before the pump can acknowledge it; what the
+  // ledger keeps goes to the broker only once kept, so that a gateway
+  // killed at any moment has announced nothing it will not remember.
+  const bool held = ledger_ != nullptr && ledger_->awaiting(event);
   std::optional<std::uint64_t> dropped;
   {
     std::lock_guard lock(mutex_);
+    if (!held) kept_through_ = std::max(kept_through_, event.id);
     dropped = queue_.push({event.id, topics_.reader_events(event.reader), std::move(payload)});
   }
   if (dropped && ledger_ != nullptr) ledger_->settled(*dropped);
@@ -121,6 +145,7 @@ void MqttOutput::reader_status(const ReaderStatus& status) {
 }
 
 void MqttOutput::heartbeat(const Heartbeat& heartbeat) {
+  set_state_problem(heartbeat.state_problem);
   std::string payload = to_json(heartbeat).dump();
   {
     std::lock_guard lock(mutex_);
@@ -230,7 +255,7 @@ void MqttOutput::pump() {
     wake_.wait(lock, [this] {
       if (finished_) return true;
       if (!connected_) return false;
-      if (!heartbeat_.empty() || queue_.ready()) return true;
+      if (!heartbeat_.empty() || queue_.ready(kept_through_)) return true;
       for (const auto& [topic, retained] : retained_) {
         if (retained.due) return true;
       }
@@ -253,34 +278,52 @@ void MqttOutput::pump() {
       heartbeat_.clear();
       publish_other(lock, topics_.heartbeat(), payload, false);
     }
+    std::vector<QueuedMessage> batch;
+    std::vector<std::pair<MqttResult, int>> results;
+    std::vector<std::uint64_t> settled_ids;
     while (connected_ && !finished_) {
-      std::optional<QueuedMessage> message = queue_.take();
-      if (!message) break;
-      lock.unlock();
-      int mid = 0;
-      const MqttResult result =
-          client_->publish(message->topic, message->payload, config_.qos, false, &mid);
-      lock.lock();
-      if (result == MqttResult::kNoConnection) {
-        queue_.unsent(std::move(message));
-        break;
+      // A batch at a time, so that the lock is taken twice per batch rather
+      // than per event.
+      batch.clear();
+      while (batch.size() < kPumpBatch) {
+        std::optional<QueuedMessage> message = queue_.take(kept_through_);
+        if (!message) break;
+        batch.push_back(std::move(*message));
       }
-      if (result != MqttResult::kOk) {
+      if (batch.empty()) break;
+      lock.unlock();
+      results.assign(batch.size(), {MqttResult::kNoConnection, 0});
+      std::size_t handed = 0;
+      for (; handed < batch.size(); ++handed) {
+        const QueuedMessage& message = batch[handed];
+        results[handed].first = client_->publish(message.topic, message.payload, config_.qos, false,
+                                                 &results[handed].second);
+        if (results[handed].first == MqttResult::kNoConnection) break;
+      }
+      lock.lock();
+      settled_ids.clear();
+      for (std::size_t i = 0; i < handed; ++i) {
+        const auto [result, mid] = results[i];
+        if (result == MqttResult::kOk) {
+          if (queue_.sent(mid, batch[i].id)) settled_ids.push_back(batch[i].id);
+          continue;
+        }
         // Not a matter of waiting: this one can never go; the rest can.
         queue_.abandon();
+        settled_ids.push_back(batch[i].id);
         if (log_) {
-          log_("error", "MQTT: dropped event " + std::to_string(message->id) + ": " +
+          log_("error", "MQTT: dropped event " + std::to_string(batch[i].id) + ": " +
                             std::string(result_text(result)));
         }
-        if (ledger_ != nullptr) ledger_->settled(message->id);
-        continue;
       }
-      const std::uint64_t id = message->id;
-      if (queue_.sent(mid, id) && ledger_ != nullptr) {
+      // What the lost connection kept back goes to the front, in order.
+      for (std::size_t i = batch.size(); i-- > handed;) queue_.unsent(std::move(batch[i]));
+      if (!settled_ids.empty() && ledger_ != nullptr) {
         lock.unlock();
-        ledger_->settled(id);
+        for (const std::uint64_t id : settled_ids) ledger_->settled(id);
         lock.lock();
       }
+      if (handed < batch.size()) break;
     }
   }
 }

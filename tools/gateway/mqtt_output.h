@@ -85,6 +85,8 @@ class MqttOutput final : public Output {
   bool stopping_ = false;
   bool finished_ = false;
   std::uint64_t reported_drops_ = 0;
+  // Events up to this id are kept by the ledger and may go to the broker.
+  std::uint64_t kept_through_ = UINT64_MAX;
   std::thread pump_;
 };
 

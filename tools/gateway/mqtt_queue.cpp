@@ -5,14 +5,12 @@
 namespace quorlin::gateway {
 
 DeliveryQueue::DeliveryQueue(std::size_t limit, std::size_t window)
-    : limit_(std::max<std::size_t>(limit, 1)),
-      window_(std::clamp<std::size_t>(window, 1, std::max<std::size_t>(limit, 1))) {}
+    : limit_(std::max<std::size_t>(limit, 1)), window_(std::max<std::size_t>(window, 1)) {}
 
 std::optional<std::uint64_t> DeliveryQueue::push(QueuedMessage message) {
   std::optional<std::uint64_t> dropped;
-  if (depth() >= limit_) {
+  if (waiting_.size() >= limit_) {
     ++dropped_;
-    if (waiting_.empty()) return message.id;
     dropped = waiting_.front().id;
     waiting_.pop_front();
   }
@@ -20,8 +18,8 @@ std::optional<std::uint64_t> DeliveryQueue::push(QueuedMessage message) {
   return dropped;
 }
 
-std::optional<QueuedMessage> DeliveryQueue::take() {
-  if (waiting_.empty() || unacknowledged() >= window_) return std::nullopt;
+std::optional<QueuedMessage> DeliveryQueue::take(std::uint64_t through) {
+  if (!ready(through)) return std::nullopt;
   QueuedMessage message = std::move(waiting_.front());
   waiting_.pop_front();
   ++taken_;

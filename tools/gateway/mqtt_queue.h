@@ -1,7 +1,10 @@
 // The events on their way to the broker: those waiting for a connection
-// and those handed to the broker and not yet acknowledged. Bounded: when
-// full, the oldest waiting event is dropped and counted. No I/O and no
-// locks; the MQTT output guards it.
+// and those handed to the broker and not yet acknowledged. Both bounded:
+// the waiting ones by the limit (when full, the oldest is dropped and
+// counted), the unacknowledged ones by the window (the client keeps them
+// across a reconnection and sends them again), so an acknowledgement
+// still on its way never crowds out a new event. No I/O and no locks; the
+// MQTT output guards it.
 #ifndef QUORLIN_TOOLS_GATEWAY_MQTT_QUEUE_H_
 #define QUORLIN_TOOLS_GATEWAY_MQTT_QUEUE_H_
 
@@ -24,16 +27,16 @@ struct QueuedMessage {
 
 class DeliveryQueue {
  public:
-  // limit: waiting and unacknowledged together; window: unacknowledged at
-  // most.
+  // limit: waiting at most; window: unacknowledged at most.
   DeliveryQueue(std::size_t limit, std::size_t window);
 
-  // Queues a message; the id of the one dropped to make room, if any (the
-  // oldest waiting one, or this one when every slot is unacknowledged).
+  // Queues a message; the id of the oldest waiting one, if it was dropped
+  // to make room.
   std::optional<std::uint64_t> push(QueuedMessage message);
-  // The next message to hand to the broker, when the window allows one.
-  // It counts against the window until sent() or unsent().
-  std::optional<QueuedMessage> take();
+  // The next message to hand to the broker, when the window allows one
+  // and its id is at most `through` (events not yet kept by the ledger
+  // wait). It counts against the window until sent() or unsent().
+  std::optional<QueuedMessage> take(std::uint64_t through = UINT64_MAX);
   // A publication that is not an event (a status) is about to be handed
   // over; it is tracked like one so that its acknowledgement is known.
   void take_other();
@@ -49,8 +52,10 @@ class DeliveryQueue {
   // The broker acknowledged mid: the event's id, if it was an event's.
   std::optional<std::uint64_t> acknowledged(int mid);
 
-  // Whether take() would give a message.
-  bool ready() const { return !waiting_.empty() && unacknowledged() < window_; }
+  // Whether take(through) would give a message.
+  bool ready(std::uint64_t through = UINT64_MAX) const {
+    return !waiting_.empty() && waiting_.front().id <= through && unacknowledged() < window_;
+  }
   std::size_t waiting() const { return waiting_.size(); }
   // Events handed over and not yet acknowledged.
   std::size_t unacknowledged() const { return events_in_flight_ + events_taken_; }

@@ -9,11 +9,14 @@
 
 #include "tools/gateway/config.h"
 #include "tools/gateway/output.h"
+#include "tools/gateway/store.h"
 
 namespace quorlin::gateway {
 
 // Every output configured; empty with *error set when one cannot be made.
-std::vector<std::unique_ptr<Output>> make_outputs(const GatewayConfig& config, std::string* error);
+// The MQTT output keeps what the broker has not acknowledged in the store.
+std::vector<std::unique_ptr<Output>> make_outputs(const GatewayConfig& config, StateStore* store,
+                                                  std::string* error);
 
 }  // namespace quorlin::gateway
 

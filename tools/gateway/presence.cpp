@@ -17,6 +17,7 @@ void PresenceEngine::remove_reader(const std::string& reader) {
   readers_.erase(reader);
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->reader == reader) {
+      changed_.insert(it->key);
       index_.erase(it->key);
       it = entries_.erase(it);
     } else {
@@ -48,6 +49,7 @@ TagEvent PresenceEngine::event_of(EventKind kind, const Entry& entry, TimePoint 
 
 void PresenceEngine::make_room() {
   while (!entries_.empty() && entries_.size() >= capacity_) {
+    changed_.insert(entries_.back().key);
     index_.erase(entries_.back().key);
     entries_.pop_back();
     ++evicted_;
@@ -58,6 +60,7 @@ void PresenceEngine::read(const TagRead& read, std::vector<TagEvent>* events) {
   const auto rules = readers_.find(read.reader);
   if (rules == readers_.end()) return;
   const std::string key = key_of(read.reader, rules->second, read.epc);
+  changed_.insert(key);
   auto found = index_.find(key);
   if (found == index_.end()) {
     make_room();
@@ -107,6 +110,7 @@ void PresenceEngine::advance(TimePoint now, std::vector<TagEvent>* events) {
     }
     if (now - it->last_seen >= rules->second.depart_after) {
       events->push_back(event_of(EventKind::kDeparted, *it, now));
+      changed_.insert(it->key);
       index_.erase(it->key);
       it = entries_.erase(it);
       continue;
@@ -117,9 +121,36 @@ void PresenceEngine::advance(TimePoint now, std::vector<TagEvent>* events) {
       events->push_back(event_of(EventKind::kSeen, *it, now));
       it->count = 0;
       it->last_report = now;
+      changed_.insert(it->key);
     }
     ++it;
   }
+}
+
+void PresenceEngine::restore(const PresentTag& tag) {
+  const auto rules = readers_.find(tag.reader);
+  if (rules == readers_.end() || rules->second.zone != tag.zone) return;
+  if (tag.key != key_of(tag.reader, rules->second, tag.epc) || index_.count(tag.key) != 0) return;
+  // A table made smaller since keeps the most recent.
+  if (entries_.size() >= capacity_) return;
+  entries_.push_back(Entry{tag.key, tag.reader, tag.zone, tag.epc, tag.tid, tag.antenna,
+                           tag.first_seen, tag.last_seen, tag.last_seen, tag.count});
+  index_[tag.key] = std::prev(entries_.end());
+}
+
+void PresenceEngine::take_changes(std::vector<PresentTag>* changed,
+                                  std::vector<std::string>* removed) {
+  for (const std::string& key : changed_) {
+    const auto found = index_.find(key);
+    if (found == index_.end()) {
+      removed->push_back(key);
+      continue;
+    }
+    const Entry& entry = *found->second;
+    changed->push_back({entry.key, entry.reader, entry.zone, entry.epc, entry.tid, entry.antenna,
+                        entry.first_seen, entry.last_seen, entry.count});
+  }
+  changed_.clear();
 }
 
 bool PresenceEngine::present(const std::string& reader, const std::string& epc) const {

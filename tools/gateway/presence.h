@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,21 @@ struct TagRead {
   TimePoint time{};
 };
 
+// A tag in the table, as the state store keeps it across a restart. key is
+// the table's own: one per zone and EPC, or per reader and EPC.
+struct PresentTag {
+  std::string key;
+  std::string reader;
+  std::string zone;
+  std::string epc;
+  std::string tid;
+  int antenna = 0;
+  TimePoint first_seen{};
+  TimePoint last_seen{};
+  std::uint64_t count = 0;
+  bool operator==(const PresentTag&) const = default;
+};
+
 class PresenceEngine {
  public:
   explicit PresenceEngine(std::size_t capacity) : capacity_(capacity) {}
@@ -45,6 +61,15 @@ class PresenceEngine {
   void read(const TagRead& read, std::vector<TagEvent>* events);
   // Departures and seen summaries due at now.
   void advance(TimePoint now, std::vector<TagEvent>* events);
+
+  // A tag the last run left present, put back without an event, so that
+  // it does not arrive again; ignored when its reader is not set (or has
+  // another zone now), the tag is already there or the table is full. Give
+  // them the most recently seen first, before the first read.
+  void restore(const PresentTag& tag);
+  // The tags added or changed and the keys removed since the last call,
+  // each once, for the state store.
+  void take_changes(std::vector<PresentTag>* changed, std::vector<std::string>* removed);
 
   // Whether this reader's table (or its zone's) holds this tag now.
   bool present(const std::string& reader, const std::string& epc) const;
@@ -76,6 +101,7 @@ class PresenceEngine {
   Entries entries_;
   std::unordered_map<std::string, Entries::iterator> index_;
   std::uint64_t evicted_ = 0;
+  std::set<std::string> changed_;  // keys changed or removed since take_changes
 };
 
 }  // namespace quorlin::gateway

@@ -1,5 +1,9 @@
 #include "tools/gateway/reader_link.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 
 #include "api/quorlin.h"
@@ -7,6 +11,25 @@
 #include "tools/gateway/config_parse.h"
 
 namespace quorlin::gateway {
+
+bool resolve_ipv4(const std::string& host, std::string* ip, std::string* why) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int failed = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (failed != 0 || found == nullptr) {
+    *why = "cannot resolve " + host + ": " + gai_strerror(failed);
+    if (found != nullptr) freeaddrinfo(found);
+    return false;
+  }
+  char text[INET_ADDRSTRLEN] = {};
+  const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  inet_ntop(AF_INET, &address->sin_addr, text, sizeof text);
+  freeaddrinfo(found);
+  *ip = text;
+  return true;
+}
 
 std::string result_text(int result) {
   return GetResultText(result);
@@ -26,10 +49,19 @@ int ReaderLink::open(std::string* reason) {
       result = OpenComPort(com_, &address_, static_cast<unsigned char>(code.value_or(5)), &port_);
       break;
     }
-    case LinkKind::kTcp:
+    case LinkKind::kTcp: {
       where = config_.link.host + ":" + std::to_string(config_.link.port);
-      result = OpenNetPort(config_.link.port, config_.link.host.c_str(), &address_, &port_);
+      std::string ip;
+      std::string why;
+      if (!resolve_ipv4(config_.link.host, &ip, &why)) {
+        // Resolved again at each attempt: the name may come back.
+        *reason = where + ": " + why;
+        port_ = -1;
+        return ResultCommError;
+      }
+      result = OpenNetPort(config_.link.port, ip.c_str(), &address_, &port_);
       break;
+    }
     case LinkKind::kUsb:
       where = "USB";
       result = OpenUSBPort(&address_, &port_);

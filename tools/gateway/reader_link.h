@@ -36,6 +36,9 @@ class ReaderLink {
   unsigned char address_ = 0xFF;
 };
 
+// A host name or dotted address as the dotted IPv4 address the library
+// takes; false with *why set.
+bool resolve_ipv4(const std::string& host, std::string* ip, std::string* why);
 // The library's text for a result.
 std::string result_text(int result);
 

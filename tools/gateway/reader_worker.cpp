@@ -20,6 +20,8 @@ constexpr std::size_t kActiveBufferSize = 8000;
 constexpr int kInventoryDone = 1;
 constexpr int kInventoryDoneAtLimit = 2;
 constexpr unsigned char kSwitchOn = 1;
+// The reader's Status when no tag answered an inventory.
+constexpr int kStatusNoTag = 0xFB;
 // Link results in a row that count as a lost link.
 constexpr int kLostAfter = 3;
 // On a serial link with nothing waiting, the next look comes this much later:
@@ -32,6 +34,9 @@ constexpr unsigned char kTidBank = 2;
 constexpr Milliseconds kRestLook{50};
 // Bounds the TID cache: a field larger than this forgets and asks again.
 constexpr std::size_t kMaxCachedTids = 100000;
+
+// The offline reason of a reader the gateway stopped itself.
+constexpr const char* kStoppedReason = "stopped";
 
 bool is_link_result(int result) {
   return result == ResultCommError || result == ResultPortInvalid;
@@ -68,6 +73,18 @@ void ReaderWorker::join() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool ReaderWorker::join_by(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!wake_.wait_until(lock, deadline, [this] { return finished_; })) {
+    lock.unlock();
+    thread_.detach();
+    return false;
+  }
+  lock.unlock();
+  join();
+  return true;
+}
+
 bool ReaderWorker::pause(Milliseconds d) {
   std::unique_lock<std::mutex> lock(mutex_);
   wake_.wait_for(lock, d, [this] { return stop_.load(); });
@@ -84,7 +101,8 @@ void ReaderWorker::publish(ReaderState state, const std::string& reason,
   status.timestamp = Clock::now();
   sink_.status(status);
   const char* names[] = {"connecting", "online", "offline"};
-  log(state == ReaderState::kOffline && reason != "stopped" ? LogLevel::kWarning : LogLevel::kInfo,
+  log(state == ReaderState::kOffline && reason != kStoppedReason ? LogLevel::kWarning
+                                                                 : LogLevel::kInfo,
       "reader " + config_.name + ": " + names[static_cast<int>(state)] +
           (reason.empty() ? "" : " (" + reason + ")"));
 }
@@ -130,7 +148,12 @@ void ReaderWorker::run() {
     if (!pause(backoff.next(unit(random)))) break;
   }
   close_link();
-  publish(ReaderState::kOffline, "stopped");
+  publish(ReaderState::kOffline, kStoppedReason);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+  }
+  wake_.notify_all();
 }
 
 void ReaderWorker::close_link() {
@@ -151,9 +174,9 @@ void ReaderWorker::rest_until(std::chrono::steady_clock::time_point until) {
 
 bool ReaderWorker::lost(int result, std::string* reason) {
   if (!is_link_result(result)) {
-    // A reply that did not check out is garbage; another Status (no tag
-    // answered, say) is the reader's answer, and the link is up.
-    if (result == ResultCrcError || result == ResultCommandMismatch) ++counts_.garbage;
+    // The link is up. "No tag answered" is an answer; anything else (a reply
+    // that did not check out, a Status these commands never give) is garbage.
+    if (result != kStatusNoTag) ++counts_.garbage;
     failures_in_row_ = 0;
     return false;
   }
@@ -236,8 +259,9 @@ std::string ReaderWorker::poll_loop() {
       }
       counts_.reads += reads.size();
       if (!reads.empty()) sink_.reads(reads);
-    } else if (lost(result, &reason)) {
-      return reason;
+    } else {
+      log(LogLevel::kDebug, "reader " + config_.name + ": inventory: " + result_text(result));
+      if (lost(result, &reason)) return reason;
     }
     if (config_.poll.interval.count() > 0 && !pause(config_.poll.interval)) break;
   }

@@ -49,6 +49,10 @@ class ReaderWorker {
   // Asks the worker to stop; join() waits for it (at most one library call).
   void request_stop();
   void join();
+  // Joins if the worker ends by deadline; otherwise leaves its thread to
+  // finish the library call it is in, and false: the worker must then be
+  // kept alive until the process exits.
+  bool join_by(std::chrono::steady_clock::time_point deadline);
 
   // Runs `call` on the open link beside the worker's own calls (the library
   // hands a link over in turn), with the link's port index and a copy of
@@ -94,6 +98,7 @@ class ReaderWorker {
   std::mutex link_mutex_;
   unsigned char lent_address_ = 0xFF;
   std::atomic<std::chrono::steady_clock::rep> rest_until_{0};
+  bool finished_ = false;  // under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;

@@ -1,5 +1,7 @@
 #include "tools/gateway/store.h"
 
+#include <algorithm>
+
 #include "tools/gateway/event_json.h"
 
 namespace quorlin::gateway {
@@ -14,6 +16,9 @@ namespace {
 #define QUORLIN_EVENT_NAMES                                                          \
   "id, event, gateway, reader, zone, previous_zone, epc, tid, antenna, first_seen, " \
   "last_seen, count, timestamp"
+
+// How often an idle writer looks at the clock (for pruning the history).
+constexpr std::chrono::milliseconds kIdleWake{1000};
 
 // Times are stored as milliseconds since 1970 (UTC).
 constexpr const char* kSchema =
@@ -44,7 +49,8 @@ constexpr const char* kSelectUndelivered =
 constexpr const char* kSelectHistory =
     "SELECT " QUORLIN_EVENT_NAMES " FROM history WHERE epc = ? AND timestamp >= ? ORDER BY id";
 constexpr const char* kSelectTags =
-    "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence";
+    "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence "
+    "ORDER BY last_seen DESC";
 constexpr const char* kSelectLastId =
     "SELECT max(id) FROM (SELECT max(id) AS id FROM history UNION ALL SELECT max(id) FROM "
     "undelivered)";
@@ -53,8 +59,21 @@ std::int64_t milliseconds(TimePoint time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// A damaged file can hold any number: times beyond what the clock's
+// nanoseconds can hold (about 292 years either side of 1970) are clamped,
+// not overflowed.
+constexpr std::int64_t kLatestMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+
 TimePoint time_of(std::int64_t ms) {
-  return TimePoint(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(ms)));
+  const std::int64_t clamped = std::clamp(ms, -kLatestMs, kLatestMs);
+  return TimePoint(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(clamped)));
+}
+
+constexpr std::chrono::hours kLongestRetention{24 * 365 * 100};
+
+int antenna_of(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, 255));
 }
 
 EventKind kind_of(const std::string& name) {
@@ -91,7 +110,7 @@ TagEvent event_from(const Statement& row) {
   event.previous_zone = row.text(5);
   event.epc = row.text(6);
   event.tid = row.text(7);
-  event.antenna = static_cast<int>(row.integer(8));
+  event.antenna = antenna_of(row.integer(8));
   event.first_seen = time_of(row.integer(9));
   event.last_seen = time_of(row.integer(10));
   event.count = static_cast<std::uint64_t>(row.integer(11));
@@ -106,6 +125,8 @@ TagEvent event_from(const Statement& row) {
 
 StateStore::StateStore(const StoreConfig& config, StoreTuning tuning)
     : config_(config), tuning_(tuning) {
+  // Past what the clock's arithmetic holds, a retention means "keep all".
+  config_.retention = std::min(config_.retention, kLongestRetention);
   open_file();
   thread_ = std::thread([this] { writer(); });
 }
@@ -165,17 +186,28 @@ bool StateStore::accepting() {
 }
 
 void StateStore::record(const TagEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (!accepting()) return;
-  batch_.history.push_back(event);
-  if (batch_.size() >= tuning_.flush_at) wake_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting()) return;
+    batch_.history.push_back(event);
+  }
+  wake_.notify_one();
 }
 
-void StateStore::awaiting(const TagEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (!accepting()) return;
-  batch_.awaiting[event.id] = event;
-  if (batch_.size() >= tuning_.flush_at) wake_.notify_one();
+bool StateStore::awaiting(const TagEvent& event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting()) return false;
+    batch_.awaiting[event.id] = event;
+    awaiting_through_ = std::max(awaiting_through_, event.id);
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void StateStore::on_kept(std::function<void(std::uint64_t id)> callback) {
+  std::lock_guard lock(kept_mutex_);
+  kept_ = std::move(callback);
 }
 
 void StateStore::settled(std::uint64_t id) {
@@ -186,28 +218,32 @@ void StateStore::settled(std::uint64_t id) {
   batch_.settled.push_back(id);
 }
 
-void StateStore::put_tag(const StoredTag& tag) {
+void StateStore::put_tag(const PresentTag& tag) {
   std::lock_guard lock(mutex_);
   if (!accepting()) return;
   batch_.tags[tag.key] = tag;
+  wake_.notify_one();
 }
 
 void StateStore::remove_tag(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!accepting()) return;
   batch_.tags[key] = std::nullopt;
+  wake_.notify_one();
 }
 
 void StateStore::writer() {
   auto last_prune = std::chrono::steady_clock::now();
+  std::uint64_t reported_through = 0;
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait_for(lock, tuning_.flush_every,
-                   [this] { return closing_ || flush_now_ || batch_.size() >= tuning_.flush_at; });
+    // Whatever came while the last batch was written is the next one.
+    wake_.wait_for(lock, kIdleWake, [this] { return closing_ || flush_now_ || batch_.size() > 0; });
     flush_now_ = false;
     Batch batch = std::move(batch_);
     batch_ = Batch{};
     const std::uint64_t number = ++batches_taken_;
+    const std::uint64_t through = awaiting_through_;
     const bool closing = closing_;
     lock.unlock();
     {
@@ -217,6 +253,12 @@ void StateStore::writer() {
         prune(Clock::now());
         last_prune = std::chrono::steady_clock::now();
       }
+    }
+    if (through > reported_through) {
+      // Kept, or given up on when the write failed: the output goes on.
+      reported_through = through;
+      std::lock_guard kept_lock(kept_mutex_);
+      if (kept_) kept_(through);
     }
     lock.lock();
     batches_written_ = number;
@@ -297,15 +339,15 @@ std::vector<TagEvent> StateStore::undelivered() {
   return events;
 }
 
-std::vector<StoredTag> StateStore::tags() {
-  std::vector<StoredTag> tags;
+std::vector<PresentTag> StateStore::tags() {
+  std::vector<PresentTag> tags;
   std::lock_guard db_lock(db_mutex_);
   if (!db_.is_open()) return tags;
   Statement select;
   StoreError error = db_.prepare(kSelectTags, &select);
   while (!error && select.step(&error)) {
     tags.push_back({select.text(0), select.text(1), select.text(2), select.text(3), select.text(4),
-                    static_cast<int>(select.integer(5)), time_of(select.integer(6)),
+                    antenna_of(select.integer(5)), time_of(select.integer(6)),
                     time_of(select.integer(7)), static_cast<std::uint64_t>(select.integer(8))});
   }
   if (error) fail("cannot read the presence table", error);

@@ -1,7 +1,8 @@
 // The gateway's state in one SQLite file (WAL): the tags present, the
 // events the broker has not acknowledged, and a history of events kept for
 // the retention period. Writes are batched on a thread of the store's own,
-// so that no reader ever waits on the disk. A file that cannot be opened
+// so that no reader ever waits on the disk: whatever came while one batch
+// was written is the next batch, one transaction each. A file that cannot be opened
 // or written (a full disk, a damaged file) is reported by problem(), and
 // the gateway goes on in memory: from then on the store records nothing.
 #ifndef QUORLIN_TOOLS_GATEWAY_STORE_H_
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,29 +22,12 @@
 #include "tools/gateway/config.h"
 #include "tools/gateway/delivery_ledger.h"
 #include "tools/gateway/event.h"
+#include "tools/gateway/presence.h"
 #include "tools/gateway/store_database.h"
 
 namespace quorlin::gateway {
 
-// A row of the presence table. key is the presence engine's own (one per
-// reader or zone and EPC).
-struct StoredTag {
-  std::string key;
-  std::string reader;
-  std::string zone;
-  std::string epc;
-  std::string tid;
-  int antenna = 0;
-  TimePoint first_seen{};
-  TimePoint last_seen{};
-  std::uint64_t count = 0;
-  bool operator==(const StoredTag&) const = default;
-};
-
 struct StoreTuning {
-  // A batch is written when it is this old or this large, whichever first.
-  std::chrono::milliseconds flush_every{200};
-  std::size_t flush_at = 5000;
   // Writes waiting beyond this are dropped and counted: the store must
   // not grow without bound behind a slow disk.
   std::size_t backlog_limit = 1000000;
@@ -62,14 +47,16 @@ class StateStore final : public DeliveryLedger {
 
   // Batched; each returns at once.
   void record(const TagEvent& event);  // into the history
-  void awaiting(const TagEvent& event) override;
+  bool awaiting(const TagEvent& event) override;
   void settled(std::uint64_t id) override;
-  void put_tag(const StoredTag& tag);
+  void put_tag(const PresentTag& tag);
   void remove_tag(const std::string& key);
 
   // Read from the file as it stands (after flush() for what is batched).
   std::vector<TagEvent> undelivered() override;
-  std::vector<StoredTag> tags();
+  void on_kept(std::function<void(std::uint64_t id)> callback) override;
+  // The presence table, the most recently seen first.
+  std::vector<PresentTag> tags();
   // The highest event id ever stored, so that ids go on increasing.
   std::uint64_t last_event_id();
   // This tag's events since `since`, oldest first: "when did it leave".
@@ -87,7 +74,7 @@ class StateStore final : public DeliveryLedger {
     std::vector<TagEvent> history;
     std::map<std::uint64_t, TagEvent> awaiting;
     std::vector<std::uint64_t> settled;
-    std::map<std::string, std::optional<StoredTag>> tags;  // nullopt: removed
+    std::map<std::string, std::optional<PresentTag>> tags;  // nullopt: removed
     std::size_t size() const {
       return history.size() + awaiting.size() + settled.size() + tags.size();
     }
@@ -112,6 +99,9 @@ class StateStore final : public DeliveryLedger {
   std::uint64_t batches_taken_ = 0;
   std::uint64_t batches_written_ = 0;
   bool flush_now_ = false;
+  std::uint64_t awaiting_through_ = 0;  // the highest id given to awaiting()
+  std::mutex kept_mutex_;               // the callback, while it runs
+  std::function<void(std::uint64_t)> kept_;
   bool closing_ = false;
   bool usable_ = false;  // the file is open and well
   std::string problem_;

@@ -1,20 +1,10 @@
 #include "tools/gateway/tag_reads.h"
 
+#include "frame/layout.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::gateway {
-namespace {
-
-// The active-mode frame: what the reader sends on its own, command 0xEE.
-constexpr std::uint8_t kActiveCommand = 0xEE;
-constexpr std::size_t kCommandAt = 2;
-constexpr std::size_t kStatusAt = 3;
-constexpr std::size_t kAntennaAt = 6;  // after the two sequence bytes
-constexpr std::size_t kEpcLengthAt = 7;
-constexpr std::size_t kEpcAt = 8;
-constexpr std::size_t kCrcSize = 2;
-
-}  // namespace
 
 Records split_records(const std::uint8_t* records, std::size_t size, int antenna) {
   Records out;
@@ -33,15 +23,12 @@ Records split_records(const std::uint8_t* records, std::size_t size, int antenna
 }
 
 std::optional<SeenTag> active_frame_tag(const std::vector<std::uint8_t>& frame) {
-  if (frame.size() < kEpcAt + kCrcSize || frame[kCommandAt] != kActiveCommand ||
-      frame[kStatusAt] != 0) {
-    return std::nullopt;
-  }
-  const std::size_t length = frame[kEpcLengthAt];
-  if (length == 0 || length > kMaxEpcBytes || kEpcAt + length + kCrcSize != frame.size()) {
-    return std::nullopt;
-  }
-  return SeenTag{tools::to_hex(frame.data() + kEpcAt, length, ""), frame[kAntennaAt]};
+  // The layout is the one tools/common reads; a frame with another Status
+  // is not a tag read.
+  if (frame.size() <= frame::kStatus || frame[frame::kStatus] != 0) return std::nullopt;
+  const auto active = tools::decode_active_frame(frame);
+  if (!active || active->epc.empty() || active->epc.size() > kMaxEpcBytes) return std::nullopt;
+  return SeenTag{tools::to_hex(active->epc, ""), active->antenna};
 }
 
 }  // namespace quorlin::gateway

@@ -29,9 +29,8 @@ struct Records {
 // Records laid end to end, each tagged with antenna.
 Records split_records(const std::uint8_t* records, std::size_t size, int antenna);
 
-// The tag of one whole active-mode frame (Len, Adr, 0xEE, Status 0,
-// sequence (2), antenna, EPC length, EPC, CRC; the CRC already checked), or
-// nothing for any other frame.
+// The tag of one whole active-mode frame (tools/common/active_frame.h; its
+// CRC already checked), or nothing for any other frame.
 std::optional<SeenTag> active_frame_tag(const std::vector<std::uint8_t>& frame);
 
 }  // namespace quorlin::gateway

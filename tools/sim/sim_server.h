@@ -22,8 +22,11 @@ struct ServerOptions {
   bool pty = false;
   std::string link;                  // also make a symlink to the pty here
   std::optional<std::uint16_t> tcp;  // 0 for any free port
-  std::string usb;                   // folder for reader interface sockets
-  int usb_count = 1;                 // readers published there
+  // The loopback address TCP listens on, so that several simulated readers
+  // can share one port number as readers at a site do.
+  std::string tcp_host = "127.0.0.1";
+  std::string usb;    // folder for reader interface sockets
+  int usb_count = 1;  // readers published there
   std::map<std::uint32_t, UsbFault> usb_faults;
   // Called on the server thread each time it wakes, before it answers:
   // where a change of the field from outside is applied.
@@ -73,8 +76,8 @@ class SimServer {
   void drop(int fd);
   void flush_due(std::uint64_t now);
   int poll_timeout(std::uint64_t now) const;
-  // Reader configuration: what the reader sends by itself, onto the pty and
-  // every TCP connection that is not waiting for a reply.
+  // What the reader sends by itself (active and trigger mode), onto the pty
+  // and every TCP connection that is not waiting for a reply.
   void send_autonomous(std::uint64_t now);
 
   ReaderModel& model_;
