@@ -1,5 +1,7 @@
 #include "tools/gateway/config_parse.h"
 
+#include <arpa/inet.h>
+
 #include <toml++/toml.h>
 #include <cerrno>
 #include <charconv>
