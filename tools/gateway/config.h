@@ -62,6 +62,14 @@ struct PresenceConfig {
   bool operator==(const PresenceConfig&) const = default;
 };
 
+// The reader's LLRP face, for standard RFID middleware: off unless the
+// reader's entry gives a port.
+struct LlrpConfig {
+  int port = -1;                      // -1: no face; 0: any free port, which the log names
+  std::string address = "127.0.0.1";  // loopback unless opened up on purpose
+  bool operator==(const LlrpConfig&) const = default;
+};
+
 struct ReaderConfig {
   std::string name;
   LinkConfig link;
@@ -70,6 +78,7 @@ struct ReaderConfig {
   PollConfig poll;
   BufferConfig buffer;
   PresenceConfig presence;
+  LlrpConfig llrp;
   bool operator==(const ReaderConfig&) const = default;
 };
 
@@ -114,6 +123,9 @@ struct GatewayConfig {
   std::size_t table_capacity = 100000;
   Milliseconds stop_bound{5000};  // how long a stop may take to flush the outputs
   std::string usb_driver_dir;     // empty: the library's default folder
+  // Operations that change a tag for good; refused unless the file allows.
+  bool allow_lock = false;
+  bool allow_kill = false;
   ReconnectConfig reconnect;
   std::vector<ReaderConfig> readers;
   StdoutConfig stdout_output;

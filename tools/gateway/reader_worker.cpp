@@ -30,6 +30,8 @@ constexpr Milliseconds kSerialIdle{20};
 // TCP gives ResultNoData when the peer has closed; so many in a row end it.
 constexpr int kClosedAfterNoData = 3;
 constexpr unsigned char kTidBank = 2;
+// How often a resting poll looks whether its rest is over.
+constexpr Milliseconds kRestLook{50};
 // Bounds the TID cache: a field larger than this forgets and asks again.
 constexpr std::size_t kMaxCachedTids = 100000;
 
@@ -115,7 +117,13 @@ void ReaderWorker::run() {
     first = false;
     publish(ReaderState::kConnecting, "");
     std::string reason;
-    if (link_.open(&reason) != ResultOk) {
+    int opened = ResultOk;
+    {
+      const std::lock_guard<std::mutex> lock(link_mutex_);
+      opened = link_.open(&reason);
+      lent_address_ = *link_.address();
+    }
+    if (opened != ResultOk) {
       publish(ReaderState::kOffline, reason);
       if (!pause(backoff.next(unit(random)))) break;
       continue;
@@ -134,18 +142,34 @@ void ReaderWorker::run() {
         reason = buffer_loop();
         break;
     }
-    link_.close();
+    close_link();
     if (stopping()) break;
     publish(ReaderState::kOffline, reason);
     if (!pause(backoff.next(unit(random)))) break;
   }
-  link_.close();
+  close_link();
   publish(ReaderState::kOffline, kStoppedReason);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     finished_ = true;
   }
   wake_.notify_all();
+}
+
+void ReaderWorker::close_link() {
+  const std::lock_guard<std::mutex> lock(link_mutex_);
+  link_.close();
+}
+
+int ReaderWorker::on_link(const std::function<int(int port, unsigned char* address)>& call) {
+  const std::lock_guard<std::mutex> lock(link_mutex_);
+  if (!link_.is_open()) return ResultPortInvalid;
+  unsigned char address = lent_address_;
+  return call(link_.port(), &address);
+}
+
+void ReaderWorker::rest_until(std::chrono::steady_clock::time_point until) {
+  rest_until_ = until.time_since_epoch().count();
 }
 
 bool ReaderWorker::lost(int result, std::string* reason) {
@@ -218,6 +242,12 @@ std::string ReaderWorker::read_tid(const std::string& epc_hex) {
 std::string ReaderWorker::poll_loop() {
   std::string reason;
   while (!stopping()) {
+    const auto rest = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(rest_until_.load()));
+    if (std::chrono::steady_clock::now() < rest) {
+      if (!pause(kRestLook)) break;
+      continue;
+    }
     std::vector<TagRead> reads;
     const int result = inventory(&reads);
     if (result == ResultOk) {

@@ -6,7 +6,9 @@
 #define QUORLIN_TOOLS_GATEWAY_READER_WORKER_H_
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +54,15 @@ class ReaderWorker {
   // kept alive until the process exits.
   bool join_by(std::chrono::steady_clock::time_point deadline);
 
+  // Runs `call` on the open link beside the worker's own calls (the library
+  // hands a link over in turn), with the link's port index and a copy of
+  // the reader's address; ResultPortInvalid while the link is not open.
+  int on_link(const std::function<int(int port, unsigned char* address)>& call);
+  // The worker's own inventories rest until then: another client drives
+  // the reader, and its reads come to the sink its own way.
+  void rest_until(std::chrono::steady_clock::time_point until);
+  ReaderSink& sink() { return sink_; }
+
   const ReaderConfig& config() const { return config_; }
   int com_number() const { return com_; }
   const WorkerCounts& counts() const { return counts_; }
@@ -61,6 +72,7 @@ class ReaderWorker {
   void publish(ReaderState state, const std::string& reason,
                std::map<std::string, std::string> information = {});
   // The mode's loop on an open link; returns the reason the link was lost.
+  void close_link();
   std::string poll_loop();
   std::string active_loop();
   std::string buffer_loop();
@@ -82,6 +94,10 @@ class ReaderWorker {
   int failures_in_row_ = 0;
   std::unordered_map<std::string, std::string> tids_;  // EPC to TID, tried once each
   std::atomic<bool> stop_{false};
+  // Held while the link opens or closes, and by on_link's calls.
+  std::mutex link_mutex_;
+  unsigned char lent_address_ = 0xFF;
+  std::atomic<std::chrono::steady_clock::rep> rest_until_{0};
   bool finished_ = false;  // under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
