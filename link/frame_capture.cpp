@@ -34,7 +34,9 @@ struct Capture {
   std::vector<std::uint8_t> queue;
   // The writer's buffer, which only it touches.
   std::vector<std::uint8_t> spare;
+  // The interface of each port index's link, and how many were written.
   std::map<int, std::uint32_t> interface_of;
+  std::uint32_t interfaces = 0;
   std::map<int, LinkName> names;
   std::uint64_t dropped = 0;
   std::size_t limit = kCaptureQueueLimit;
@@ -116,7 +118,11 @@ void write_loop(Capture& c) {
 void name_link(int port_index, std::string name, std::string description) {
   Capture& c = capture();
   const std::lock_guard<std::mutex> lock(c.lock);
-  c.names[port_index] = {std::move(name), std::move(description)};
+  LinkName& named = c.names[port_index];
+  // Another link at the same index is another interface, from its next
+  // frame on.
+  if (named.name != name || named.description != description) c.interface_of.erase(port_index);
+  named = {std::move(name), std::move(description)};
 }
 
 void set_capture_queue_limit(std::size_t bytes) {
@@ -139,8 +145,7 @@ void capture_frame(int port_index, QuorlinTraceDirection direction, const std::u
     const LinkName name =
         named != c.names.end() ? named->second : LinkName{default_name(port_index), {}};
     append(c.queue, pcapng::interface_description(name.name, name.description));
-    seen =
-        c.interface_of.emplace(port_index, static_cast<std::uint32_t>(c.interface_of.size())).first;
+    seen = c.interface_of.emplace(port_index, c.interfaces++).first;
   }
   const std::string_view comment = comment_for(direction, masked);
   if (c.queue.size() + pcapng::enhanced_packet_size(length, comment.size()) > c.limit) {
@@ -169,6 +174,7 @@ int StartFrameCapture(const char* path) {
     c.file = file;
     c.queue = pcapng::section_header(kApplication);
     c.interface_of.clear();
+    c.interfaces = 0;
     c.dropped = 0;
     c.stopping = false;
     c.write_failed = false;
@@ -192,9 +198,9 @@ int StopFrameCapture(void) {
     const std::lock_guard<std::mutex> lock(c.lock);
     c.on.store(false);
     // The statistics need an interface to belong to.
-    if (c.interface_of.empty()) {
+    if (c.interfaces == 0) {
       append(c.queue, pcapng::interface_description("no link", {}));
-      c.interface_of.emplace(0, 0);
+      c.interfaces = 1;
     }
     append(c.queue, pcapng::interface_statistics(0, now, c.dropped));
     c.stopping = true;

@@ -76,6 +76,8 @@ TcpClaim claim_tcp_index(int port, const char* host, bool further) {
   }
   if (free_index == 0) return {0, ResultPortOpened};
   Module.tcp_peers.push_back({free_index, wanted, number, true});
+  // Named before the first frame, the open's probe, goes over it.
+  name_link(free_index, "tcp:" + wanted + ":" + std::to_string(port), {});
   return {free_index, ResultOk};
 }
 
@@ -107,10 +109,7 @@ void finish_tcp_claim(int index, platform::Socket socket, bool probed) {
     close_tcp_connection(index);
   }
   socket_of(index) = socket;
-  if (TcpPeer* peer = peer_of(index)) {
-    peer->opening = false;
-    name_link(index, "tcp:" + peer->host + ":" + std::to_string(peer->port), {});
-  }
+  if (TcpPeer* peer = peer_of(index)) peer->opening = false;
   if (probed) flag_of(index) = 1;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/fake/fake_platform.h"
 #include "tests/support/library_state.h"
 #include "tests/support/read_information.h"
+#include "tests/support/sim_peer.h"
 
 namespace quorlin {
 namespace {
@@ -96,6 +97,33 @@ TEST_F(FrameCapture, HoldsEveryFrameOfASessionWithTheLinksNamed) {
   EXPECT_EQ(capture.packets[1].comment, "");
   EXPECT_TRUE(capture.statistics.present);
   EXPECT_EQ(capture.statistics.dropped, 0u);
+}
+
+// A TCP link is named before its open's probe goes over it, and another
+// link at the same index later, to another host, is another interface.
+TEST_F(FrameCapture, ATcpOpensProbeIsOnItsNamedLinkAndAnotherLinkAtTheIndexIsAnother) {
+  test::SimPeer reader;
+  for (const char* ip : {"127.0.0.1", "127.0.0.2"})
+    fake::tcp_endpoint(ip, 6001).link.set_peer(&reader);
+  ASSERT_EQ(StartFrameCapture(path_.c_str()), ResultOk);
+  for (const char* ip : {"127.0.0.1", "127.0.0.2", "127.0.0.1"}) {
+    unsigned char address = 0xFF;
+    int index = 0;
+    ASSERT_EQ(OpenNetPort(6001, ip, &address, &index), ResultOk) << ip;
+    ASSERT_EQ(index, 6001);
+    ASSERT_EQ(CloseNetPort(index), ResultOk);
+  }
+  ASSERT_EQ(StopFrameCapture(), ResultOk);
+  const pcapng::Capture capture = read_back();
+  EXPECT_EQ(capture.error, "");
+  ASSERT_EQ(capture.interfaces.size(), 3u);
+  EXPECT_EQ(capture.interfaces[0].name, "tcp:127.0.0.1:6001");
+  EXPECT_EQ(capture.interfaces[1].name, "tcp:127.0.0.2:6001");
+  EXPECT_EQ(capture.interfaces[2].name, "tcp:127.0.0.1:6001");
+  ASSERT_EQ(capture.packets.size(), 6u) << "each open's probe and its reply";
+  for (std::size_t i = 0; i < capture.packets.size(); ++i) {
+    EXPECT_EQ(capture.packets[i].interface, i / 2) << i;
+  }
 }
 
 TEST_F(FrameCapture, HoldsNoPasswordOfLockKillOrPrivacy) {
