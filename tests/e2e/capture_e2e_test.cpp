@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include <sstream>
@@ -212,6 +213,168 @@ std::string session(int tcp_port) {
   hex(version, 2);
   (void)CloseNetPort(index);
   return out.str();
+}
+
+// A session of every family's data fields, captured.
+void fields_session(int tcp_port) {
+  unsigned char address = 0xFF;
+  int index = 0;
+  ASSERT_EQ(OpenNetPort(tcp_port, "127.0.0.1", &address, &index), ResultOk);
+  unsigned char none[2] = {};
+  std::vector<unsigned char> records(6000);
+  unsigned char first = 0;
+  int bytes = 0;
+  int tags = 0;
+  EXPECT_EQ(Inventory_G2(&address, 0x04, 0x00, 0, none, 0, none, 0, 0, 0, 0, 0, 0, 0, 0,
+                         records.data(), &first, &bytes, &tags, index),
+            0x01);
+  unsigned char epc[12] = {0xE2, 0x00, 0x34, 0x12, 0x01, 0x3C, 0, 0, 0, 0, 0x10, 0x01};
+  unsigned char password[4] = {};
+  unsigned char words[4] = {0xCA, 0xFE, 0xBE, 0xEF};
+  unsigned char data[250] = {};
+  int tag_error = 0;
+  EXPECT_EQ(
+      WriteData_G2(&address, epc, 2, 6, 3, 1, words, password, 0, none, 0, none, &tag_error, index),
+      ResultOk);
+  EXPECT_EQ(
+      ReadData_G2(&address, epc, 6, 3, 0, 3, password, 0, none, 0, none, data, &tag_error, index),
+      ResultOk);
+  unsigned char guarded[12] = {0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03};
+  unsigned char wrong[4] = {0x12, 0x34, 0x56, 0x79};
+  EXPECT_NE(WriteData_G2(&address, guarded, 1, 6, 3, 0, words, wrong, 0, none, 0, none, &tag_error,
+                         index),
+            ResultOk);
+  unsigned char compare[8] = {};
+  unsigned char uids[250] = {};
+  int found = 0;
+  EXPECT_EQ(InventoryMultiple_6B(&address, 0, 0, 0x00, compare, &first, uids, &found, index),
+            ResultOk);
+  unsigned char uid[8] = {0xE0, 0x04, 0x01, 0, 0, 0, 0, 0x01};
+  unsigned char written = 0;
+  EXPECT_EQ(WriteData_6B(&address, uid, 40, words, 2, &written, &tag_error, index), ResultOk);
+  EXPECT_EQ(ReadData_6B(&address, uid, 8, 4, data, &tag_error, index), ResultOk);
+  EXPECT_EQ(SetRfPower(&address, 27, index), ResultOk);
+  EXPECT_EQ(SetInventoryScanTime(&address, 12, index), ResultOk);
+  unsigned char info[12] = {};
+  EXPECT_EQ(
+      GetReaderInformation(&address, &info[0], &info[2], &info[3], &info[4], &info[5], &info[6],
+                           &info[7], &info[8], &info[9], &info[10], &info[11], index),
+      ResultOk);
+  (void)CloseNetPort(index);
+}
+
+// A field's values in one packet as tshark prints them: bytes as lower-case
+// hex, numbers (decimal here, whatever their base there) joined by ",".
+using FieldValues = std::vector<std::vector<std::string>>;  // [packet][field]
+
+// quorlin decode's fields of each packet, under the keys given per field.
+FieldValues decoded_fields(const std::string& capture,
+                           const std::vector<std::vector<std::string>>& keys) {
+  const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, {"--json", "decode", capture});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  FieldValues out;
+  for (const std::string& line : lines_of(ran.out)) {
+    const nlohmann::json packet = nlohmann::json::parse(line);
+    std::vector<std::string> row;
+    for (const std::vector<std::string>& field : keys) {
+      std::string values;
+      const auto add = [&values](const nlohmann::json& v) {
+        std::string text =
+            v.is_number() ? std::to_string(v.get<long long>()) : v.get<std::string>();
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        values += (values.empty() ? "" : ",") + text;
+      };
+      for (const nlohmann::json& frame : packet["frames"]) {
+        for (const std::string& key : field) {
+          if (!frame.contains(key)) continue;
+          if (frame[key].is_array()) {
+            for (const auto& v : frame[key]) add(v);
+          } else {
+            add(frame[key]);
+          }
+        }
+      }
+      row.push_back(values);
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+// tshark's values of these fields, numbers in decimal.
+FieldValues dissected_fields(const std::string& capture, const std::vector<std::string>& fields) {
+  FieldValues out;
+  for (const std::string& line : tshark_fields(capture, "", fields)) {
+    std::vector<std::string> row;
+    std::istringstream columns(line + ";");
+    for (std::string column; std::getline(columns, column, ';');) {
+      std::string values;
+      std::istringstream items(column);
+      for (std::string item; std::getline(items, item, ',');) {
+        if (item.rfind("0x", 0) == 0) item = std::to_string(std::stoll(item, nullptr, 16));
+        values += (values.empty() ? "" : ",") + item;
+      }
+      row.push_back(values);
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST_F(Capture, EveryFamilysFieldsReadTheSameInTheDissectorAndInDecode) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0"}));
+  ASSERT_EQ(StartFrameCapture(path_.c_str()), ResultOk);
+  fields_session(sim.tcp_port());
+  ASSERT_EQ(StopFrameCapture(), ResultOk);
+  // Each dissector field and the decode keys that hold it.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> fields = {
+      {"quorlin.epc", {"epc", "epcs"}},
+      {"quorlin.enum", {"enum"}},
+      {"quorlin.bank", {"bank"}},
+      {"quorlin.word_address", {"word_address"}},
+      {"quorlin.words", {"words"}},
+      {"quorlin.memory", {"memory"}},
+      {"quorlin.password", {"password"}},
+      {"quorlin.uid", {"uid", "uids"}},
+      {"quorlin.byte_address", {"byte_address"}},
+      {"quorlin.byte_count", {"byte_count"}},
+      {"quorlin.condition", {"condition"}},
+      {"quorlin.info.power", {"info.power"}},
+      {"quorlin.info.scan_time", {"info.scan_time"}},
+      {"quorlin.info.type", {"info.type"}},
+      {"quorlin.tags", {"tags"}},
+      {"quorlin.tag_error", {"tag_error"}},
+  };
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> keys;
+  for (const auto& [name, decode_keys] : fields) {
+    names.push_back(name);
+    keys.push_back(decode_keys);
+  }
+  const FieldValues dissected = dissected_fields(path_, names);
+  ASSERT_EQ(dissected.size(), 22u) << "the open and ten calls, each a request and its reply";
+  EXPECT_EQ(decoded_fields(path_, keys), dissected);
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    SCOPED_TRACE(names[f]);
+    EXPECT_TRUE(std::any_of(dissected.begin(), dissected.end(),
+                            [f](const std::vector<std::string>& row) { return !row[f].empty(); }))
+        << "the session shows the field";
+  }
+  // What the session wrote and read, as the dissector shows it.
+  const auto shows = [&dissected, &names](const std::string& name, const std::string& value) {
+    const std::size_t f =
+        static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    return std::any_of(dissected.begin(), dissected.end(),
+                       [&](const std::vector<std::string>& row) { return row[f] == value; });
+  };
+  EXPECT_TRUE(shows("quorlin.uid", "e004010000000001,e004010000000002,e004020000000003"))
+      << "the group select's UIDs";
+  EXPECT_TRUE(shows("quorlin.memory", "0000cafebeef")) << "the Gen2 read of what was written";
+  EXPECT_TRUE(shows("quorlin.memory", "10111213")) << "the 6B read";
+  EXPECT_TRUE(shows("quorlin.info.power", "27")) << "the power setting";
+  EXPECT_TRUE(shows("quorlin.tag_error", "4")) << "memory locked";
 }
 
 // What stood at the path is replaced, never written through: a link to

@@ -8,6 +8,7 @@
 #include "frame/crc16.h"
 #include "frame/layout.h"
 #include "frame/pcapng.h"
+#include "tools/cli/frame_fields.h"
 #include "tools/cli/frame_names.h"
 #include "tools/cli/output.h"
 #include "tools/common/hex.h"
@@ -18,9 +19,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::uint8_t kActiveCommand = 0xEE;
-constexpr std::uint8_t kTagErrorStatus = 0xFC;
-// Inventory Status values 1 to 4 carry records.
-constexpr std::uint8_t kLastRecordStatus = 4;
 constexpr std::size_t kShortestFrame = 5;
 constexpr std::size_t kShortestReply = 6;
 
@@ -32,52 +30,6 @@ std::string code_text(std::uint8_t code) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", code);
   return text;
-}
-
-// An inventory's records: the antenna, the count, each EPC behind its
-// length byte, as far as the data go.
-void inventory_fields(Bytes data, nlohmann::json& out) {
-  if (data.size() < 2) return;
-  out["antenna"] = data[0];
-  nlohmann::json epcs = nlohmann::json::array();
-  std::size_t at = 2;
-  for (unsigned i = 0; i < data[1] && at < data.size(); ++i) {
-    const std::size_t length = data[at];
-    if (length > data.size() - at - 1) break;
-    epcs.push_back(hex_of(data.subspan(at + 1, length)));
-    at += 1 + length;
-  }
-  out["epcs"] = epcs;
-}
-
-void reply_fields(std::uint8_t command, std::uint8_t status, Bytes data, nlohmann::json& out) {
-  if (status == kTagErrorStatus && !data.empty()) {
-    out["tag_error"] = data[0];
-    return;
-  }
-  if (status > kLastRecordStatus) return;
-  switch (command) {
-    case 0x00:
-    case 0x01:
-    case 0x18:
-      inventory_fields(data, out);
-      break;
-    case 0x02:
-    case 0x15:
-      out["memory"] = hex_of(data);
-      break;
-    case 0x21:
-      if (data.size() >= 9) {
-        out["version"] = hex_of(data.first(2));
-        out["reader_type"] = data[2];
-        out["power"] = data[6];
-        out["scan_time"] = data[7];
-        out["antenna"] = data[8];
-      }
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace
@@ -122,7 +74,9 @@ DecodedPacket decode_packet(Bytes bytes, bool request) {
     }
     const Bytes data = frame.subspan(data_from, size - frame::kCrcSize - data_from);
     fields["data"] = hex_of(data);
-    if (!request && size >= kShortestReply && !active) {
+    if (request) {
+      request_fields(command, data, fields);
+    } else if (size >= kShortestReply && !active) {
       reply_fields(command, frame[frame::kStatus], data, fields);
     }
     const bool crc_ok = crc16(frame.data(), frame.size()) == 0;

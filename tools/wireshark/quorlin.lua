@@ -8,7 +8,7 @@
 -- tshark -X lua_script:tools/wireshark/quorlin.lua -r capture.pcapng
 --
 -- Filters: quorlin.cmd == 0x01, quorlin.status != 0, quorlin.crc.bad,
--- quorlin.epc, quorlin.active.
+-- quorlin.epc, quorlin.uid, quorlin.active.
 
 local quorlin = Proto("quorlin", "Quorlin reader protocol")
 
@@ -91,7 +91,7 @@ local f = {
   epc = ProtoField.bytes("quorlin.epc", "EPC"),
   epc_length = ProtoField.uint8("quorlin.epc_length", "EPC length (bytes)", base.DEC),
   bank = ProtoField.uint8("quorlin.bank", "Bank", base.DEC, banks),
-  word_address = ProtoField.uint16("quorlin.address", "Word address", base.HEX),
+  word_address = ProtoField.uint16("quorlin.word_address", "Word address", base.HEX),
   word_count = ProtoField.uint8("quorlin.words", "Word count", base.DEC),
   words = ProtoField.bytes("quorlin.memory", "Memory"),
   password = ProtoField.bytes("quorlin.password", "Password"),
@@ -110,6 +110,16 @@ local f = {
   sequence = ProtoField.uint16("quorlin.active.sequence", "Sequence", base.DEC),
   active = ProtoField.bool("quorlin.active", "Active-mode frame"),
   partial = ProtoField.bytes("quorlin.partial", "Incomplete frame"),
+  uid = ProtoField.bytes("quorlin.uid", "UID (ISO 18000-6B)"),
+  byte_address = ProtoField.uint8("quorlin.byte_address", "Byte address", base.HEX),
+  byte_count = ProtoField.uint8("quorlin.byte_count", "Byte count", base.DEC),
+  condition = ProtoField.uint8("quorlin.condition", "Select condition", base.HEX),
+  byte_mask = ProtoField.uint8("quorlin.byte_mask", "Byte mask", base.HEX),
+  compare = ProtoField.bytes("quorlin.compare", "Compare data"),
+  first_byte = ProtoField.uint8("quorlin.first_byte", "First data byte", base.HEX),
+  tag_data = ProtoField.bytes("quorlin.tag_data", "Tag data"),
+  new_address = ProtoField.uint8("quorlin.new_address", "New address", base.HEX),
+  baud = ProtoField.uint8("quorlin.baud", "Baud rate code", base.DEC),
 }
 quorlin.fields = f
 
@@ -191,6 +201,11 @@ local function password_request(c, before)
   c.rest(f.data)
 end
 
+local function uid_request(c)
+  c.add(f.byte_address, 1)
+  c.add(f.uid, 8)
+end
+
 local request_decoders = {
   [0x02] = function(c) memory_request(c, 1, false) end,
   [0x15] = function(c) memory_request(c, 2, false) end,
@@ -214,6 +229,25 @@ local request_decoders = {
   [0x11] = function(c) password_request(c, 0) end,
   [0x12] = function(c) password_request(c, 2) end,
   [0x4B] = function(c) c.add(f.password, 2) c.add(f.serial, 4) c.rest(f.data) end,
+  -- ISO 18000-6B: the group select, and the commands on one tag's memory
+  -- (the byte address, then the UID).
+  [0x51] = function(c)
+    c.add(f.condition, 1)
+    c.add(f.byte_address, 1)
+    c.add(f.byte_mask, 1)
+    c.add(f.compare, 8)
+    c.rest(f.data)
+  end,
+  [0x52] = function(c) uid_request(c) c.add(f.byte_count, 1) c.rest(f.data) end,
+  [0x53] = function(c) uid_request(c) c.rest(f.words) end,
+  [0x54] = function(c) uid_request(c) c.rest(f.data) end,
+  [0x55] = function(c) uid_request(c) c.rest(f.data) end,
+  -- The settings of one value each.
+  [0x22] = function(c) c.add(f.max_freq, 1) c.add(f.min_freq, 1) c.rest(f.data) end,
+  [0x24] = function(c) c.add(f.new_address, 1) c.rest(f.data) end,
+  [0x25] = function(c) c.add(f.scan_time, 1) c.rest(f.data) end,
+  [0x28] = function(c) c.add(f.baud, 1) c.rest(f.data) end,
+  [0x2F] = function(c) c.add(f.power, 1) c.rest(f.data) end,
 }
 
 -- Inventory records: the antenna, the count, then each EPC behind its
@@ -257,6 +291,16 @@ local reply_decoders = {
     c.rest(f.setting)
   end,
   [0x36] = function(c) c.rest(f.setting) end,
+  [0x50] = function(c) c.add(f.first_byte, 1) c.rest(f.tag_data) end,
+  [0x51] = function(c)
+    c.add(f.first_byte, 1)
+    local counted = c.add(f.tag_count, 1)
+    for _ = 1, counted and counted:uint() or 0 do
+      if c.add(f.uid, 8) == nil then break end
+    end
+    c.rest(f.data)
+  end,
+  [0x52] = function(c) c.rest(f.words) end,
   [0x4C] = function(c) c.rest(f.serial) end,
 }
 
