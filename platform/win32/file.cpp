@@ -4,21 +4,47 @@
 // sddl.h needs windows.h first.
 #include <sddl.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace quorlin::platform {
 namespace {
 
-// Protected (no inherited entries), full access for the owner only.
-constexpr char kOwnerOnly[] = "D:P(A;;FA;;;OW)";
+// Protected (no inherited entries), full access for the owner only: the
+// user that creates the file, or OWNER RIGHTS when the process's user
+// cannot be read.
+constexpr char kOwnerOnlyPrefix[] = "D:P(A;;FA;;;";
+constexpr char kOwnerOnlySuffix[] = ")";
+constexpr char kOwnerRights[] = "OW";
 // FILETIME counts 100-ns steps from 1601; these are the steps to 1970.
 constexpr std::uint64_t kFileTimeTo1970 = 116444736000000000ull;
+
+// The string form of the process's user's SID, or OWNER RIGHTS.
+std::string owner_sid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return kOwnerRights;
+  std::string text = kOwnerRights;
+  DWORD size = 0;
+  (void)GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> user(size);
+  char* sid = nullptr;
+  if (size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+      ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return text;
+}
 
 }  // namespace
 
 File file_create_private(const std::string& path) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kOwnerOnly, SDDL_REVISION_1,
+  const std::string owner_only = kOwnerOnlyPrefix + owner_sid() + kOwnerOnlySuffix;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(owner_only.c_str(), SDDL_REVISION_1,
                                                             &descriptor, nullptr)) {
     return kInvalidFile;
   }
