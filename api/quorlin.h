@@ -762,9 +762,10 @@ enum QuorlinTraceDirection {
 typedef void (*QuorlinFrameTrace)(void* context, int PortIndex, int direction,
                                   const unsigned char* bytes, int length);
 
-/* Reports every frame sent and every reply gathered to callback, with
- * context, on the calling thread inside the call that sends or receives;
- * a null callback turns the trace off, as it is at load. The callback must
+/* Reports every frame sent and every reply gathered (and the bytes each
+ * ReadActiveModeData reads, as received) to callback, with context, on the
+ * calling thread inside the call that sends or receives; a null callback
+ * turns the trace off, as it is at load. The callback must
  * not call into the library, FrameTraceMasked excepted; calls from several
  * threads reach it one at a time. The secrets of the library's commands
  * (access and kill passwords, words written to or read from the reserved
@@ -789,9 +790,10 @@ QUORLIN_API int FrameTraceMasked(void);
  * owner only; whatever was at path is removed first, never written
  * through), secrets masked as in the trace: one interface per link
  * (link type 147, user 0, for tools/wireshark/quorlin.lua), one packet per
- * frame with its direction and a microsecond timestamp, a comment on
- * receives that gave up. Frames are queued and a writer thread puts them on
- * disk; what the queue cannot hold is counted in the file's last block.
+ * frame with its direction and a microsecond timestamp (and one per
+ * ReadActiveModeData read), a comment on receives that gave up. Frames are
+ * queued and a writer thread puts them on disk; what the queue cannot hold
+ * is counted in the file's last block.
  * ResultOk; ResultParameterError when a capture is already running;
  * ResultPortInvalid when the file cannot be created. */
 QUORLIN_API int StartFrameCapture(const char* path);

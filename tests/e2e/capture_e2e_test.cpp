@@ -377,6 +377,51 @@ TEST_F(Capture, EveryFamilysFieldsReadTheSameInTheDissectorAndInDecode) {
   EXPECT_TRUE(shows("quorlin.tag_error", "4")) << "memory locked";
 }
 
+// A reader in active mode: what ReadActiveModeData reads is captured as
+// received, and the dissector shows each tag report with its EPC.
+TEST_F(Capture, TheFramesOfActiveModeAreCapturedAndDecoded) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "2"}));
+  const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
+  const Ran listen = quorlin::test::run_program(
+      QUORLIN_CLI_PATH,
+      {"--tcp", tcp, "--capture", path_, "listen", "--start", "--stop", "--count", "4"}, 30000);
+  ASSERT_EQ(listen.exit_code, 0) << listen.err;
+  const std::vector<std::string> active =
+      tshark_fields(path_, "quorlin.active == 1", {"quorlin.request", "quorlin.epc"});
+  ASSERT_GE(active.size(), 1u) << "the reports in at least one packet";
+  std::size_t reports = 0;
+  for (const std::string& line : active) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.rfind("0", 0), 0u) << "received";
+    EXPECT_NE(line.find("300000000000000000000001"), std::string::npos);
+    reports += static_cast<std::size_t>(std::count(line.begin(), line.end(), ',') + 1) / 2;
+  }
+  EXPECT_GE(reports, 2u);
+  EXPECT_TRUE(tshark_fields(path_, "_ws.malformed", {"frame.number"}).empty());
+  EXPECT_EQ(decoded_summaries(path_), tshark_fields(path_, "", {"_ws.col.Info"}));
+
+  // Replayed to a reader with no tags, the same reports come, in the same
+  // order (each line after its time of day).
+  SimProcess replay;
+  ASSERT_TRUE(replay.start({"--tcp", "0", "--tags", "0", "--replay", path_}));
+  const Ran again =
+      quorlin::test::run_program(QUORLIN_CLI_PATH,
+                                 {"--tcp", "127.0.0.1:" + std::to_string(replay.tcp_port()),
+                                  "listen", "--start", "--stop", "--count", "4"},
+                                 30000);
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  const auto without_times = [](const std::string& out) {
+    std::vector<std::string> lines = lines_of(out);
+    for (std::string& line : lines) {
+      if (line.size() > 12 && line[2] == ':' && line[8] == '.') line = line.substr(12);
+    }
+    return lines;
+  };
+  EXPECT_EQ(without_times(again.out), without_times(listen.out));
+  EXPECT_NE(listen.out.find("EPC 300000000000000000000002"), std::string::npos) << listen.out;
+}
+
 // What stood at the path is replaced, never written through: a link to
 // another file leaves that file as it was, and a file that was readable by
 // others gives way to an owner-only one.

@@ -78,6 +78,41 @@ TEST(Replay, AMaskedRequestMatchesWhateverItsSecretsWere) {
   EXPECT_FALSE(replay.answer(other));
 }
 
+// A reader put into active mode: the frames it sent by itself until the
+// next request follow the reply, each after the time recorded since the
+// one before.
+TEST(Replay, WhatTheReaderSentByItselfFollowsTheReply) {
+  const Buffer start = test::request(0x00, 0x35, {0x01});
+  const Buffer stop = test::request(0x00, 0x35, {0x00});
+  const Buffer done = test::reply(0x00, 0x35, 0x00, {});
+  const Buffer report = test::reply(0x00, 0xEE, 0x00, {0x00, 0x01, 0x01, 0x02, 0xE2, 0x00});
+  Buffer file;
+  put(file, pcapng::section_header("test"));
+  put(file, pcapng::interface_description("tcp:127.0.0.1:6000", ""));
+  put(file, pcapng::interface_description("COM3", ""));
+  put(file, pcapng::enhanced_packet(0, 1'000'000, start, true, ""));
+  put(file, pcapng::enhanced_packet(0, 1'002'000, done, false, ""));
+  put(file, pcapng::enhanced_packet(1, 1'100'000, kInfoA, false, ""));  // another link's
+  put(file, pcapng::enhanced_packet(0, 1'302'000, report, false, ""));
+  put(file, pcapng::enhanced_packet(0, 1'402'000, report, false, ""));
+  put(file, pcapng::enhanced_packet(0, 1'500'000, stop, true, ""));
+  put(file, pcapng::enhanced_packet(0, 1'501'000, done, false, ""));
+  Replay replay;
+  std::string error;
+  ASSERT_TRUE(replay.load(file, false, &error)) << error;
+  const auto started = replay.answer(start);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->size(), 3u);
+  EXPECT_EQ((*started)[0].bytes, done);
+  EXPECT_EQ((*started)[0].delay_ms, 2u);
+  EXPECT_EQ((*started)[1].bytes, report);
+  EXPECT_EQ((*started)[1].delay_ms, 300u);
+  EXPECT_EQ((*started)[2].delay_ms, 100u);
+  const auto stopped = replay.answer(stop);
+  ASSERT_TRUE(stopped && stopped->size() == 1);
+  EXPECT_EQ((*stopped)[0].bytes, done);
+}
+
 TEST(Replay, RefusesWhatIsNotACapture) {
   Replay replay;
   std::string error;

@@ -30,16 +30,20 @@ bool Replay::load(const std::vector<std::uint8_t>& file, bool fast, std::string*
     Exchange exchange{Bytes(p.frame.begin(), p.frame.end()),
                       p.comment.find(kMaskedComment) != std::string::npos,
                       {}};
+    // Its reply, and what the reader sent by itself until the next request
+    // (a reader in active mode), each after the time recorded since the one
+    // before.
+    std::uint64_t since = p.time_us;
     for (std::size_t j = i + 1; j < capture.packets.size(); ++j) {
       const pcapng::Packet& r = capture.packets[j];
       if (r.interface != p.interface) continue;
       if (r.outbound) break;
-      const std::uint64_t delay_us = r.time_us > p.time_us ? r.time_us - p.time_us : 0;
+      const std::uint64_t delay_us = r.time_us > since ? r.time_us - since : 0;
       if (!r.frame.empty()) {
         exchange.reply.push_back({fast ? 0u : static_cast<std::uint32_t>(delay_us / kUsPerMs),
                                   Bytes(r.frame.begin(), r.frame.end())});
+        since = r.time_us;
       }
-      break;
     }
     exchanges_.push_back(std::move(exchange));
   }
