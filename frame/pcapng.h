@@ -226,7 +226,7 @@ struct Interface {
 };
 
 struct Packet {
-  std::uint32_t interface;
+  std::uint32_t interface;  // its index in Capture::interfaces
   std::uint64_t time_us;
   Bytes frame;
   bool outbound;
@@ -257,6 +257,9 @@ inline Capture read_capture(Bytes bytes) {
   Capture capture;
   std::size_t at = 0;
   bool first = true;
+  // A section numbers its interfaces from 0; they follow those of the
+  // sections before it (captures written end to end) in interfaces.
+  std::size_t section_interfaces = 0;
   while (at < bytes.size()) {
     const std::size_t left = bytes.size() - at;
     if (left < kBlockOverhead) {
@@ -293,6 +296,7 @@ inline Capture read_capture(Bytes bytes) {
         capture.error = "pcapng version " + std::to_string(le16(body.data() + 4)) + " not read";
         break;
       }
+      section_interfaces = capture.interfaces.size();
     } else if (type == kInterfaceDescription) {
       if (body.size() < kInterfaceBodySize) {
         capture.error = "short interface block at byte " + std::to_string(at);
@@ -311,8 +315,8 @@ inline Capture read_capture(Bytes bytes) {
         capture.error = "packet at byte " + std::to_string(at) + " claims more than it holds";
         break;
       }
-      const std::uint32_t interface = le32(body.data());
-      if (interface >= capture.interfaces.size()) {
+      const std::uint32_t number = le32(body.data());
+      if (number >= capture.interfaces.size() - section_interfaces) {
         capture.error = "packet at byte " + std::to_string(at) + " names no interface";
         break;
       }
@@ -322,7 +326,7 @@ inline Capture read_capture(Bytes bytes) {
         if (o.code == kEpbFlags && o.value.size() == 4) flags = le32(o.value.data());
       }
       capture.packets.push_back(
-          {interface,
+          {static_cast<std::uint32_t>(section_interfaces + number),
            (static_cast<std::uint64_t>(le32(body.data() + 4)) << 32) | le32(body.data() + 8),
            body.subspan(kPacketBodySize, captured), (flags & kDirectionMask) == kOutbound,
            text_option(options, kOptComment)});

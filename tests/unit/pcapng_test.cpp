@@ -102,6 +102,28 @@ TEST(Pcapng, ReadsBackWhatWasWritten) {
   EXPECT_EQ(capture.statistics.dropped, 3u);
 }
 
+// Two captures written end to end: each section numbers its own interfaces,
+// so the second's packets name the second's links, and a packet may not
+// name an interface of a section before its own.
+TEST(Pcapng, CapturesEndToEndKeepEachSectionsInterfaces) {
+  Buffer bytes = sample_capture();
+  put(bytes, section_header("Quorlin"));
+  put(bytes, interface_description("usb:0", ""));
+  put(bytes, enhanced_packet(0, 2'000'000'000, kRequest, true, ""));
+  const Capture capture = read_capture(bytes);
+  EXPECT_EQ(capture.error, "");
+  ASSERT_EQ(capture.interfaces.size(), 3u);
+  ASSERT_EQ(capture.packets.size(), 4u);
+  EXPECT_EQ(capture.packets[3].interface, 2u);
+  EXPECT_EQ(capture.interfaces[capture.packets[3].interface].name, "usb:0");
+  EXPECT_EQ(capture.statistics.dropped, 3u);
+
+  put(bytes, enhanced_packet(1, 2'000'000'001, kRequest, true, ""));
+  const Capture beyond = read_capture(bytes);
+  EXPECT_EQ(beyond.packets.size(), 4u);
+  EXPECT_NE(beyond.error.find("names no interface"), std::string::npos) << beyond.error;
+}
+
 // Cut anywhere, the capture gives every whole block before the cut, and
 // says it was cut unless the cut falls between blocks.
 TEST(Pcapng, ACaptureCutShortIsReadUpToItsLastWholeBlock) {
