@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -427,9 +428,16 @@ TEST_F(GatewayE2E, TheCaptureFileHoldsTheReadersFramesAndAReloadMovesIt) {
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "owner-only";
     const std::vector<json> packets = decoded(path);
     ASSERT_GT(packets.size(), 4u);
-    // The open's probe first, then inventories, answered with the tag.
-    EXPECT_EQ(packets[0]["frames"][0]["command"], 0x21);
-    EXPECT_TRUE(packets[0]["sent"].get<bool>());
+    // The open's probe (first in the first file; the reader's old worker
+    // may still inventory into the second before its reopen), then
+    // inventories, answered with the tag.
+    if (path == first) {
+      EXPECT_EQ(packets[0]["frames"][0]["command"], 0x21);
+      EXPECT_TRUE(packets[0]["sent"].get<bool>());
+    }
+    EXPECT_TRUE(std::any_of(packets.begin(), packets.end(), [](const json& p) {
+      return p["sent"].get<bool>() && p["frames"][0]["command"] == 0x21;
+    })) << "the reader's open";
     std::size_t inventories = 0;
     bool tag_seen = false;
     for (const json& p : packets) {
