@@ -48,7 +48,8 @@ TEST_P(ReplayedCapture, GivesWhatItGaveWhenRecorded) {
   std::ifstream in(kCaptures / (GetParam() + ".json"));
   ASSERT_TRUE(in) << "every capture needs its NAME.json";
   const nlohmann::json expected = nlohmann::json::parse(in);
-  SCOPED_TRACE(expected.value("about", ""));
+  const auto& about = expected.at("about");
+  SCOPED_TRACE(about.is_string() ? about.get_ref<const std::string&>() : std::string());
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "0", "--replay", capture.string()}));
   std::vector<std::string> args = {"--tcp", "127.0.0.1:" + std::to_string(sim.tcp_port())};
