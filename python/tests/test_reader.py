@@ -57,7 +57,7 @@ def test_a_tag_error_carries_its_code_and_text(reader):
 def test_selecting_by_mask(reader):
     # The guarded tag's EPC starts with 0x30 at bit 0x20 of the EPC bank.
     assert reader.read(mask=("epc", 0x20, 8, b"\x30"), bank="tid", words=4)[6:] == b"\x71\x03"
-    with pytest.raises(ValueError, match="at most 125 words"):
+    with pytest.raises(ValueError, match="words wants 1 to 125, got 126"):
         reader.read(FIRST_EPC, "user", 0, 126)
 
 

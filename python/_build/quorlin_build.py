@@ -1,0 +1,170 @@
+"""The package's build backend (PEP 517 and PEP 660), standard library only,
+so that `pip install --no-index ./python` works in a plain venv.
+
+A wheel can carry the native library for its platform:
+    pip wheel --no-index --config-settings native-library=PATH ./python
+(or QUORLIN_WHEEL_LIBRARY=PATH); it lands beside the package in
+quorlin/_lib/, and the wheel is tagged for this platform (or for
+--config-settings platform-tag=TAG, when the library was cross-built)."""
+from __future__ import annotations
+
+import base64
+import hashlib
+import io
+import os
+import re
+import sysconfig
+import tarfile
+import time
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+PACKAGE = "quorlin"
+SUMMARY = "Python bindings of the Quorlin UHF RFID reader driver library"
+REQUIRES_PYTHON = ">=3.9"
+LICENSE = "MIT"
+# Where the package looks for a library that a wheel carries.
+BUNDLED_DIR = "_lib"
+# Files of a wheel or an sdist get this time: builds repeat byte for byte.
+FIXED_TIME = (2020, 1, 1, 0, 0, 0)
+
+
+def _version() -> str:
+    text = (ROOT / PACKAGE / "_exports.py").read_text()
+    return re.search(r'^VERSION_TEXT = "([^"]+)"', text, re.M).group(1)
+
+
+def _soname_major() -> str:
+    return _version().split(".")[0]
+
+
+def _metadata() -> str:
+    readme = (ROOT / "README.md").read_text()
+    return (f"Metadata-Version: 2.1\nName: {PACKAGE}\nVersion: {_version()}\n"
+            f"Summary: {SUMMARY}\nLicense: {LICENSE}\nRequires-Python: {REQUIRES_PYTHON}\n"
+            f"Description-Content-Type: text/markdown\n\n{readme}")
+
+
+def _sources() -> list[Path]:
+    folder = ROOT / PACKAGE
+    return sorted(p for p in folder.iterdir() if p.is_file() and p.suffix in (".py", ".typed"))
+
+
+def _setting(config_settings: dict | None, key: str, variable: str) -> str | None:
+    value = (config_settings or {}).get(key) or os.environ.get(variable)
+    return str(value) if value else None
+
+
+def _native_library(config_settings: dict | None) -> tuple[str, bytes] | None:
+    path = _setting(config_settings, "native-library", "QUORLIN_WHEEL_LIBRARY")
+    if path is None:
+        return None
+    source = Path(path).resolve()
+    if not source.is_file():
+        raise FileNotFoundError(f"native-library: no file {source} (give an absolute path: pip "
+                                "runs the backend in the package folder)")
+    name = "Quorlin.dll" if source.suffix.lower() == ".dll" else f"libquorlin.so.{_soname_major()}"
+    return name, source.read_bytes()
+
+
+def _platform_tag(config_settings: dict | None, library: tuple[str, bytes]) -> str:
+    tag = _setting(config_settings, "platform-tag", "QUORLIN_WHEEL_PLATFORM")
+    if tag:
+        return tag
+    if library[0].endswith(".dll"):
+        return "win_amd64"
+    return sysconfig.get_platform().replace("-", "_").replace(".", "_")
+
+
+def _record_line(name: str, data: bytes) -> str:
+    digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+    return f"{name},sha256={digest},{len(data)}"
+
+
+class _Wheel:
+    def __init__(self, path: Path) -> None:
+        self.zip = zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED)
+        self.records: list[str] = []
+
+    def add(self, name: str, data: bytes, executable: bool = False) -> None:
+        info = zipfile.ZipInfo(name, FIXED_TIME)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = (0o755 if executable else 0o644) << 16
+        self.zip.writestr(info, data)
+        self.records.append(_record_line(name, data))
+
+    def close(self, dist_info: str) -> None:
+        record = f"{dist_info}/RECORD"
+        self.records.append(f"{record},,")
+        info = zipfile.ZipInfo(record, FIXED_TIME)
+        info.external_attr = 0o644 << 16
+        self.zip.writestr(info, "\n".join(self.records) + "\n")
+        self.zip.close()
+
+
+def _dist_info() -> str:
+    return f"{PACKAGE}-{_version()}.dist-info"
+
+
+def _build(wheel_directory: str, config_settings: dict | None, editable: bool) -> str:
+    library = None if editable else _native_library(config_settings)
+    tag = f"py3-none-{_platform_tag(config_settings, library)}" if library else "py3-none-any"
+    name = f"{PACKAGE}-{_version()}-{tag}.whl"
+    wheel = _Wheel(Path(wheel_directory) / name)
+    if editable:
+        # A path entry: the installed package is the source folder itself.
+        wheel.add(f"__editable__.{PACKAGE}.pth", f"{ROOT}\n".encode())
+    else:
+        for source in _sources():
+            wheel.add(f"{PACKAGE}/{source.name}", source.read_bytes())
+        if library:
+            wheel.add(f"{PACKAGE}/{BUNDLED_DIR}/{library[0]}", library[1], executable=True)
+    info = _dist_info()
+    wheel.add(f"{info}/METADATA", _metadata().encode())
+    wheel.add(f"{info}/WHEEL", (f"Wheel-Version: 1.0\nGenerator: quorlin_build\n"
+                                f"Root-Is-Purelib: {'false' if library else 'true'}\n"
+                                f"Tag: {tag}\n").encode())
+    wheel.close(info)
+    return name
+
+
+# ---- the hooks ---------------------------------------------------------------
+
+def get_requires_for_build_wheel(config_settings: dict | None = None) -> list[str]:
+    return []
+
+
+def get_requires_for_build_sdist(config_settings: dict | None = None) -> list[str]:
+    return []
+
+
+def get_requires_for_build_editable(config_settings: dict | None = None) -> list[str]:
+    return []
+
+
+def build_wheel(wheel_directory: str, config_settings: dict | None = None,
+                metadata_directory: str | None = None) -> str:
+    return _build(wheel_directory, config_settings, editable=False)
+
+
+def build_editable(wheel_directory: str, config_settings: dict | None = None,
+                   metadata_directory: str | None = None) -> str:
+    return _build(wheel_directory, config_settings, editable=True)
+
+
+def build_sdist(sdist_directory: str, config_settings: dict | None = None) -> str:
+    base = f"{PACKAGE}-{_version()}"
+    name = f"{base}.tar.gz"
+    files = [ROOT / "pyproject.toml", ROOT / "README.md", Path(__file__).resolve(), *_sources()]
+    with tarfile.open(Path(sdist_directory) / name, "w:gz", format=tarfile.PAX_FORMAT) as tar:
+        def add(arcname: str, data: bytes) -> None:
+            info = tarfile.TarInfo(f"{base}/{arcname}")
+            info.size = len(data)
+            info.mtime = int(time.mktime(FIXED_TIME + (0, 0, -1)))
+            info.mode = 0o644
+            tar.addfile(info, io.BytesIO(data))
+        for path in files:
+            add(path.relative_to(ROOT).as_posix(), path.read_bytes())
+        add("PKG-INFO", _metadata().encode())
+    return name
