@@ -46,8 +46,8 @@ def crc_ok(frame: bytes) -> bool:
 def split_frames(stream: bytes) -> tuple[list[Frame], bytes]:
     """The whole frames at the front of stream, and what is left to wait for.
 
-    Bytes that start no frame with a good CRC are passed over one at a time,
-    so a frame cut at its front costs only itself."""
+    Bytes that start no frame with a good CRC are passed over, so a frame
+    cut at either end, or a stray byte, costs only itself."""
     frames, at = [], 0
     while at < len(stream):
         length = stream[at]
@@ -56,7 +56,13 @@ def split_frames(stream: bytes) -> tuple[list[Frame], bytes]:
             continue
         end = at + length + 1
         if end > len(stream):
-            break
+            # A frame still coming, or a stray byte: a whole good frame
+            # behind it shows which.
+            later = _next_whole_frame(stream, at + 1)
+            if later is None:
+                break
+            at = later
+            continue
         candidate = stream[at:end]
         if crc_ok(candidate):
             frames.append(Frame(candidate))
@@ -64,3 +70,12 @@ def split_frames(stream: bytes) -> tuple[list[Frame], bytes]:
         else:
             at += 1
     return frames, stream[at:]
+
+
+def _next_whole_frame(stream: bytes, start: int) -> int | None:
+    """Where the first whole frame with a good CRC at or after start begins."""
+    for at in range(start, len(stream)):
+        end = at + stream[at] + 1
+        if stream[at] >= MIN_LEN and end <= len(stream) and crc_ok(stream[at:end]):
+            return at
+    return None

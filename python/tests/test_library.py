@@ -1,0 +1,71 @@
+"""Where the package finds the library, and what it says when it does not."""
+import os
+import shutil
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+
+def run(code, **environment):
+    """code in a fresh interpreter with this environment (QUORLIN_LIBRARY gone
+    unless given)."""
+    env = {k: v for k, v in os.environ.items() if k not in ("QUORLIN_LIBRARY", "LD_LIBRARY_PATH")}
+    env.update(environment)
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env,
+                          capture_output=True, text=True, timeout=60)
+
+
+def test_quorlin_library_names_the_file():
+    out = run("import quorlin; print(quorlin.native().path, quorlin.library_version())",
+              QUORLIN_LIBRARY=os.environ["QUORLIN_LIBRARY"])
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == [os.environ["QUORLIN_LIBRARY"], "0.1.0"] or \
+        out.stdout.split()[1] == __import__("quorlin").__version__
+
+
+def test_a_missing_quorlin_library_file_is_named():
+    out = run("import quorlin; quorlin.native()", QUORLIN_LIBRARY="/nonexistent/libquorlin.so.0")
+    assert "LibraryNotFoundError" in out.stderr
+    assert "QUORLIN_LIBRARY=/nonexistent/libquorlin.so.0 (no such file)" in out.stderr
+
+
+def test_not_found_says_where_it_looked_and_how_to_point_at_it(tmp_path):
+    out = run(f"""
+        import quorlin, quorlin._native as n
+        n.BUNDLED_DIR = n.Path({str(tmp_path)!r})
+        n._install_dirs = lambda: [n.Path({str(tmp_path / "usr-local-lib")!r})]
+        try:
+            n.ctypes.CDLL(n._file_name())
+            print("installed system-wide")
+        except OSError:
+            quorlin.native()
+        """)
+    if "installed system-wide" in out.stdout:
+        pytest.skip("a libquorlin is installed on this system")
+    message = out.stderr
+    assert f"{tmp_path}/libquorlin.so.0" in message
+    assert f"{tmp_path}/usr-local-lib/libquorlin.so.0" in message
+    assert "through the system's search (LD_LIBRARY_PATH, ldconfig)" in message
+    for hint in ("Set QUORLIN_LIBRARY", "sudo ldconfig", "LD_LIBRARY_PATH"):
+        assert hint in message
+
+
+def test_the_install_folders_are_the_packages_and_cmakes(tmp_path):
+    out = run("import quorlin._native as n; print(*n._install_dirs())")
+    folders = out.stdout.split()
+    assert "/usr/local/lib/x86_64-linux-gnu" in folders or sys.maxsize < 2**32 or \
+        any(f.startswith("/usr/local/lib/") for f in folders)
+    assert any(f.startswith("/usr/lib/") for f in folders)
+
+
+def test_a_library_beside_the_package_is_found(tmp_path):
+    # As a wheel that carries the library lays it out.
+    package = tmp_path / "quorlin"
+    shutil.copytree(os.path.dirname(__import__("quorlin").__file__), package,
+                    ignore=shutil.ignore_patterns("__pycache__", "_lib"))
+    (package / "_lib").mkdir()
+    shutil.copy(os.environ["QUORLIN_LIBRARY"], package / "_lib" / "libquorlin.so.0")
+    out = run("import quorlin; print(quorlin.native().path)", PYTHONPATH=str(tmp_path))
+    assert out.stdout.strip() == str(package / "_lib" / "libquorlin.so.0"), out.stderr
