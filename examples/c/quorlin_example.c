@@ -23,7 +23,7 @@
 #include "quorlin.h"
 
 /* Baud-rate code 5 is 57600 baud. */
-#define BAUD_57600 5
+#define BAUD_CODE_57600 5
 /* The Gen2 TID bank, and the words of it to read. */
 #define BANK_TID 2
 #define TID_WORDS 4
@@ -36,7 +36,7 @@ static int fail(const char* what, int result) {
 
 /* OpenNetPort takes a dotted-decimal IPv4 address only (the readers speak
  * IPv4): a host name is resolved here first. 0, or -1 when it has none. */
-static int resolve_ipv4(const char* host, char* dotted, size_t size) {
+static int resolve_ipv4(const char* host, char dotted[INET_ADDRSTRLEN]) {
   struct addrinfo hints;
   struct addrinfo* found = NULL;
   struct sockaddr_in ipv4;
@@ -46,7 +46,7 @@ static int resolve_ipv4(const char* host, char* dotted, size_t size) {
   hints.ai_socktype = SOCK_STREAM;
   if (getaddrinfo(host, NULL, &hints, &found) != 0 || found == NULL) return -1;
   memcpy(&ipv4, found->ai_addr, sizeof ipv4);
-  ok = inet_ntop(AF_INET, &ipv4.sin_addr, dotted, (socklen_t)size) != NULL;
+  ok = inet_ntop(AF_INET, &ipv4.sin_addr, dotted, INET_ADDRSTRLEN) != NULL;
   freeaddrinfo(found);
   return ok ? 0 : -1;
 }
@@ -55,7 +55,7 @@ static int resolve_ipv4(const char* host, char* dotted, size_t size) {
 static int open_reader(int argc, char** argv, unsigned char* address, int* port) {
   if (argc == 3) {
     char dotted[INET_ADDRSTRLEN];
-    if (resolve_ipv4(argv[1], dotted, sizeof dotted) != 0) {
+    if (resolve_ipv4(argv[1], dotted) != 0) {
       fprintf(stderr, "%s: no IPv4 address for this host\n", argv[1]);
       return ResultCommError;
     }
@@ -66,10 +66,10 @@ static int open_reader(int argc, char** argv, unsigned char* address, int* port)
     const int com = 1;
     const int mapped = SetComPortDevice(com, argv[1]);
     if (mapped != ResultOk) return mapped;
-    return OpenComPort(com, address, BAUD_57600, port);
+    return OpenComPort(com, address, BAUD_CODE_57600, port);
   }
 #endif
-  return OpenComPort(atoi(argv[1]), address, BAUD_57600, port);
+  return OpenComPort(atoi(argv[1]), address, BAUD_CODE_57600, port);
 }
 
 static int close_reader(int argc, int port) {
