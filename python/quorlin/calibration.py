@@ -18,9 +18,11 @@ class Calibration(Link):
     """Calibration and factory test of a Reader."""
 
     def set_dac(self, dac: int) -> None:
+        """Sets the DAC value."""
         self._run("SetDAC", _values.byte("dac", dac))
 
     def dac(self) -> int:
+        """The DAC value."""
         value = ctypes.c_ubyte(0)
         self._run("GetDAC", ctypes.byref(value))
         return value.value
@@ -89,9 +91,11 @@ class Calibration(Link):
         return bytes(first), bytes(second)
 
     def set_qs(self, first: int, second: int) -> None:
+        """Sets the QS pair."""
         self._run("SetQS", _values.byte("first", first), _values.byte("second", second))
 
     def qs(self) -> tuple[int, int]:
+        """The QS pair."""
         first, second = ctypes.c_ubyte(0), ctypes.c_ubyte(0)
         self._run("GetQS", ctypes.byref(first), ctypes.byref(second))
         return first.value, second.value

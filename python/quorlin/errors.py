@@ -1,6 +1,8 @@
 """Exceptions that carry the result and the library's text for it."""
 from __future__ import annotations
 
+from typing import Optional
+
 from ._native import native
 from .enums import Result
 
@@ -24,6 +26,8 @@ class QuorlinError(Exception):
     function: str
     result: int
     text: str
+    # A failed open: the OS error number the library reports, when it does.
+    system_error: Optional[int] = None
 
     def __new__(cls, *args: object, **kwargs: object) -> QuorlinError:
         # OSError-derived kinds would read (function, result) as errno and

@@ -93,7 +93,7 @@ def _open_failure(function: str, result: int) -> QuorlinError:
         detail = text.value.decode(errors="replace")
         if detail:
             error = type(error)(function, result, f"{error.text}: {detail}")
-            error.system_error = system_error.value  # type: ignore[attr-defined]
+            error.system_error = system_error.value
     return error
 
 

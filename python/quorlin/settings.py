@@ -211,6 +211,7 @@ class Settings(Link):
             pulse_output=tail[2].value if long_form else None, raw=raw)
 
     def set_eas_sensitivity(self, sensitivity: int) -> None:
+        """Sets the EAS sensitivity byte."""
         self._run("SetEASSensitivity", _values.byte("sensitivity", sensitivity))
 
     def set_reader_mask(self, mask: MaskLike) -> None:
@@ -232,6 +233,7 @@ class Settings(Link):
         self._run("SetInventoryInterval", _values.byte("interval", interval))
 
     def set_tag_type(self, tag_type: int) -> None:
+        """Selects the tag type byte of the autonomous modes."""
         self._run("SelectTagType", _values.byte("tag_type", tag_type))
 
     def set_beep(self, on: bool) -> None:
@@ -263,6 +265,7 @@ class Settings(Link):
             raise ValueError(f"the reader's clock bytes are no date: {bytes(clock).hex(' ')}")
 
     def set_relay(self, relay: int) -> None:
+        """Sets the relay byte."""
         self._run("SetRelay", _values.byte("relay", relay))
 
     def set_gpio(self, gpio: int) -> None:
@@ -276,6 +279,7 @@ class Settings(Link):
         return value.value
 
     def set_pulse_output(self, pulse: int) -> None:
+        """Sets the notification pulse output byte."""
         self._run("SetNotificationPulseOutput", _values.byte("pulse", pulse))
 
     def set_trigger_time(self, trigger_time: int) -> None:
@@ -283,12 +287,15 @@ class Settings(Link):
         self._run("SetTriggerTime", _values.byte("trigger_time", trigger_time))
 
     def set_tid_parameter(self, first: int, second: int) -> None:
+        """Sets the two TID parameter bytes."""
         self._run("SetTIDParameter", _values.byte("first", first), _values.byte("second", second))
 
     def set_response_delay(self, delay: int) -> None:
+        """Sets the response delay byte."""
         self._run("SetRevDelay", _values.byte("delay", delay))
 
     def response_delay(self) -> int:
+        """The response delay byte."""
         value = ctypes.c_ubyte(0)
         self._run("GetRevDelay", ctypes.byref(value))
         return value.value

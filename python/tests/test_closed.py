@@ -37,6 +37,11 @@ def test_every_command_is_in_the_table():
     assert set(ARGUMENTS) <= set(COMMANDS)
 
 
+@pytest.mark.parametrize("name", COMMANDS)
+def test_every_command_says_what_it_does_in_help(name):
+    assert (getattr(quorlin.Reader, name).__doc__ or "").strip(), name
+
+
 @pytest.fixture
 def closed_reader(sim):
     reader = quorlin.Reader.open_tcp("127.0.0.1", sim.tcp)

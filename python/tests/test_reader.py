@@ -1,5 +1,6 @@
 """The Python bindings against the simulated reader over TCP and a pty."""
 import ctypes
+import errno
 import os
 import socket
 import subprocess
@@ -69,6 +70,19 @@ def test_a_failed_open_raises_with_the_result_text():
         quorlin.Reader.open_tcp("127.0.0.1", port)
     assert caught.value.result == _exports.ResultCommError
     assert str(caught.value).startswith("OpenNetPort: ResultCommError (0x30): ")
+
+
+def test_a_failed_open_says_what_the_system_said():
+    if not quorlin.native().has("GetLastOpenError"):
+        pytest.skip("this library does not report why an open failed")
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        port = closed.getsockname()[1]
+    with pytest.raises(quorlin.ReaderConnectionError) as caught:
+        quorlin.Reader.open_tcp("127.0.0.1", port)
+    assert isinstance(caught.value, ConnectionError)
+    assert caught.value.system_error == errno.ECONNREFUSED
+    assert str(caught.value).endswith(": " + os.strerror(errno.ECONNREFUSED))
 
 
 def test_texts_and_version():
