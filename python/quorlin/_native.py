@@ -105,7 +105,7 @@ class Native:
             raise AttributeError(f"{name} is not exported on this system")
         function = self._library[symbol]
         function.restype = restype
-        function.argtypes = argtypes
+        function.argtypes = argtypes  # type: ignore[assignment]
         setattr(self, name, function)
         return function
 

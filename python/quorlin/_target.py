@@ -3,7 +3,7 @@ from __future__ import annotations
 
 import ctypes
 from dataclasses import dataclass
-from typing import Optional, Union
+from typing import Any, Optional, Tuple, Union
 
 from . import _values
 from ._values import BytesLike
@@ -40,7 +40,7 @@ class Mask:
         return MASK_HEAD_BYTES + (self.checked()[2] + 7) // 8
 
 
-MaskLike = Union[Mask, tuple]
+MaskLike = Union[Mask, Tuple[Any, int, int, Any]]
 
 
 def as_mask(mask: Optional[MaskLike]) -> Optional[Mask]:
@@ -56,14 +56,15 @@ class Target:
     """The ctypes arguments that name the tag, ready for the call."""
 
     epc_words: int
-    epc: ctypes.Array
+    epc: ctypes.Array[ctypes.c_ubyte]
     mask_bank: int
-    mask_address: ctypes.Array
+    mask_address: ctypes.Array[ctypes.c_ubyte]
     mask_bits: int
-    mask_data: ctypes.Array
+    mask_data: ctypes.Array[ctypes.c_ubyte]
     request_bytes: int  # what naming the tag adds to the request
 
-    def mask_args(self) -> tuple:
+    def mask_args(
+            self) -> tuple[int, ctypes.Array[ctypes.c_ubyte], int, ctypes.Array[ctypes.c_ubyte]]:
         return self.mask_bank, self.mask_address, self.mask_bits, self.mask_data
 
 
@@ -83,7 +84,8 @@ def target(epc: Optional[BytesLike], mask: Optional[MaskLike]) -> Target:
                   _values.buffer(b""), len(code))
 
 
-def select_block(mask: Optional[MaskLike]) -> tuple:
+def select_block(mask: Optional[MaskLike]) -> tuple[int, ctypes.Array[ctypes.c_ubyte], int,
+                                                   ctypes.Array[ctypes.c_ubyte], int]:
     """An inventory's mask block and its switch: (bank, address, bits, data, on)."""
     chosen = as_mask(mask)
     if chosen is None:

@@ -83,7 +83,7 @@ def password(name: str, value: object) -> bytes:
     return data(name, value, 4, 4)
 
 
-def buffer(content: bytes, size: int = 0) -> ctypes.Array:
+def buffer(content: bytes, size: int = 0) -> ctypes.Array[ctypes.c_ubyte]:
     """A ctypes byte array holding content, at least size bytes (and at
     least one, so that a pointer is always valid)."""
     array = (ctypes.c_ubyte * max(len(content), size, 1))()

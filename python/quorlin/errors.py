@@ -9,12 +9,12 @@ from .enums import Result
 
 def result_text(result: int) -> str:
     """GetResultText: "ResultCommError (0x30): ...", "reader status 0xFB: ..."."""
-    return native().GetResultText(result).decode()
+    return str(native().GetResultText(result).decode())
 
 
 def tag_error_text(code: int) -> str:
     """GetTagErrorText: "tag error 0x04: memory locked"."""
-    return native().GetTagErrorText(code).decode()
+    return str(native().GetTagErrorText(code).decode())
 
 
 class QuorlinError(Exception):

@@ -40,7 +40,7 @@ def crc_ok(frame: bytes) -> bool:
     """Whether the frame's last two bytes are the CRC of the rest."""
     # CheckCRC writes the two bytes behind the frame: give it room.
     work = _values.buffer(frame, len(frame) + CRC_BYTES)
-    return native().CheckCRC(work, len(frame)) == 0
+    return bool(native().CheckCRC(work, len(frame)) == 0)
 
 
 def split_frames(stream: bytes) -> tuple[list[Frame], bytes]:

@@ -20,7 +20,8 @@ def set_frame_trace(function: Optional[TraceFunction]) -> None:
     them as safe as the passwords. The function must not call the library."""
     global _callback
     if function is None:
-        native().SetFrameTrace(_exports.QuorlinFrameTrace(), None)
+        # A null callback pointer.
+        native().SetFrameTrace(_exports.QuorlinFrameTrace(), None)  # type: ignore[call-overload]
         _callback = None
         return
 
