@@ -4,6 +4,7 @@ from __future__ import annotations
 import ctypes
 import functools
 import inspect
+import ipaddress
 import socket
 from dataclasses import dataclass
 from typing import Any, Callable, Optional, Union
@@ -113,6 +114,12 @@ def _ipv4(host: str) -> str:
     """The readers speak IPv4: a dotted address, or a name resolved to one."""
     if not isinstance(host, str):
         raise TypeError(f"host wants a str, got {type(host).__name__}")
+    try:
+        ipaddress.IPv6Address(host.strip("[]"))
+        raise ValueError(f"host wants an IPv4 address or a host name, got {host!r}: the "
+                         "readers speak IPv4, not IPv6")
+    except ipaddress.AddressValueError:
+        pass
     try:
         return socket.getaddrinfo(host, None, socket.AF_INET)[0][4][0]
     except socket.gaierror as error:

@@ -112,6 +112,8 @@ def test_a_bad_value_is_refused_before_anything_is_sent(reader, trace, what, cal
 # Opens refuse bad values too, before they try anything.
 BAD_OPENS = [
     ("TCP port 80", lambda: quorlin.Reader.open_tcp("127.0.0.1", 80), ValueError, "port wants 1024 to 65535, got 80"),
+    ("an IPv6 address", lambda: quorlin.Reader.open_tcp("::1", 6000), ValueError, "the readers speak IPv4, not IPv6"),
+    ("a bracketed IPv6 address", lambda: quorlin.Reader.open_tcp("[::1]", 6000), ValueError, "got '[::1]'"),
     ("a host that is no str", lambda: quorlin.Reader.open_tcp(b"127.0.0.1", 6000), TypeError, "host wants a str"),
     ("COM 256", lambda: quorlin.Reader.open_serial(256), ValueError, "device wants 1 to 255, got 256"),
     ("COMX", lambda: quorlin.Reader.open_serial("COMX"), ValueError, "device wants COM1 to COM255"),
