@@ -23,7 +23,7 @@ from .errors import (NoTagError, ParameterError, QuorlinError, ReaderClosedError
                      ReaderConnectionError, ReaderStatusError, ReaderTimeoutError, ReplyError,
                      TagError, result_text, tag_error_text)
 from .frames import Frame, split_frames
-from .reader import BANKS, Reader, ReaderInfo
+from .reader import BANKS, Reader, ReaderInfo, set_usb_driver_directory
 from .settings import RegionSetting, SystemParameters, set_serial_number_guard
 from .trace import DIRECTIONS, set_frame_trace
 from .watch import InventoryWatch, TagSighting
@@ -41,4 +41,5 @@ __all__ = ["BANKS", "DIRECTIONS", "BaudRate", "Bank", "Condition6B", "Frame", "I
            "Region", "RegionSetting", "ReplyError", "Result", "SystemParameters", "TagError",
            "TagRecord", "TagSighting", "TraceDirection", "WorkMode", "find_library",
            "library_version", "native", "result_text", "set_frame_trace",
-           "set_serial_number_guard", "split_frames", "tag_error_text", "__version__"]
+           "set_serial_number_guard", "set_usb_driver_directory", "split_frames",
+           "tag_error_text", "__version__"]

@@ -128,6 +128,16 @@ def _ipv4(host: str) -> str:
                                     f"({error.strerror})") from None
 
 
+def set_usb_driver_directory(path: Optional[str] = None) -> None:
+    """Linux: the folder where the reader USB driver publishes its readers;
+    None restores the default, /run/quorlin-usb."""
+    if path is not None and not isinstance(path, str):
+        raise TypeError(f"path wants a str, got {type(path).__name__}")
+    result = native().SetUsbDriverDirectory(None if path is None else path.encode())
+    if result != 0:
+        raise error_for("SetUsbDriverDirectory", result)
+
+
 class Reader(Gen2, Gen2Buffer, Iso6B, Settings, Active, Calibration, Passthrough):
     """An open link to a reader; close() it, or use it as a context manager.
 

@@ -244,6 +244,20 @@ def test_the_baud_rate_moves_the_serial_link(start_sim):
         assert r.inventory()
 
 
+def test_usb_through_the_driver_stand_in(start_sim, tmp_path):
+    simulator = start_sim("--usb", str(tmp_path))
+    quorlin.set_usb_driver_directory(str(tmp_path))
+    try:
+        with quorlin.Reader.open_usb() as r:
+            assert 256 <= r.port_index <= 1023
+            assert r.info().scan_time_ms == 1000
+            assert r.inventory()[0] == FIRST_EPC
+            assert r.read(FIRST_EPC, "tid", 0, 2) == bytes.fromhex("E2801105")
+    finally:
+        quorlin.set_usb_driver_directory(None)
+    assert simulator.announced["usb"].startswith(str(tmp_path))
+
+
 def test_reader_information_is_decoded(reader):
     info = reader.info()
     assert (info.version, info.reader_type, info.power_dbm, info.scan_time_ms) == ("3.01", 0x0F, 30, 1000)
