@@ -7,6 +7,8 @@ import textwrap
 
 import pytest
 
+import quorlin
+
 
 def run(code, **environment):
     """code in a fresh interpreter with this environment (QUORLIN_LIBRARY gone
@@ -21,8 +23,7 @@ def test_quorlin_library_names_the_file():
     out = run("import quorlin; print(quorlin.native().path, quorlin.library_version())",
               QUORLIN_LIBRARY=os.environ["QUORLIN_LIBRARY"])
     assert out.returncode == 0, out.stderr
-    assert out.stdout.split() == [os.environ["QUORLIN_LIBRARY"], "0.1.0"] or \
-        out.stdout.split()[1] == __import__("quorlin").__version__
+    assert out.stdout.split() == [os.environ["QUORLIN_LIBRARY"], quorlin.__version__]
 
 
 def test_a_missing_quorlin_library_file_is_named():
@@ -63,9 +64,30 @@ def test_the_install_folders_are_the_packages_and_cmakes(tmp_path):
 def test_a_library_beside_the_package_is_found(tmp_path):
     # As a wheel that carries the library lays it out.
     package = tmp_path / "quorlin"
-    shutil.copytree(os.path.dirname(__import__("quorlin").__file__), package,
+    shutil.copytree(os.path.dirname(quorlin.__file__), package,
                     ignore=shutil.ignore_patterns("__pycache__", "_lib"))
     (package / "_lib").mkdir()
     shutil.copy(os.environ["QUORLIN_LIBRARY"], package / "_lib" / "libquorlin.so.0")
     out = run("import quorlin; print(quorlin.native().path)", PYTHONPATH=str(tmp_path))
     assert out.stdout.strip() == str(package / "_lib" / "libquorlin.so.0"), out.stderr
+
+
+def test_a_library_in_an_install_folder_is_found(tmp_path):
+    # As `cmake --install` and the Debian package lay it out, with no
+    # ldconfig run and no LD_LIBRARY_PATH.
+    folder = tmp_path / "lib" / "x86_64-linux-gnu"
+    folder.mkdir(parents=True)
+    shutil.copy(os.environ["QUORLIN_LIBRARY"], folder / "libquorlin.so.0")
+    out = run(f"""
+        import quorlin, quorlin._native as n
+        n.BUNDLED_DIR = n.Path({str(tmp_path / "nothing")!r})
+        n._install_dirs = lambda: [n.Path({str(tmp_path / "lib")!r}), n.Path({str(folder)!r})]
+        try:
+            n.ctypes.CDLL(n._file_name())
+            print("installed system-wide")
+        except OSError:
+            print(quorlin.native().path, quorlin.library_version())
+        """)
+    if "installed system-wide" in out.stdout:
+        pytest.skip("a libquorlin is installed on this system")
+    assert out.stdout.split() == [str(folder / "libquorlin.so.0"), quorlin.__version__], out.stderr
