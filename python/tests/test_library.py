@@ -3,6 +3,7 @@ import os
 import shutil
 import subprocess
 import sys
+import sysconfig
 import textwrap
 
 import pytest
@@ -53,12 +54,12 @@ def test_not_found_says_where_it_looked_and_how_to_point_at_it(tmp_path):
         assert hint in message
 
 
-def test_the_install_folders_are_the_packages_and_cmakes(tmp_path):
+def test_the_install_folders_are_the_packages_and_cmakes():
+    # The README's order: cmake --install's default prefix, then the Debian package's.
+    arch = sysconfig.get_config_var("MULTIARCH")
     out = run("import quorlin._native as n; print(*n._install_dirs())")
-    folders = out.stdout.split()
-    assert "/usr/local/lib/x86_64-linux-gnu" in folders or sys.maxsize < 2**32 or \
-        any(f.startswith("/usr/local/lib/") for f in folders)
-    assert any(f.startswith("/usr/lib/") for f in folders)
+    assert out.stdout.split() == [f"/usr/local/lib/{arch}", "/usr/local/lib", f"/usr/lib/{arch}",
+                                  "/usr/lib"]
 
 
 def test_a_library_beside_the_package_is_found(tmp_path):
