@@ -13,7 +13,7 @@ from . import _values
 from ._native import native
 from .active import Active
 from .calibration import Calibration
-from .enums import BaudRate, Bank
+from .enums import BaudRate, Bank, Result
 from .errors import QuorlinError, ReaderConnectionError, error_for
 from .gen2 import Gen2
 from .gen2_buffer import Gen2Buffer
@@ -123,7 +123,7 @@ def _ipv4(host: str) -> str:
     try:
         return socket.getaddrinfo(host, None, socket.AF_INET)[0][4][0]
     except socket.gaierror as error:
-        raise ReaderConnectionError("OpenNetPort", 0x30,
+        raise ReaderConnectionError("OpenNetPort", Result.COMM_ERROR,
                                     f"cannot resolve {host!r} to an IPv4 address "
                                     f"({error.strerror})") from None
 
