@@ -43,10 +43,11 @@ class LibraryNotFoundError(OSError):
     def __init__(self, tried: list[str]) -> None:
         self.tried = tried
         places = "\n".join(f"  {place}" for place in tried)
+        example = (_install_dirs() or [Path("C:/Quorlin")])[0] / _file_name()
         super().__init__(
             f"the Quorlin library ({_file_name()}) was not found; looked in:\n{places}\n"
             f"Set {ENVIRONMENT_VARIABLE} to its path, for example "
-            f"{ENVIRONMENT_VARIABLE}=/usr/local/lib/x86_64-linux-gnu/{_file_name()}; after "
+            f"{ENVIRONMENT_VARIABLE}={example.as_posix()}; after "
             "`sudo cmake --install build` run `sudo ldconfig`; after an install with "
             "--prefix DIR add its lib folder to LD_LIBRARY_PATH.")
 
