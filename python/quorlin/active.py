@@ -40,6 +40,18 @@ class TagRecord:
         return self.raw[RECORD_HEAD + 1:]
 
 
+def split_tag_records(raw: bytes) -> list[TagRecord]:
+    """The whole records laid end to end in raw; a cut one at the end is left out."""
+    found, at = [], 0
+    while at + RECORD_HEAD + 1 <= len(raw):
+        end = at + RECORD_HEAD + 1 + raw[at + RECORD_HEAD]
+        if end > len(raw):
+            break
+        found.append(TagRecord(raw[at:end]))
+        at = end
+    return found
+
+
 class Active(Link):
     """Active-mode listening and the tag-record buffer of a Reader."""
 
@@ -70,14 +82,7 @@ class Active(Link):
         records = (ctypes.c_ubyte * RECORD_BUFFER)()
         size = ctypes.c_int(0)
         self._run("GetTagBufferInfo", records, ctypes.byref(size))
-        raw, found, at = bytes(records[:size.value]), [], 0
-        while at + RECORD_HEAD + 1 <= len(raw):
-            end = at + RECORD_HEAD + 1 + raw[at + RECORD_HEAD]
-            if end > len(raw):
-                break
-            found.append(TagRecord(raw[at:end]))
-            at = end
-        return found
+        return split_tag_records(bytes(records[:min(size.value, RECORD_BUFFER)]))
 
     def clear_tag_buffer(self) -> None:
         """Empties the reader's tag-record buffer."""

@@ -84,7 +84,7 @@ class Gen2(Link):
             records, ctypes.byref(first), ctypes.byref(size), ctypes.byref(tags),
             self.port_index)
         check("Inventory_G2", result, INVENTORY_DONE)
-        return split_records(bytes(records[:size.value]))
+        return split_records(bytes(records[:min(size.value, RECORD_BUFFER)]))
 
     def fast_inventory(self, parameters: BytesLike = b"\x04\x00\x00\x00\x00") -> list[bytes]:
         """The fast inventory (command 0x00) with its five parameter bytes."""
@@ -96,7 +96,7 @@ class Gen2(Link):
             ctypes.byref(self._address), p[0], p[1], p[2], p[4], ctypes.byref(third), records,
             ctypes.byref(size), ctypes.byref(tags), self.port_index)
         check("Fast_EPC_Inventory_G2", result, INVENTORY_DONE)
-        return split_records(bytes(records[:size.value]))
+        return split_records(bytes(records[:min(size.value, RECORD_BUFFER)]))
 
     def single_tag(self) -> Optional[bytes]:
         """The EPC of one tag from the single-tag query, or None when none answered."""

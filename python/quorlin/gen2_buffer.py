@@ -46,7 +46,7 @@ class Gen2Buffer(Link):
         result = native().ReadBuffer_G2(ctypes.byref(self._address), ctypes.byref(size),
                                         ctypes.byref(count), records, self.port_index)
         check("ReadBuffer_G2", result, BUFFER_READ_DONE)
-        return split_records(bytes(records[:size.value]))
+        return split_records(bytes(records[:min(size.value, RECORD_BUFFER)]))
 
     def buffer_count(self) -> int:
         """The number of records in the reader's buffer."""

@@ -1,4 +1,4 @@
-"""Finding the frames in what a reader sends by itself."""
+"""Finding frames and records in what a reader sends."""
 import random
 
 import pytest
@@ -56,3 +56,25 @@ def test_any_bytes_give_only_whole_checked_frames():
         for f in found:
             assert len(f.raw) == f.raw[0] + 1 and quorlin.frames.crc_ok(f.raw)
         assert len(left) <= 256 and stream.endswith(left)
+
+
+# The record parsers take whole records only, in order, whatever the bytes.
+PARSERS = [
+    ("inventory records", quorlin.gen2.split_records, lambda epc: bytes([len(epc)]) + epc,
+     lambda raw: raw[0] + 1),
+    ("tag-buffer records", quorlin.active.split_tag_records, lambda r: r.raw,
+     lambda raw: 12 + raw[11] if len(raw) >= 12 else len(raw) + 1),
+]
+
+
+@pytest.mark.parametrize("what, split, raw_of, size_of", PARSERS, ids=[p[0] for p in PARSERS])
+def test_record_parsers_take_whole_records_only(what, split, raw_of, size_of):
+    rng = random.Random(24)
+    for _ in range(3000):
+        stream = bytes(rng.randrange(256) if rng.random() < 0.7 else rng.randrange(16)
+                       for _ in range(rng.randrange(80)))
+        records = split(stream)
+        laid = b"".join(raw_of(r) for r in records)
+        assert stream.startswith(laid)
+        rest = stream[len(laid):]
+        assert not rest or size_of(rest) > len(rest)  # only a cut record is left
