@@ -69,13 +69,18 @@ def start_sim():
         one.stop()
 
 
-@pytest.fixture
-def scenario_reader(start_sim, tmp_path):
-    """A reader over TCP on a simulator of its own with SCENARIO's field."""
+@pytest.fixture(params=["tcp", "pty"])
+def scenario_reader(request, start_sim, tmp_path):
+    """A reader over TCP and over a pty, on a simulator of its own with
+    SCENARIO's field."""
     path = tmp_path / "field.json"
     path.write_text(json.dumps(SCENARIO))
     simulator = start_sim("--scenario", str(path), "--calibration-ms", "50")
-    with quorlin.Reader.open_tcp("127.0.0.1", simulator.tcp) as reader:
+    if request.param == "tcp":
+        opened = quorlin.Reader.open_tcp("127.0.0.1", simulator.tcp)
+    else:
+        opened = quorlin.Reader.open_serial(simulator.pty)
+    with opened as reader:
         yield reader
 
 
