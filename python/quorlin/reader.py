@@ -17,6 +17,7 @@ from .enums import BaudRate, Bank, Result
 from .errors import QuorlinError, ReaderConnectionError, error_for
 from .gen2 import Gen2
 from .gen2_buffer import Gen2Buffer
+from .gen2_tag_state import Gen2TagState
 from .iso6b import Iso6B
 from .passthrough import Passthrough
 from .settings import RegionSetting, Settings
@@ -138,7 +139,8 @@ def set_usb_driver_directory(path: Optional[str] = None) -> None:
         raise error_for("SetUsbDriverDirectory", result)
 
 
-class Reader(Gen2, Gen2Buffer, Iso6B, Settings, Active, Calibration, Passthrough):
+class Reader(Gen2, Gen2TagState, Gen2Buffer, Iso6B, Settings, Active, Calibration,
+             Passthrough):
     """An open link to a reader; close() it, or use it as a context manager.
 
     Open one with open_tcp, open_serial or open_usb. Every command method
