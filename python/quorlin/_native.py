@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import ctypes
 import os
+import platform
 import sys
 import sysconfig
 from pathlib import Path
@@ -23,11 +24,33 @@ def _file_name() -> str:
     return f"libquorlin.so.{_exports.VERSION[0]}"
 
 
+# Debian's multiarch folder by machine and pointer size, for a Python whose
+# build does not record its own (conda's, for one).
+MULTIARCH_BY_MACHINE = {
+    ("x86_64", 8): "x86_64-linux-gnu",
+    ("x86_64", 4): "i386-linux-gnu",
+    ("i686", 4): "i386-linux-gnu",
+    ("aarch64", 8): "aarch64-linux-gnu",
+    ("aarch64", 4): "arm-linux-gnueabihf",
+    ("armv7l", 4): "arm-linux-gnueabihf",
+    ("armv8l", 4): "arm-linux-gnueabihf",
+}
+
+
+def _multiarch() -> str:
+    """This Python's multiarch triple (x86_64-linux-gnu), or "" if unknown."""
+    recorded = sysconfig.get_config_var("MULTIARCH")
+    if recorded:
+        return str(recorded)
+    key = (platform.machine(), ctypes.sizeof(ctypes.c_void_p))
+    return MULTIARCH_BY_MACHINE.get(key, "")
+
+
 def _install_dirs() -> list[Path]:
     """Where the Debian package and `cmake --install` put the library."""
     if sys.platform == "win32":
         return []
-    multiarch = sysconfig.get_config_var("MULTIARCH") or ""
+    multiarch = _multiarch()
     dirs = []
     for prefix in ("/usr/local", "/usr"):
         if multiarch:

@@ -62,6 +62,18 @@ def test_the_install_folders_are_the_packages_and_cmakes():
                                   "/usr/lib"]
 
 
+def test_a_python_that_records_no_multiarch_still_looks_in_debians_folder():
+    # Pythons not built by Debian (conda's) may leave MULTIARCH unset.
+    arch = sysconfig.get_config_var("MULTIARCH")
+    out = run("""
+        import sysconfig, quorlin._native as n
+        recorded = sysconfig.get_config_var
+        n.sysconfig.get_config_var = lambda name: None if name == "MULTIARCH" else recorded(name)
+        print(*n._install_dirs())
+        """)
+    assert out.stdout.split()[:1] == [f"/usr/local/lib/{arch}"], out.stderr
+
+
 def test_a_library_beside_the_package_is_found(tmp_path):
     # As a wheel that carries the library lays it out.
     package = tmp_path / "quorlin"
@@ -92,3 +104,36 @@ def test_a_library_in_an_install_folder_is_found(tmp_path):
     if "installed system-wide" in out.stdout:
         pytest.skip("a libquorlin is installed on this system")
     assert out.stdout.split() == [str(folder / "libquorlin.so.0"), quorlin.__version__], out.stderr
+
+
+DEBIAN_PACKAGE = os.environ.get("QUORLIN_DEBIAN_PACKAGE")
+
+
+@pytest.mark.skipif(not DEBIAN_PACKAGE, reason="this build makes no Debian package")
+def test_the_library_of_the_debian_package_is_found(tmp_path, sim):
+    # libquorlin0 unpacked into a scratch root: the package's folders, moved
+    # under that root, hold the library where the Python package looks.
+    root = tmp_path / "root"
+    subprocess.run(["dpkg-deb", "-x", DEBIAN_PACKAGE, str(root)], check=True)
+    version = subprocess.run(["dpkg-deb", "-f", DEBIAN_PACKAGE, "Version"], check=True,
+                             capture_output=True, text=True).stdout.strip()
+    out = run(f"""
+        import quorlin, quorlin._native as n
+        root = n.Path({str(root)!r})
+        n.BUNDLED_DIR = root / "nothing"
+        folders = n._install_dirs()
+        n._install_dirs = lambda: [root / folder.relative_to("/") for folder in folders]
+        try:
+            n.ctypes.CDLL(n._file_name())
+            print("installed system-wide")
+        except OSError:
+            with quorlin.Reader.open_tcp("127.0.0.1", {sim.tcp}) as reader:
+                print(quorlin.native().path, quorlin.library_version(), reader.info().version)
+        """)
+    if "installed system-wide" in out.stdout:
+        pytest.skip("a libquorlin is installed on this system")
+    assert out.returncode == 0, out.stderr
+    arch = sysconfig.get_config_var("MULTIARCH")
+    path, library_version = out.stdout.split()[:2]
+    assert path == str(root / "usr" / "lib" / arch / "libquorlin.so.0")
+    assert version.startswith(library_version)
