@@ -18,7 +18,7 @@ cp -r "$source/python" "$work/src"
 site=$("$work/venv/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')
 if [[ -n $build && -f $build/CPackConfig.cmake ]]; then
   cpack --config "$build/CPackConfig.cmake" -B "$work/packages" \
-    -D CPACK_COMPONENTS_ALL=runtime >/dev/null
+    -D CPACK_COMPONENTS_ALL=runtime >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
   debs=("$work"/packages/libquorlin0_*.deb)
   [[ -f ${debs[0]} ]] || { echo "cpack made no libquorlin0 package"; exit 1; }
   export QUORLIN_DEBIAN_PACKAGE=${debs[0]}
