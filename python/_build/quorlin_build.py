@@ -4,8 +4,10 @@ so that `pip install --no-index ./python` works in a plain venv.
 A wheel can carry the native library for its platform:
     pip wheel --no-index --config-settings native-library=PATH ./python
 (or QUORLIN_WHEEL_LIBRARY=PATH); it lands beside the package in
-quorlin/_lib/, and the wheel is tagged for this platform (or for
---config-settings platform-tag=TAG, when the library was cross-built)."""
+quorlin/_lib/, and the wheel is tagged for the platform the library was
+built for, as its ELF or PE header says (a cross-built library gives its
+own platform's wheel). --config-settings platform-tag=TAG names another tag
+for the same machine (manylinux_2_31_x86_64)."""
 from __future__ import annotations
 
 import base64
@@ -13,7 +15,6 @@ import hashlib
 import io
 import os
 import re
-import sysconfig
 import tarfile
 import time
 import zipfile
@@ -64,17 +65,73 @@ def _native_library(config_settings: dict | None) -> tuple[str, bytes] | None:
     if not source.is_file():
         raise FileNotFoundError(f"native-library: no file {source} (give an absolute path: pip "
                                 "runs the backend in the package folder)")
-    name = "Quorlin.dll" if source.suffix.lower() == ".dll" else f"libquorlin.so.{_soname_major()}"
-    return name, source.read_bytes()
+    data = source.read_bytes()
+    # The file's kind, whatever its name: a DLL, or the soname.
+    name = "Quorlin.dll" if data[:2] == PE_MAGIC else f"libquorlin.so.{_soname_major()}"
+    return name, data
+
+
+# ELF header: magic, then EI_CLASS (1: 32-bit, 2: 64-bit) and EI_DATA (1:
+# little-endian, 2: big-endian); e_type at 16 (ET_DYN 3: a shared object);
+# e_machine at 18, both in the file's byte order.
+ELF_MAGIC = b"\x7fELF"
+ELF_HEADER_SIZE = 20
+ELF_TYPE_SHARED = 3
+# (e_machine, EI_CLASS, EI_DATA): the wheel platform's machine.
+ELF_MACHINES = {
+    (62, 2, 1): "x86_64",
+    (3, 1, 1): "i686",
+    (183, 2, 1): "aarch64",
+    (40, 1, 1): "armv7l",
+    (243, 2, 1): "riscv64",
+    (21, 2, 1): "ppc64le",
+    (22, 2, 2): "s390x",
+}
+# PE: "MZ", the offset of the "PE\0\0" signature at 0x3C (4 bytes, little
+# endian), the COFF header's Machine right after the signature.
+PE_MAGIC = b"MZ"
+PE_OFFSET_AT = 0x3C
+PE_SIGNATURE = b"PE\0\0"
+PE_MACHINES = {0x8664: "win_amd64", 0xAA64: "win_arm64", 0x014C: "win32"}
+
+
+def library_platform(data: bytes) -> str | None:
+    """The wheel platform that a shared library was built for, from its
+    header (linux_x86_64, win_amd64), or None for a machine not in the
+    tables; ValueError for a file that is no ELF shared object or PE file."""
+    if data[:4] == ELF_MAGIC and len(data) >= ELF_HEADER_SIZE:
+        order = "big" if data[5] == 2 else "little"
+        if data[5] not in (1, 2) or int.from_bytes(data[16:18], order) != ELF_TYPE_SHARED:
+            raise ValueError("native-library: an ELF file that is not a shared library")
+        machine = int.from_bytes(data[18:20], order)
+        arch = ELF_MACHINES.get((machine, data[4], data[5]))
+        return f"linux_{arch}" if arch else None
+    if data[:2] == PE_MAGIC and len(data) >= PE_OFFSET_AT + 4:
+        at = int.from_bytes(data[PE_OFFSET_AT:PE_OFFSET_AT + 4], "little")
+        if data[at:at + 4] == PE_SIGNATURE and len(data) >= at + 6:
+            return PE_MACHINES.get(int.from_bytes(data[at + 4:at + 6], "little"))
+    raise ValueError("native-library: neither an ELF shared library nor a Windows DLL")
+
+
+def _same_machine(tag: str, platform: str) -> bool:
+    """Whether a given tag names the platform's OS and machine
+    (manylinux_2_31_x86_64 names linux_x86_64)."""
+    system, machine = platform.split("_", 1)
+    return tag == platform or (system == "linux" and "linux" in tag and tag.endswith("_" + machine))
 
 
 def _platform_tag(config_settings: dict | None, library: tuple[str, bytes]) -> str:
     tag = _setting(config_settings, "platform-tag", "QUORLIN_WHEEL_PLATFORM")
+    platform = library_platform(library[1])
+    if platform and tag and not _same_machine(tag, platform):
+        raise ValueError(f"platform-tag {tag} does not match the native library, which was "
+                         f"built for {platform}")
     if tag:
         return tag
-    if library[0].endswith(".dll"):
-        return "win_amd64"
-    return sysconfig.get_platform().replace("-", "_").replace(".", "_")
+    if platform:
+        return platform
+    raise ValueError("native-library: a machine this backend does not know; name its wheel "
+                     "platform with --config-settings platform-tag=TAG")
 
 
 def _record_line(name: str, data: bytes) -> str:

@@ -2,7 +2,9 @@
 import base64
 import hashlib
 import os
+import re
 import sys
+import sysconfig
 import tarfile
 import zipfile
 from pathlib import Path
@@ -49,22 +51,81 @@ def test_builds_repeat_byte_for_byte(tmp_path):
     assert (first / name).read_bytes() == (second / name).read_bytes()
 
 
-@pytest.mark.parametrize("library, settings, tag, inside", [
-    ("libquorlin.so.0.1.0", {}, "linux_x86_64", "quorlin/_lib/libquorlin.so.0"),
-    ("libquorlin.so", {"platform-tag": "linux_aarch64"}, "linux_aarch64",
+def elf(machine, bits=64, order=1, kind=3):
+    """An ELF header: EI_CLASS, EI_DATA, e_type and e_machine as given."""
+    endian = "little" if order == 1 else "big"
+    head = b"\x7fELF" + bytes([1 if bits == 32 else 2, order, 1]) + bytes(9)
+    return head + kind.to_bytes(2, endian) + machine.to_bytes(2, endian) + bytes(44)
+
+
+def pe(machine, at=0x80):
+    """A PE file's headers: MZ, the signature's offset, the COFF Machine."""
+    head = bytearray(at)
+    head[:2] = b"MZ"
+    head[0x3C:0x40] = at.to_bytes(4, "little")
+    return bytes(head) + b"PE\0\0" + machine.to_bytes(2, "little") + bytes(18)
+
+
+# (the library file, its settings, the wheel's platform tag, where it lands)
+WHEELS = [
+    ("libquorlin.so.0.1.0", elf(62), {}, "linux_x86_64", "quorlin/_lib/libquorlin.so.0"),
+    ("libquorlin.so", elf(183), {}, "linux_aarch64", "quorlin/_lib/libquorlin.so.0"),
+    ("libquorlin.so", elf(40, bits=32), {}, "linux_armv7l", "quorlin/_lib/libquorlin.so.0"),
+    ("libquorlin.so", elf(22, order=2), {}, "linux_s390x", "quorlin/_lib/libquorlin.so.0"),
+    ("libquorlin.so", elf(62), {"platform-tag": "manylinux_2_31_x86_64"},
+     "manylinux_2_31_x86_64", "quorlin/_lib/libquorlin.so.0"),
+    ("libquorlin.so", elf(0x1234), {"platform-tag": "linux_loongarch64"}, "linux_loongarch64",
      "quorlin/_lib/libquorlin.so.0"),
-    ("Quorlin.dll", {}, "win_amd64", "quorlin/_lib/Quorlin.dll"),
-])
-def test_a_wheel_with_the_native_library(tmp_path, monkeypatch, library, settings, tag, inside):
-    monkeypatch.setattr(quorlin_build.sysconfig, "get_platform", lambda: "linux-x86_64")
+    ("Quorlin.dll", pe(0x8664), {}, "win_amd64", "quorlin/_lib/Quorlin.dll"),
+    ("quorlin-x64", pe(0x8664), {}, "win_amd64", "quorlin/_lib/Quorlin.dll"),
+]
+
+
+@pytest.mark.parametrize("library, header, settings, tag, inside", WHEELS)
+def test_a_wheel_with_the_native_library(tmp_path, monkeypatch, library, header, settings, tag,
+                                         inside):
+    # The library's own header decides, not the machine that builds.
+    monkeypatch.setattr(quorlin_build, "sysconfig", None, raising=False)
     native = tmp_path / library
-    native.write_bytes(b"\x7fELF stand-in")
+    native.write_bytes(header)
     name = quorlin_build.build_wheel(str(tmp_path), {"native-library": str(native), **settings})
     assert name == f"quorlin-0.1.0-py3-none-{tag}.whl"
     assert inside in record_ok(tmp_path / name)
     with zipfile.ZipFile(tmp_path / name) as z:
-        assert z.read(inside) == b"\x7fELF stand-in"
+        assert z.read(inside) == header
         assert "Root-Is-Purelib: false" in z.read("quorlin-0.1.0.dist-info/WHEEL").decode()
+
+
+def test_the_built_library_gives_this_machines_wheel(tmp_path):
+    library = os.environ["QUORLIN_LIBRARY"]
+    name = quorlin_build.build_wheel(str(tmp_path), {"native-library": library})
+    platform = sysconfig.get_platform().replace("-", "_")
+    assert name == f"quorlin-0.1.0-py3-none-{platform}.whl"
+
+
+# (the library file's bytes, its settings, what the refusal says)
+REFUSED = [
+    (b"!<arch>\n", {}, "neither an ELF shared library nor a Windows DLL"),
+    (b"\x7fELF\x02", {}, "neither an ELF shared library nor a Windows DLL"),
+    (elf(62, kind=2), {}, "an ELF file that is not a shared library"),
+    (elf(62, order=3), {}, "an ELF file that is not a shared library"),
+    (b"MZ" + bytes(0x3A) + (1 << 20).to_bytes(4, "little"), {},
+     "neither an ELF shared library nor a Windows DLL"),
+    (elf(183), {"platform-tag": "linux_x86_64"},
+     "platform-tag linux_x86_64 does not match the native library, which was built for "
+     "linux_aarch64"),
+    (pe(0x8664), {"platform-tag": "linux_x86_64"}, "built for win_amd64"),
+    (elf(0x1234), {}, "name its wheel platform with --config-settings platform-tag=TAG"),
+]
+
+
+@pytest.mark.parametrize("data, settings, words", REFUSED)
+def test_a_library_of_the_wrong_kind_or_platform_is_refused(tmp_path, data, settings, words):
+    native = tmp_path / "libquorlin.so"
+    native.write_bytes(data)
+    with pytest.raises(ValueError, match=re.escape(words)):
+        quorlin_build.build_wheel(str(tmp_path), {"native-library": str(native), **settings})
+    assert not list(tmp_path.glob("*.whl"))
 
 
 def test_a_missing_native_library_is_named(tmp_path):
