@@ -103,6 +103,14 @@ def test_the_built_library_gives_this_machines_wheel(tmp_path):
     assert name == f"quorlin-0.1.0-py3-none-{platform}.whl"
 
 
+@pytest.mark.skipif(not os.environ.get("QUORLIN_WINDOWS_DLL"), reason="no Windows cross-build")
+def test_the_cross_built_dll_gives_a_windows_wheel(tmp_path):
+    name = quorlin_build.build_wheel(str(tmp_path),
+                                     {"native-library": os.environ["QUORLIN_WINDOWS_DLL"]})
+    assert name == "quorlin-0.1.0-py3-none-win_amd64.whl"
+    assert "quorlin/_lib/Quorlin.dll" in record_ok(tmp_path / name)
+
+
 # (the library file's bytes, its settings, what the refusal says)
 REFUSED = [
     (b"!<arch>\n", {}, "neither an ELF shared library nor a Windows DLL"),
