@@ -19,6 +19,7 @@ import tarfile
 import time
 import zipfile
 from pathlib import Path
+from typing import Any, Literal
 
 ROOT = Path(__file__).resolve().parent.parent
 PACKAGE = "quorlin"
@@ -33,7 +34,10 @@ FIXED_TIME = (2020, 1, 1, 0, 0, 0)
 
 def _version() -> str:
     text = (ROOT / PACKAGE / "_exports.py").read_text()
-    return re.search(r'^VERSION_TEXT = "([^"]+)"', text, re.M).group(1)
+    found = re.search(r'^VERSION_TEXT = "([^"]+)"', text, re.M)
+    if found is None:
+        raise RuntimeError(f"no VERSION_TEXT in {PACKAGE}/_exports.py")
+    return found.group(1)
 
 
 def _soname_major() -> str:
@@ -52,12 +56,12 @@ def _sources() -> list[Path]:
     return sorted(p for p in folder.iterdir() if p.is_file() and p.suffix in (".py", ".typed"))
 
 
-def _setting(config_settings: dict | None, key: str, variable: str) -> str | None:
+def _setting(config_settings: dict[str, Any] | None, key: str, variable: str) -> str | None:
     value = (config_settings or {}).get(key) or os.environ.get(variable)
     return str(value) if value else None
 
 
-def _native_library(config_settings: dict | None) -> tuple[str, bytes] | None:
+def _native_library(config_settings: dict[str, Any] | None) -> tuple[str, bytes] | None:
     path = _setting(config_settings, "native-library", "QUORLIN_WHEEL_LIBRARY")
     if path is None:
         return None
@@ -100,7 +104,7 @@ def library_platform(data: bytes) -> str | None:
     header (linux_x86_64, win_amd64), or None for a machine not in the
     tables; ValueError for a file that is no ELF shared object or PE file."""
     if data[:4] == ELF_MAGIC and len(data) >= ELF_HEADER_SIZE:
-        order = "big" if data[5] == 2 else "little"
+        order: Literal["little", "big"] = "big" if data[5] == 2 else "little"
         if data[5] not in (1, 2) or int.from_bytes(data[16:18], order) != ELF_TYPE_SHARED:
             raise ValueError("native-library: an ELF file that is not a shared library")
         machine = int.from_bytes(data[18:20], order)
@@ -120,7 +124,7 @@ def _same_machine(tag: str, platform: str) -> bool:
     return tag == platform or (system == "linux" and "linux" in tag and tag.endswith("_" + machine))
 
 
-def _platform_tag(config_settings: dict | None, library: tuple[str, bytes]) -> str:
+def _platform_tag(config_settings: dict[str, Any] | None, library: tuple[str, bytes]) -> str:
     tag = _setting(config_settings, "platform-tag", "QUORLIN_WHEEL_PLATFORM")
     platform = library_platform(library[1])
     if platform and tag and not _same_machine(tag, platform):
@@ -164,7 +168,7 @@ def _dist_info() -> str:
     return f"{PACKAGE}-{_version()}.dist-info"
 
 
-def _build(wheel_directory: str, config_settings: dict | None, editable: bool) -> str:
+def _build(wheel_directory: str, config_settings: dict[str, Any] | None, editable: bool) -> str:
     library = None if editable else _native_library(config_settings)
     tag = f"py3-none-{_platform_tag(config_settings, library)}" if library else "py3-none-any"
     name = f"{PACKAGE}-{_version()}-{tag}.whl"
@@ -188,29 +192,29 @@ def _build(wheel_directory: str, config_settings: dict | None, editable: bool) -
 
 # ---- the hooks ---------------------------------------------------------------
 
-def get_requires_for_build_wheel(config_settings: dict | None = None) -> list[str]:
+def get_requires_for_build_wheel(config_settings: dict[str, Any] | None = None) -> list[str]:
     return []
 
 
-def get_requires_for_build_sdist(config_settings: dict | None = None) -> list[str]:
+def get_requires_for_build_sdist(config_settings: dict[str, Any] | None = None) -> list[str]:
     return []
 
 
-def get_requires_for_build_editable(config_settings: dict | None = None) -> list[str]:
+def get_requires_for_build_editable(config_settings: dict[str, Any] | None = None) -> list[str]:
     return []
 
 
-def build_wheel(wheel_directory: str, config_settings: dict | None = None,
+def build_wheel(wheel_directory: str, config_settings: dict[str, Any] | None = None,
                 metadata_directory: str | None = None) -> str:
     return _build(wheel_directory, config_settings, editable=False)
 
 
-def build_editable(wheel_directory: str, config_settings: dict | None = None,
+def build_editable(wheel_directory: str, config_settings: dict[str, Any] | None = None,
                    metadata_directory: str | None = None) -> str:
     return _build(wheel_directory, config_settings, editable=True)
 
 
-def build_sdist(sdist_directory: str, config_settings: dict | None = None) -> str:
+def build_sdist(sdist_directory: str, config_settings: dict[str, Any] | None = None) -> str:
     base = f"{PACKAGE}-{_version()}"
     name = f"{base}.tar.gz"
     files = [ROOT / "pyproject.toml", ROOT / "README.md", Path(__file__).resolve(), *_sources()]
