@@ -2,6 +2,7 @@
 import base64
 import hashlib
 import os
+import random
 import re
 import sys
 import sysconfig
@@ -156,3 +157,21 @@ def test_the_sdist_builds_the_same_wheel(tmp_path):
     (tmp_path / "again").mkdir()
     assert namespace["build_wheel"](str(tmp_path / "again")) == built
     assert (tmp_path / "again" / built).read_bytes() == original
+
+
+def test_any_bytes_give_a_platform_or_a_refusal():
+    # Headers cut short and bytes changed at random: never an IndexError.
+    generator = random.Random(20)
+    seeds = [elf(62), elf(40, bits=32), pe(0x8664), pe(0x8664, at=0x40)]
+    known = {f"linux_{machine}" for machine in quorlin_build.ELF_MACHINES.values()}
+    known |= set(quorlin_build.PE_MACHINES.values())
+    for _ in range(3000):
+        data = bytearray(generator.choice(seeds)[:generator.randrange(0, 200)])
+        for _ in range(generator.randrange(0, 4)):
+            if data:
+                data[generator.randrange(len(data))] = generator.randrange(256)
+        try:
+            platform = quorlin_build.library_platform(bytes(data))
+        except ValueError:
+            continue
+        assert platform is None or platform in known
