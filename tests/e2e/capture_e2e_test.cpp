@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <random>
 
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "api/quorlin.h"
+#include "frame/crc16.h"
+#include "frame/pcapng.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 
@@ -322,46 +325,57 @@ FieldValues dissected_fields(const std::string& capture, const std::vector<std::
   return out;
 }
 
+// Each dissector field and the decode keys that hold it.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kFields = {
+    {"quorlin.epc", {"epc", "epcs"}},
+    {"quorlin.enum", {"enum"}},
+    {"quorlin.bank", {"bank"}},
+    {"quorlin.word_address", {"word_address"}},
+    {"quorlin.words", {"words"}},
+    {"quorlin.memory", {"memory"}},
+    {"quorlin.password", {"password"}},
+    {"quorlin.uid", {"uid", "uids"}},
+    {"quorlin.byte_address", {"byte_address"}},
+    {"quorlin.byte_count", {"byte_count"}},
+    {"quorlin.condition", {"condition"}},
+    {"quorlin.byte_mask", {"byte_mask"}},
+    {"quorlin.compare", {"compare"}},
+    {"quorlin.info.power", {"info.power"}},
+    {"quorlin.info.scan_time", {"info.scan_time"}},
+    {"quorlin.info.type", {"info.type"}},
+    {"quorlin.info.version", {"info.version"}},
+    {"quorlin.info.max_frequency", {"info.max_frequency"}},
+    {"quorlin.tags", {"tags"}},
+    {"quorlin.tag_error", {"tag_error"}},
+    {"quorlin.antenna", {"antenna"}},
+    {"quorlin.first_byte", {"first_byte"}},
+    {"quorlin.tag_data", {"tag_data"}},
+    {"quorlin.setting", {"setting"}},
+    {"quorlin.serial", {"serial"}},
+    {"quorlin.new_address", {"new_address"}},
+    {"quorlin.baud", {"baud"}},
+    {"quorlin.active.sequence", {"active.sequence"}},
+};
+
+std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>> field_names() {
+  std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>> out;
+  for (const auto& [name, decode_keys] : kFields) {
+    out.first.push_back(name);
+    out.second.push_back(decode_keys);
+  }
+  return out;
+}
+
 TEST_F(Capture, EveryFamilysFieldsReadTheSameInTheDissectorAndInDecode) {
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0"}));
   ASSERT_EQ(StartFrameCapture(path_.c_str()), ResultOk);
   fields_session(sim.tcp_port());
   ASSERT_EQ(StopFrameCapture(), ResultOk);
-  // Each dissector field and the decode keys that hold it.
-  const std::vector<std::pair<std::string, std::vector<std::string>>> fields = {
-      {"quorlin.epc", {"epc", "epcs"}},
-      {"quorlin.enum", {"enum"}},
-      {"quorlin.bank", {"bank"}},
-      {"quorlin.word_address", {"word_address"}},
-      {"quorlin.words", {"words"}},
-      {"quorlin.memory", {"memory"}},
-      {"quorlin.password", {"password"}},
-      {"quorlin.uid", {"uid", "uids"}},
-      {"quorlin.byte_address", {"byte_address"}},
-      {"quorlin.byte_count", {"byte_count"}},
-      {"quorlin.condition", {"condition"}},
-      {"quorlin.info.power", {"info.power"}},
-      {"quorlin.info.scan_time", {"info.scan_time"}},
-      {"quorlin.info.type", {"info.type"}},
-      {"quorlin.tags", {"tags"}},
-      {"quorlin.tag_error", {"tag_error"}},
-  };
-  std::vector<std::string> names;
-  std::vector<std::vector<std::string>> keys;
-  for (const auto& [name, decode_keys] : fields) {
-    names.push_back(name);
-    keys.push_back(decode_keys);
-  }
+  const auto [names, keys] = field_names();
   const FieldValues dissected = dissected_fields(path_, names);
   ASSERT_EQ(dissected.size(), 22u) << "the open and ten calls, each a request and its reply";
   EXPECT_EQ(decoded_fields(path_, keys), dissected);
-  for (std::size_t f = 0; f < names.size(); ++f) {
-    SCOPED_TRACE(names[f]);
-    EXPECT_TRUE(std::any_of(dissected.begin(), dissected.end(),
-                            [f](const std::vector<std::string>& row) { return !row[f].empty(); }))
-        << "the session shows the field";
-  }
   // What the session wrote and read, as the dissector shows it.
   const auto shows = [&dissected, &names](const std::string& name, const std::string& value) {
     const std::size_t f =
@@ -420,6 +434,65 @@ TEST_F(Capture, TheFramesOfActiveModeAreCapturedAndDecoded) {
   };
   EXPECT_EQ(without_times(again.out), without_times(listen.out));
   EXPECT_NE(listen.out.find("EPC 300000000000000000000002"), std::string::npos) << listen.out;
+}
+
+// Frames of every command with data of any content, cut short or with
+// bytes behind them: tshark with the dissector and quorlin decode give each
+// packet the same summary and every field the same values.
+TEST_F(Capture, FramesOfAnyContentDecodeAlikeInTheDissectorAndInDecode) {
+  const std::vector<std::uint8_t> commands = {
+      0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0E,
+      0x0F, 0x10, 0x11, 0x12, 0x15, 0x16, 0x18, 0x21, 0x22, 0x24, 0x25, 0x28, 0x2F,
+      0x36, 0x4B, 0x4C, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0xEE, 0x99};
+  const std::vector<std::uint8_t> statuses = {0x00, 0x01, 0x03, 0x04, 0x05, 0xFB, 0xFC, 0x42};
+  std::mt19937 random(7);
+  const auto below = [&random](std::size_t n) {
+    return static_cast<std::size_t>(random() % static_cast<std::uint32_t>(n));
+  };
+  std::vector<std::uint8_t> file = quorlin::pcapng::section_header("test");
+  const std::vector<std::uint8_t> link = quorlin::pcapng::interface_description("COM3", "");
+  file.insert(file.end(), link.begin(), link.end());
+  for (std::uint64_t i = 0; i < 800; ++i) {
+    const bool sent = below(2) == 0;
+    std::vector<std::uint8_t> frame = {0, 0x00, commands[below(commands.size())]};
+    if (!sent) frame.push_back(statuses[below(statuses.size())]);
+    for (std::size_t n = below(40); n > 0; --n)
+      frame.push_back(static_cast<std::uint8_t>(random()));
+    frame[0] = static_cast<std::uint8_t>(frame.size() + 1);
+    const std::uint16_t crc = quorlin::crc16(frame.data(), frame.size());
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    if (below(5) == 0) frame.resize(below(frame.size()));
+    if (below(5) == 0) {
+      for (std::size_t n = 1 + below(10); n > 0; --n)
+        frame.push_back(static_cast<std::uint8_t>(random()));
+    }
+    quorlin::pcapng::append_enhanced_packet(file, 0, i, frame, sent, "");
+  }
+  {
+    std::ofstream out(path_, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+  }
+  const std::vector<std::string> summaries = decoded_summaries(path_);
+  ASSERT_EQ(summaries.size(), 800u);
+  EXPECT_EQ(summaries, tshark_fields(path_, "", {"_ws.col.Info"}));
+  const auto [names, keys] = field_names();
+  const FieldValues dissected = dissected_fields(path_, names);
+  const FieldValues decoded = decoded_fields(path_, keys);
+  ASSERT_EQ(decoded.size(), dissected.size());
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    SCOPED_TRACE(names[f]);
+    EXPECT_TRUE(std::any_of(dissected.begin(), dissected.end(),
+                            [f](const std::vector<std::string>& row) { return !row[f].empty(); }))
+        << "some packet shows the field";
+  }
+  for (std::size_t p = 0; p < dissected.size(); ++p) {
+    for (std::size_t f = 0; f < names.size(); ++f) {
+      EXPECT_EQ(decoded[p][f], dissected[p][f])
+          << "packet " << p + 1 << ", " << names[f] << ": " << summaries[p];
+    }
+  }
 }
 
 // What stood at the path is replaced, never written through: a link to

@@ -76,7 +76,9 @@ DecodedPacket decode_packet(Bytes bytes, bool request) {
     fields["data"] = hex_of(data);
     if (request) {
       request_fields(command, data, fields);
-    } else if (size >= kShortestReply && !active) {
+    } else if (active) {
+      active_fields(data, fields);
+    } else if (size >= kShortestReply) {
       reply_fields(command, frame[frame::kStatus], data, fields);
     }
     const bool crc_ok = crc16(frame.data(), frame.size()) == 0;

@@ -62,6 +62,13 @@ class Cursor {
     return true;
   }
   void rest(const char* name) { (void)bytes(name, data_.size()); }
+  // A one-byte length that the field after it shows; -1 at the end.
+  int length() {
+    if (data_.empty()) return -1;
+    const int value = data_[0];
+    data_ = data_.subspan(1);
+    return value;
+  }
 
  private:
   Bytes data_;
@@ -106,7 +113,7 @@ void inventory_reply(Cursor& c, nlohmann::json& out) {
   const int count = c.byte("tags");
   out["epcs"] = nlohmann::json::array();
   for (int i = 0; i < count; ++i) {
-    const int length = c.byte("epc_length");
+    const int length = c.length();
     if (length < 0 || !c.bytes("epcs", static_cast<std::size_t>(length), true)) break;
   }
 }
@@ -185,6 +192,15 @@ void request_fields(std::uint8_t command, Bytes data, nlohmann::json& out) {
     default:
       return;
   }
+}
+
+void active_fields(Bytes data, nlohmann::json& out) {
+  Cursor c(data, out);
+  out["active"] = true;
+  c.number("active.sequence", 2);
+  (void)c.byte("antenna");
+  const int length = c.byte("epc_length");
+  if (length >= 0) (void)c.bytes("epc", static_cast<std::size_t>(length));
 }
 
 void reply_fields(std::uint8_t command, std::uint8_t status, Bytes data, nlohmann::json& out) {

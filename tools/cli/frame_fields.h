@@ -13,6 +13,9 @@ namespace quorlin::cli {
 
 // The fields of a request's data (after Cmd, before the CRC).
 void request_fields(std::uint8_t command, std::span<const std::uint8_t> data, nlohmann::json& out);
+// The fields of a frame the reader sent by itself in active mode (its data
+// after Status, or after Cmd when the frame is too short for one).
+void active_fields(std::span<const std::uint8_t> data, nlohmann::json& out);
 // The fields of a reply's data (after Status, before the CRC).
 void reply_fields(std::uint8_t command, std::uint8_t status, std::span<const std::uint8_t> data,
                   nlohmann::json& out);
