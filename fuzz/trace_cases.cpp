@@ -15,7 +15,7 @@ void read_every_byte(void* context, int, int, const unsigned char* bytes, int le
 
 }  // namespace
 
-QUORLIN_FUZZ_CASE(0x05, traced_inventory) {
+QUORLIN_FUZZ_CASE(0x05, traced_inventory, Inventory_G2, SetFrameTrace) {
   unsigned sum = 0;
   (void)SetFrameTrace(read_every_byte, &sum);
   unsigned char address = 0;

@@ -1,0 +1,124 @@
+// Opens and closes over the fake platform: the probe of each open under any
+// reply and any device fault, what an open leaves for the next command, and
+// closes of every kind of index.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "api/quorlin.h"
+#include "fuzz/fuzz_case.h"
+#include "link/port_table.h"
+
+namespace {
+
+constexpr char kHost[] = "127.0.0.1";
+constexpr unsigned char kBaudCode = 5;
+
+// Opens the reader of port's transport; the index it gets in *index.
+int open_reader(int port, unsigned char* address, int* index) {
+  switch (quorlin::transport_of(port)) {
+    case quorlin::Transport::kSerial:
+      return OpenComPort(port, address, kBaudCode, index);
+    case quorlin::Transport::kTcp:
+      return OpenNetPort(port, kHost, address, index);
+    default:
+      return OpenUSBPort(address, index);
+  }
+}
+
+int close_reader(int port) {
+  switch (quorlin::transport_of(port)) {
+    case quorlin::Transport::kSerial:
+      return CloseSpecComPort(port);
+    case quorlin::Transport::kTcp:
+      return CloseNetPort(port);
+    default:
+      return CloseUSBPort(port);
+  }
+}
+
+void read_information(int port) {
+  unsigned char address = 0;
+  std::vector<unsigned char> info(12);
+  (void)GetReaderInformation(&address, &info[0], &info[2], &info[3], &info[4], &info[5], &info[6],
+                             &info[7], &info[8], &info[9], &info[10], &info[11], port);
+}
+
+}  // namespace
+
+// An open, a command on what the probe left, the close, and a second open
+// of the entry the close gave back.
+QUORLIN_FUZZ_OPEN_CASE(0xC0, open_command_close, OpenComPort, OpenNetPort, OpenUSBPort,
+                       CloseSpecComPort, CloseNetPort, CloseUSBPort) {
+  unsigned char address = 0xFF;
+  int index = 0;
+  if (open_reader(port, &address, &index) == ResultOk) read_information(index);
+  (void)close_reader(index > 0 ? index : port);
+  (void)open_reader(port, &address, &index);
+  (void)close_reader(port);
+}
+
+// A second open of an open link, then the closes that close everything.
+QUORLIN_FUZZ_OPEN_CASE(0xC1, open_twice, OpenComPort, OpenNetPort, OpenUSBPort, CloseComPort,
+                       CloseNetPort, CloseUSBPort) {
+  unsigned char address = 0;
+  int index = 0;
+  (void)open_reader(port, &address, &index);
+  int second = 0;
+  (void)open_reader(port, &address, &second);
+  (void)CloseComPort();
+  (void)CloseNetPort(port > quorlin::kLastUsbIndex ? port : quorlin::kFirstTcpIndex);
+  (void)CloseUSBPort(index);
+}
+
+// It looks at COM1 to COM12, whatever link the input chose.
+QUORLIN_FUZZ_OPEN_CASE(0xC2, auto_open, AutoOpenComPort, CloseComPort) {
+  (void)port;
+  unsigned char address = 0xFF;
+  int com = 0;
+  int index = 0;
+  if (AutoOpenComPort(&com, &address, kBaudCode, &index) == ResultOk) read_information(index);
+  (void)AutoOpenComPort(&com, &address, kBaudCode, &index);
+  (void)CloseComPort();
+}
+
+// Device paths and the driver folder: one too long, one that fits, then
+// the defaults again; the open goes wherever they point.
+QUORLIN_FUZZ_OPEN_CASE(0xC3, open_after_device_settings, SetComPortDevice, SetUsbDriverDirectory) {
+  const std::string too_long(4096, 'x');
+  (void)SetComPortDevice(1, too_long.c_str());
+  (void)SetUsbDriverDirectory(too_long.c_str());
+  (void)SetComPortDevice(0, "/dev/null");
+  (void)SetComPortDevice(1, "/dev/ttyFUZZ0");
+  (void)SetUsbDriverDirectory("/run/fuzz-usb");
+  unsigned char address = 0xFF;
+  int index = 0;
+  (void)open_reader(port, &address, &index);
+  (void)close_reader(port);
+  (void)SetComPortDevice(1, nullptr);
+  (void)SetUsbDriverDirectory("");
+}
+
+// Closes of indices of another transport, of none, and of a link closed
+// already, then a command on the closed link.
+QUORLIN_FUZZ_CASE(0xC4, closes_of_other_indices, CloseSpecComPort, CloseNetPort, CloseUSBPort,
+                  GetDataFromPort) {
+  for (const int index : {INT_MIN, -1, 0, 1, 255, 256, 300, 1023, 1024, 65535, 65536, INT_MAX}) {
+    (void)CloseSpecComPort(index);
+    (void)CloseNetPort(index);
+    (void)CloseUSBPort(index);
+  }
+  (void)close_reader(port);
+  (void)close_reader(port);
+  std::vector<unsigned char> buffer(6000);
+  int length = 0;
+  (void)GetDataFromPort(buffer.data(), &length, port);
+}
+
+// Every case on indices that name no open link: outside every range, and
+// in each range but not open.
+QUORLIN_FUZZ_CASE(0xC5, every_case_on_unopened_indices) {
+  for (const int index : {INT_MIN, -1, 0, 2, 300, 1023, 5000, 65536, INT_MAX}) {
+    if (index != port) quorlin::fuzz::run_each_open_link_case(index);
+  }
+}
