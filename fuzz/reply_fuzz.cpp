@@ -176,6 +176,14 @@ class FirstWritePeer : public fake::Peer {
   bool answered_ = false;
 };
 
+// QUORLIN_FUZZ_TRACE=1 prints every frame, to see where a seed leads.
+void print_frame(void*, int port, int direction, const unsigned char* bytes, int length) {
+  static constexpr const char* kDirections[] = {"sent", "received", "timed out", "overflow"};
+  std::fprintf(stderr, "%d %s:", port, kDirections[direction & 3]);
+  for (int i = 0; i < length; ++i) std::fprintf(stderr, " %02X", bytes[i]);
+  std::fprintf(stderr, "\n");
+}
+
 std::vector<std::string> split_names(const char* list) {
   std::vector<std::string> names;
   std::string name;
@@ -271,11 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Link link = prepare_link(data[0], chosen.start);
   std::vector<quorlin::fake::Chunk> chunks = pieces_of(data, size);
   FirstWritePeer peer(std::move(chunks), link.hangs_up);
-  if (chosen.start == Start::kLinkOpen) {
-    peer.on_write(*link.far_side, {});
-  } else {
-    link.far_side->set_peer(&peer);
-  }
+  link.far_side->set_peer(&peer);
+  if (std::getenv("QUORLIN_FUZZ_TRACE") != nullptr) (void)SetFrameTrace(print_frame, nullptr);
   chosen.run(link.port);
   link.far_side->set_peer(nullptr);
   return 0;
