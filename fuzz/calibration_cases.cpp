@@ -89,7 +89,7 @@ QUORLIN_FUZZ_CASE(0x6C, cal_auto_table, AutoTable) {
   (void)AutoTable(&address, port);
 }
 
-QUORLIN_FUZZ_CASE(0x6D, receive_long, GetDataFromPort2) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x6D, receive_long, GetDataFromPort2) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetDataFromPort2(buffer.data(), &length, port);

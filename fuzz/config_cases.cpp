@@ -77,14 +77,14 @@ QUORLIN_FUZZ_CASE(0x4A, config_tag_buffer, GetTagBufferInfo) {
   (void)GetTagBufferInfo(&address, records.data(), &count, port);
 }
 
-QUORLIN_FUZZ_CASE(0x4B, config_receive_tag_buffer, GetDataFromPort1) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x4B, config_receive_tag_buffer, GetDataFromPort1) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetDataFromPort1(buffer.data(), &length, port);
 }
 
 // The caller's buffer is 1000 bytes on a serial link, 8000 on TCP.
-QUORLIN_FUZZ_CASE(0x4C, config_active_mode_data, ReadActiveModeData) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x4C, config_active_mode_data, ReadActiveModeData) {
   std::vector<unsigned char> data(port < 256 ? 1000 : 8000);
   int count = 0;
   for (int call = 0; call < 3; ++call) (void)ReadActiveModeData(data.data(), &count, port);

@@ -27,9 +27,12 @@ using CaseFunction = std::function<void(int port)>;
 
 // What the target has done to the link when a case starts.
 enum class Start {
-  kLinkOpen,    // the link is open: port is its index
-  kDeviceOnly,  // the device or endpoint is there, not open: port is the
-                // index its open gives
+  kLinkOpen,           // the link is open: port is its index; the reply
+                       // follows the case's first write
+  kLinkOpenReceiving,  // the same, but the reply is on its way at once, for
+                       // a case that receives without sending
+  kDeviceOnly,         // the device or endpoint is there, not open: port is
+                       // the index its open gives
 };
 
 // Registers a case at load; returns true, for a static initializer. Two
@@ -66,6 +69,10 @@ void run_each_open_link_case(int port);
 //   QUORLIN_FUZZ_CASE(0x12, gen2_read_data, ReadData_G2) { ... port ... }
 #define QUORLIN_FUZZ_CASE(selector, name, ...) \
   QUORLIN_FUZZ_CASE_STARTING(selector, name, kLinkOpen, __VA_ARGS__)
+
+// Defines a case on an open link that receives without sending.
+#define QUORLIN_FUZZ_RECEIVE_CASE(selector, name, ...) \
+  QUORLIN_FUZZ_CASE_STARTING(selector, name, kLinkOpenReceiving, __VA_ARGS__)
 
 // Defines a case that opens its link itself.
 #define QUORLIN_FUZZ_OPEN_CASE(selector, name, ...) \

@@ -111,13 +111,13 @@ QUORLIN_FUZZ_CASE(0x1C, gen2_get_save_len, GetSaveLen) {
   (void)GetSaveLen(&address, save_length.data(), port);
 }
 
-QUORLIN_FUZZ_CASE(0x1D, receive_buffer_inventory, GetDataFromPort_buff) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x1D, receive_buffer_inventory, GetDataFromPort_buff) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetDataFromPort_buff(buffer.data(), &length, port);
 }
 
-QUORLIN_FUZZ_CASE(0x1E, receive_buffer_read, GetBufferDataFromPort) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x1E, receive_buffer_read, GetBufferDataFromPort) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetBufferDataFromPort(buffer.data(), &length, port);

@@ -12,13 +12,13 @@ QUORLIN_FUZZ_CASE(0x00, reader_information, GetReaderInformation) {
                              &info[7], &info[8], &info[9], &info[10], &info[11], port);
 }
 
-QUORLIN_FUZZ_CASE(0x01, receive_generic, GetDataFromPort) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x01, receive_generic, GetDataFromPort) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetDataFromPort(buffer.data(), &length, port);
 }
 
-QUORLIN_FUZZ_CASE(0x02, receive_inventory, GetInventoryDataFromPort1) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x02, receive_inventory, GetInventoryDataFromPort1) {
   std::vector<unsigned char> buffer(6000);
   int length = 0;
   (void)GetInventoryDataFromPort1(buffer.data(), &length, port);
@@ -65,6 +65,8 @@ QUORLIN_FUZZ_OPEN_CASE(0x06, link_primitives, OpenCom, OpenNet, OpenUSB, GetCRC,
                        GetDataFromPort, CheckCRC) {
   (void)open_bare(port);
   std::vector<unsigned char> request{0x04, 0x00, 0x21, 0x00, 0x00};
+  // No bytes: the preset lands in the first two.
+  GetCRC(request.data() + 3, 0);
   GetCRC(request.data(), 3);
   (void)SendDataToPort(request.data(), 0, port);
   (void)SendDataToPort(request.data(), static_cast<unsigned>(request.size()), port);

@@ -31,10 +31,10 @@ QUORLIN_FUZZ_CASE(0x81, at_transparent, TransparentCMD) {
   (void)TransparentCMD(&address, 0, 4, line, length.data(), data.data(), port);
 }
 
-QUORLIN_FUZZ_CASE(0x82, at_receive_status_only, ATGetDataFromPort) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x82, at_receive_status_only, ATGetDataFromPort) {
   receive_with_rule(1, port);
 }
 
-QUORLIN_FUZZ_CASE(0x83, at_receive_status_zero_frame, ATGetDataFromPort) {
+QUORLIN_FUZZ_RECEIVE_CASE(0x83, at_receive_status_zero_frame, ATGetDataFromPort) {
   receive_with_rule(2, port);
 }

@@ -58,57 +58,72 @@ constexpr std::size_t kHeaderSize = 3;
 constexpr std::uint32_t kPieceIntervalMs = 7;
 constexpr int kLinkKinds = 3;
 
+// When a fault of the device takes hold: before the open, once the link is
+// open (a fault the open would meet itself), or as a hang-up of the line
+// behind the reply.
+enum class When { kBeforeOpen, kAfterOpen, kHangUp };
+
+template <typename Device>
+struct Fault {
+  When when;
+  void (*apply)(Device&);
+};
+
 // The faults a device can have, chosen by the link byte; entry 0 is none.
-// The last of each list hangs the line up behind the reply.
-using SerialFault = void (*)(fake::SerialDevice&);
-using TcpFault = void (*)(fake::TcpEndpoint&);
-using UsbFault = void (*)(fake::UsbReader&);
-
-constexpr SerialFault kSerialFaults[] = {
-    [](fake::SerialDevice&) {},
-    [](fake::SerialDevice& d) { d.open_failures = 1; },
-    [](fake::SerialDevice& d) { d.open_failures = -1; },
-    [](fake::SerialDevice& d) { d.line_fails = true; },
-    [](fake::SerialDevice& d) { d.timeouts_fail = true; },
-    [](fake::SerialDevice& d) { d.close_fails = true; },
-    [](fake::SerialDevice&) {},
+// New ones go at the end, so that every seed keeps its fault.
+constexpr Fault<fake::SerialDevice> kSerialFaults[] = {
+    {When::kBeforeOpen, [](fake::SerialDevice&) {}},
+    {When::kBeforeOpen, [](fake::SerialDevice& d) { d.open_failures = 1; }},
+    {When::kBeforeOpen, [](fake::SerialDevice& d) { d.open_failures = -1; }},
+    {When::kBeforeOpen, [](fake::SerialDevice& d) { d.line_fails = true; }},
+    {When::kBeforeOpen, [](fake::SerialDevice& d) { d.timeouts_fail = true; }},
+    {When::kBeforeOpen, [](fake::SerialDevice& d) { d.close_fails = true; }},
+    {When::kHangUp, [](fake::SerialDevice&) {}},
+    // A port that refuses the settings a baud rate change gives it.
+    {When::kAfterOpen, [](fake::SerialDevice& d) { d.line_fails = true; }},
+    {When::kAfterOpen, [](fake::SerialDevice& d) { d.timeouts_fail = true; }},
 };
 
-constexpr TcpFault kTcpFaults[] = {
-    [](fake::TcpEndpoint&) {},
-    [](fake::TcpEndpoint& e) { e.listener = fake::Listener::kRefuses; },
-    [](fake::TcpEndpoint& e) { e.listener = fake::Listener::kNeverCompletes; },
-    [](fake::TcpEndpoint& e) { e.writable = false; },
-    [](fake::TcpEndpoint& e) { e.send_failures = 1; },
-    [](fake::TcpEndpoint&) { fake::set_socket_creation_fails(true); },
-    [](fake::TcpEndpoint&) {},
+constexpr Fault<fake::TcpEndpoint> kTcpFaults[] = {
+    {When::kBeforeOpen, [](fake::TcpEndpoint&) {}},
+    {When::kBeforeOpen, [](fake::TcpEndpoint& e) { e.listener = fake::Listener::kRefuses; }},
+    {When::kBeforeOpen, [](fake::TcpEndpoint& e) { e.listener = fake::Listener::kNeverCompletes; }},
+    {When::kBeforeOpen, [](fake::TcpEndpoint& e) { e.writable = false; }},
+    {When::kBeforeOpen, [](fake::TcpEndpoint& e) { e.send_failures = 1; }},
+    {When::kBeforeOpen, [](fake::TcpEndpoint&) { fake::set_socket_creation_fails(true); }},
+    {When::kHangUp, [](fake::TcpEndpoint&) {}},
+    // Every send fails: the command's and its retries'.
+    {When::kAfterOpen, [](fake::TcpEndpoint& e) { e.send_failures = 1000; }},
 };
 
-constexpr UsbFault kUsbFaults[] = {
-    [](fake::UsbReader&) {},
-    [](fake::UsbReader& r) { r.open_fails = true; },
-    [](fake::UsbReader&) { fake::set_usb_enumeration_fails(true); },
-    [](fake::UsbReader& r) { r.write_outcomes.push_back(platform::UsbOutcome::kTimedOut); },
-    [](fake::UsbReader& r) { r.write_outcomes.push_back(platform::UsbOutcome::kWaitFailed); },
-    [](fake::UsbReader& r) { r.write_outcomes.push_back(platform::UsbOutcome::kRefused); },
-    [](fake::UsbReader& r) { r.query_outcomes.push_back(platform::UsbOutcome::kWaitFailed); },
-    [](fake::UsbReader& r) { r.read_outcomes.push_back(platform::UsbOutcome::kRefused); },
+constexpr Fault<fake::UsbReader> kUsbFaults[] = {
+    {When::kBeforeOpen, [](fake::UsbReader&) {}},
+    {When::kBeforeOpen, [](fake::UsbReader& r) { r.open_fails = true; }},
+    {When::kBeforeOpen, [](fake::UsbReader&) { fake::set_usb_enumeration_fails(true); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.write_outcomes.push_back(platform::UsbOutcome::kTimedOut); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.write_outcomes.push_back(platform::UsbOutcome::kWaitFailed); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.write_outcomes.push_back(platform::UsbOutcome::kRefused); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.query_outcomes.push_back(platform::UsbOutcome::kWaitFailed); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.read_outcomes.push_back(platform::UsbOutcome::kRefused); }},
     // Writes that never complete take every record in turn.
-    [](fake::UsbReader& r) { r.write_completion_ms = fake::kNeverCompletes; },
+    {When::kBeforeOpen, [](fake::UsbReader& r) { r.write_completion_ms = fake::kNeverCompletes; }},
     // A late read that ignores its cancellation keeps its record.
-    [](fake::UsbReader& r) {
-      r.read_completion_ms = 200;
-      r.ignores_cancel = true;
-    },
-    [](fake::UsbReader&) {},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) {
+       r.read_completion_ms = 200;
+       r.ignores_cancel = true;
+     }},
+    {When::kHangUp, [](fake::UsbReader&) {}},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.query_outcomes.push_back(platform::UsbOutcome::kRefused); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) { r.read_outcomes.push_back(platform::UsbOutcome::kWaitFailed); }},
 };
-
-template <typename Fault, std::size_t N>
-std::size_t pick(const Fault (&)[N], std::uint8_t choice, bool& hangs_up) {
-  const std::size_t index = (choice / kLinkKinds) % N;
-  hangs_up = index == N - 1;
-  return index;
-}
 
 struct Link {
   fake::Link* far_side;
@@ -116,32 +131,45 @@ struct Link {
   bool hangs_up;
 };
 
+// Gives the device its fault around the open that the case needs.
+template <typename Device, std::size_t N, typename Open>
+Link with_fault(const Fault<Device> (&faults)[N], std::uint8_t choice, Device& device, bool open_it,
+                Open open, fake::Link& far_side, int port) {
+  const Fault<Device>& fault = faults[(choice / kLinkKinds) % N];
+  const bool late = fault.when == When::kAfterOpen && open_it;
+  if (!late) fault.apply(device);
+  if (open_it) open();
+  if (late) fault.apply(device);
+  return {&far_side, port, fault.when == When::kHangUp};
+}
+
 // Makes the device of the link kind chosen, with its fault, and opens it
-// when the case starts on an open link.
+// unless the case opens it itself.
 Link prepare_link(std::uint8_t choice, Start start) {
-  const bool open = start == Start::kLinkOpen;
-  bool hangs_up = false;
+  const bool open = start != Start::kDeviceOnly;
   switch (choice % kLinkKinds) {
     case 0: {
       fake::SerialDevice& device = fake::serial_device(kCom);
-      kSerialFaults[pick(kSerialFaults, choice, hangs_up)](device);
-      if (open) (void)OpenCom(kCom, 5);
-      return {&device.link, kCom, hangs_up};
+      return with_fault(
+          kSerialFaults, choice, device, open, [] { (void)OpenCom(kCom, 5); }, device.link, kCom);
     }
     case 1: {
       fake::TcpEndpoint& endpoint = fake::tcp_endpoint("127.0.0.1", kTcpPort);
-      kTcpFaults[pick(kTcpFaults, choice, hangs_up)](endpoint);
-      if (open) (void)OpenNet(kTcpPort, "127.0.0.1");
-      return {&endpoint.link, kTcpPort, hangs_up};
+      return with_fault(
+          kTcpFaults, choice, endpoint, open, [] { (void)OpenNet(kTcpPort, "127.0.0.1"); },
+          endpoint.link, kTcpPort);
     }
     default: {
       fake::UsbReader& reader = fake::add_usb_reader("usb-fuzz");
       // Fewer polls of a silent driver: the same rules, fewer passes.
       reader.empty_query_ms = 25;
-      kUsbFaults[pick(kUsbFaults, choice, hangs_up)](reader);
-      int slot = 0;
-      if (open) (void)OpenUSB(&slot);
-      return {&reader.link, kUsbIndex, hangs_up};
+      return with_fault(
+          kUsbFaults, choice, reader, open,
+          [] {
+            int slot = 0;
+            (void)OpenUSB(&slot);
+          },
+          reader.link, kUsbIndex);
     }
   }
 }
@@ -256,7 +284,7 @@ void run_each_open_link_case(int port) {
   if (running) return;
   running = true;
   for (const auto& [selector, c] : cases()) {
-    if (c.start == Start::kLinkOpen) c.run(port);
+    if (c.start != Start::kDeviceOnly) c.run(port);
   }
   running = false;
 }
@@ -279,7 +307,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Link link = prepare_link(data[0], chosen.start);
   std::vector<quorlin::fake::Chunk> chunks = pieces_of(data, size);
   FirstWritePeer peer(std::move(chunks), link.hangs_up);
-  link.far_side->set_peer(&peer);
+  // A case that only receives gets the reply at once.
+  if (chosen.start == Start::kLinkOpenReceiving) {
+    peer.on_write(*link.far_side, {});
+  } else {
+    link.far_side->set_peer(&peer);
+  }
   if (std::getenv("QUORLIN_FUZZ_TRACE") != nullptr) (void)SetFrameTrace(print_frame, nullptr);
   chosen.run(link.port);
   link.far_side->set_peer(nullptr);
