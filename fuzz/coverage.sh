@@ -26,10 +26,19 @@ sources=$(find "$PWD" -path "$PWD/build*" -prune -o \( -name '*.cpp' -o -name '*
   grep -E "^$PWD$library")
 # shellcheck disable=SC2086
 llvm-cov report "$build/bin/reply_fuzz" -instr-profile="$profiles/all.profdata" $sources
-# Exports (C names, and the C++ ones by their demangled names) never entered.
+# Exports (C names, and the C++ ones by their g++ names) that no input
+# entered.
 llvm-cov report "$build/bin/reply_fuzz" -instr-profile="$profiles/all.profdata" \
-  -show-functions $sources | awk '$2 ~ /^[0-9]+$/ && $3 == $2 {print $1}' >"$profiles/unentered"
-grep -v '^[ \t]*#' api/exports.txt | awk 'NF {print $1}' | sed 's/.*:://' | while read -r name; do
-  grep -qE "^(${name}|${name}\\(.*)$" "$profiles/unentered" && echo "never called: $name"
+  -show-functions $sources | awk '$2 ~ /^[0-9]+$/ && $3 != $2 {print $1}' >"$profiles/entered"
+grep -v '^[ \t]*#' api/exports.txt | awk 'NF {
+  symbols = $1
+  for (i = 2; i <= NF; ++i) if ($i ~ /^gnu=/) symbols = substr($i, 5)
+  print $1, symbols
+}' | while read -r name symbols; do
+  called=no
+  for symbol in $(echo "$symbols" | tr , ' '); do
+    grep -qxF "$symbol" "$profiles/entered" && called=yes
+  done
+  [ $called = yes ] || echo "never called: $name"
 done
 exit 0
