@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck disable=SC2086 # $sources: one word per file, on purpose
 # Line coverage of the library's own sources (frame/, link/, protocol/,
 # ports/ and the command families) reached by the fuzz target: builds it
 # with clang's source-based coverage in build-fuzz-cov/, runs every input of
@@ -7,7 +8,7 @@
 #   fuzz/coverage.sh [corpus folder...]
 set -eu
 cd "$(dirname "$0")/.."
-build=build-fuzz-cov
+build="build-fuzz-cov"
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
   "-DCMAKE_C_FLAGS=-fprofile-instr-generate -fcoverage-mapping" \
@@ -24,7 +25,6 @@ llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
 library='/(frame|link|protocol|ports|gen2|iso6b|calibration|passthrough|config)/'
 sources=$(find "$PWD" -path "$PWD/build*" -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
   grep -E "^$PWD$library")
-# shellcheck disable=SC2086
 llvm-cov report "$build/bin/reply_fuzz" -instr-profile="$profiles/all.profdata" $sources
 # Exports (C names, and the C++ ones by their g++ names) that no input
 # entered.
