@@ -4,8 +4,9 @@
 // Input: one byte choosing the link (serial, TCP, USB: its value modulo 3)
 // and a fault of that link's device (its value divided by 3; 0: none), one
 // choosing the command, one giving the piece size, then the reply bytes,
-// delivered in pieces 7 ms apart: from the start on an open link, or from
-// the first write when the case opens the link itself.
+// delivered in pieces 7 ms apart from the link's first write (at once for a
+// case that only receives), so that the purge ahead of a serial send never
+// drops them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -185,8 +186,8 @@ std::vector<fake::Chunk> pieces_of(const std::uint8_t* data, std::size_t size) {
   return chunks;
 }
 
-// Answers the first write with the reply pieces, for a case whose open
-// sends the first frame.
+// Answers the first write with the reply pieces; later writes get no answer
+// but what is left of them.
 class FirstWritePeer : public fake::Peer {
  public:
   FirstWritePeer(std::vector<fake::Chunk> chunks, bool hangs_up)
