@@ -64,6 +64,9 @@ int open_bare(int port) {
 QUORLIN_FUZZ_OPEN_CASE(0x06, link_primitives, OpenCom, OpenNet, OpenUSB, GetCRC, SendDataToPort,
                        GetDataFromPort, CheckCRC) {
   (void)open_bare(port);
+  // A second bare open: a socket not yet flagged is replaced, a serial port
+  // opened again, and USB finds no reader that is not open.
+  (void)open_bare(port);
   std::vector<unsigned char> request{0x04, 0x00, 0x21, 0x00, 0x00};
   // No bytes: the preset lands in the first two.
   GetCRC(request.data() + 3, 0);

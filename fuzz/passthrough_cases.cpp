@@ -38,3 +38,10 @@ QUORLIN_FUZZ_RECEIVE_CASE(0x82, at_receive_status_only, ATGetDataFromPort) {
 QUORLIN_FUZZ_RECEIVE_CASE(0x83, at_receive_status_zero_frame, ATGetDataFromPort) {
   receive_with_rule(2, port);
 }
+
+// Before any AT command has chosen an end rule: no end is recognised.
+QUORLIN_FUZZ_RECEIVE_CASE(0x84, at_receive_before_any_rule, ATGetDataFromPort) {
+  std::vector<unsigned char> buffer(256);
+  int length = 0;
+  (void)ATGetDataFromPort(buffer.data(), &length, port);
+}

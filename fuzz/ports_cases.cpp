@@ -122,3 +122,15 @@ QUORLIN_FUZZ_CASE(0xC5, every_case_on_unopened_indices) {
     if (index != port) quorlin::fuzz::run_each_open_link_case(index);
   }
 }
+
+// A serial open at every baud code, the unknown ones included; the first
+// open's probe gets the reply. Other links have no rate.
+QUORLIN_FUZZ_OPEN_CASE(0xC6, serial_open_rates, OpenComPort, CloseSpecComPort) {
+  if (quorlin::transport_of(port) != quorlin::Transport::kSerial) return;
+  for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 0xFF}) {
+    unsigned char address = 0xFF;
+    int index = 0;
+    (void)OpenComPort(port, &address, static_cast<unsigned char>(code), &index);
+    (void)CloseSpecComPort(port);
+  }
+}
