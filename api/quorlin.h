@@ -39,8 +39,9 @@
  * it would give takes the meaning its function states. A buffer that the
  * other arguments leave unused may be null: one of no bytes (a count of
  * 0), the mask of a command that names its tag by EPC or whose mask is
- * switched off, the EPC of one that names its tag by mask. The mark is an annotation for the
- * bindings' generator under clang and nothing under other compilers. */
+ * switched off, the EPC of one that names its tag by mask. The mark is an
+ * annotation for the bindings' generator under clang and nothing under
+ * other compilers. */
 #if defined(__clang__)
 #define QUORLIN_OPTIONAL __attribute__((annotate("quorlin_optional")))
 #else
