@@ -2,12 +2,15 @@
 // reply and any device fault, what an open leaves for the next command, and
 // closes of every kind of index.
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "api/quorlin.h"
 #include "fuzz/fuzz_case.h"
 #include "link/port_table.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 
@@ -103,7 +106,8 @@ QUORLIN_FUZZ_OPEN_CASE(0xC3, open_after_device_settings, SetComPortDevice, SetUs
 // already, then a command on the closed link.
 QUORLIN_FUZZ_CASE(0xC4, closes_of_other_indices, CloseSpecComPort, CloseNetPort, CloseUSBPort,
                   GetDataFromPort) {
-  for (const int index : {INT_MIN, -1, 0, 1, 255, 256, 300, 1023, 1024, 65535, 65536, INT_MAX}) {
+  for (const int index :
+       {INT_MIN, -1, 0, 1, 255, 256, 300, 1023, 1024, 65535, 65536, 66559, 66560, INT_MAX}) {
     (void)CloseSpecComPort(index);
     (void)CloseNetPort(index);
     (void)CloseUSBPort(index);
@@ -118,7 +122,7 @@ QUORLIN_FUZZ_CASE(0xC4, closes_of_other_indices, CloseSpecComPort, CloseNetPort,
 // Every case on indices that name no open link: outside every range, and
 // in each range but not open.
 QUORLIN_FUZZ_CASE(0xC5, every_case_on_unopened_indices) {
-  for (const int index : {INT_MIN, -1, 0, 2, 300, 1023, 5000, 65536, INT_MAX}) {
+  for (const int index : {INT_MIN, -1, 0, 2, 300, 1023, 5000, 65536, 66560, INT_MAX}) {
     if (index != port) quorlin::fuzz::run_each_open_link_case(index);
   }
 }
@@ -133,4 +137,59 @@ QUORLIN_FUZZ_OPEN_CASE(0xC6, serial_open_rates, OpenComPort, CloseSpecComPort) {
     (void)OpenComPort(port, &address, static_cast<unsigned char>(code), &index);
     (void)CloseSpecComPort(port);
   }
+}
+
+namespace {
+
+// Why the open failed, into texts of the sizes that matter: each must end
+// in a NUL within its size.
+void read_open_error() {
+  int system_error = 0;
+  (void)GetLastOpenError(nullptr, nullptr, 64);
+  for (const int size : {0, 1, 2, 16, 256}) {
+    std::vector<char> text(static_cast<std::size_t>(size));
+    (void)GetLastOpenError(&system_error, text.data(), size);
+    if (size > 0 && std::memchr(text.data(), '\0', text.size()) == nullptr) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+QUORLIN_FUZZ_OPEN_CASE(0xC7, why_an_open_failed, GetLastOpenError) {
+  read_open_error();
+  unsigned char address = 0xFF;
+  int index = 0;
+  (void)open_reader(port, &address, &index);
+  read_open_error();
+  (void)close_reader(port);
+  // A bare open records its cause as well.
+  (void)OpenNetPort(port, "not an address", &address, &index);
+  read_open_error();
+}
+
+// Two readers that keep one port number, on two hosts: the second link gets
+// an index of the further range. The second host answers its probe; the
+// input goes to the first.
+QUORLIN_FUZZ_OPEN_CASE(0xCA, two_hosts_one_port, OpenNetPort, CloseNetPort) {
+  if (quorlin::transport_of(port) != quorlin::Transport::kTcp) return;
+  quorlin::fake::ScriptedPeer second_host;
+  std::vector<unsigned char> information{0x11, 0x00, 0x21, 0x00, 0, 1,  2,  3, 4,
+                                         5,    6,    7,    8,    9, 10, 11, 0, 0};
+  GetCRC(information.data(), 16);
+  second_host.add_answer(quorlin::fake::Bytes(information.begin(), information.end()));
+  quorlin::fake::TcpEndpoint& endpoint =
+      quorlin::fake::tcp_endpoint("127.0.0.2", static_cast<std::uint16_t>(port));
+  endpoint.link.set_peer(&second_host);
+  unsigned char address = 0xFF;
+  int first = 0;
+  int second = 0;
+  (void)OpenNetPort(port, kHost, &address, &first);
+  (void)OpenNetPort(port, "127.0.0.2", &address, &second);
+  if (second > 0) read_information(second);
+  // The same host twice is refused; a close frees the further index.
+  int third = 0;
+  (void)OpenNetPort(port, "127.0.0.2", &address, &third);
+  (void)CloseNetPort(second > 0 ? second : quorlin::kFirstFurtherTcpIndex);
+  (void)CloseNetPort(port);
+  endpoint.link.set_peer(nullptr);
 }

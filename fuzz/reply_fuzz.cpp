@@ -8,6 +8,7 @@
 // case that only receives), so that the purge ahead of a serial send never
 // drops them.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +84,12 @@ constexpr Fault<fake::SerialDevice> kSerialFaults[] = {
     // A port that refuses the settings a baud rate change gives it.
     {When::kAfterOpen, [](fake::SerialDevice& d) { d.line_fails = true; }},
     {When::kAfterOpen, [](fake::SerialDevice& d) { d.timeouts_fail = true; }},
+    // A device that is not there.
+    {When::kBeforeOpen,
+     [](fake::SerialDevice& d) {
+       d.open_failures = -1;
+       d.open_error = ENOENT;
+     }},
 };
 
 constexpr Fault<fake::TcpEndpoint> kTcpFaults[] = {
@@ -95,6 +102,9 @@ constexpr Fault<fake::TcpEndpoint> kTcpFaults[] = {
     {When::kHangUp, [](fake::TcpEndpoint&) {}},
     // Every send fails: the command's and its retries'.
     {When::kAfterOpen, [](fake::TcpEndpoint& e) { e.send_failures = 1000; }},
+    // Sends the OS takes in part, and a socket that fills up.
+    {When::kAfterOpen, [](fake::TcpEndpoint& e) { e.send_piece = 3; }},
+    {When::kAfterOpen, [](fake::TcpEndpoint& e) { e.room = 4; }},
 };
 
 constexpr Fault<fake::UsbReader> kUsbFaults[] = {
@@ -124,6 +134,11 @@ constexpr Fault<fake::UsbReader> kUsbFaults[] = {
      [](fake::UsbReader& r) { r.query_outcomes.push_back(platform::UsbOutcome::kRefused); }},
     {When::kBeforeOpen,
      [](fake::UsbReader& r) { r.read_outcomes.push_back(platform::UsbOutcome::kWaitFailed); }},
+    {When::kBeforeOpen,
+     [](fake::UsbReader& r) {
+       r.open_fails = true;
+       r.open_error = ENODEV;
+     }},
 };
 
 struct Link {
