@@ -3,6 +3,7 @@
 
 #include "api/quorlin.h"
 #include "fuzz/fuzz_case.h"
+#include "platform/usb_requests.h"
 #include "protocol/reader_probe.h"
 
 QUORLIN_FUZZ_CASE(0x00, reader_information, GetReaderInformation) {
@@ -80,4 +81,18 @@ QUORLIN_FUZZ_OPEN_CASE(0x06, link_primitives, OpenCom, OpenNet, OpenUSB, GetCRC,
   std::vector<unsigned char> reply(buffer.begin(), buffer.begin() + length);
   reply.resize(reply.size() + 2);
   (void)CheckCRC(reply.data(), length);
+}
+
+// One command more times than a USB device has request records: on a
+// driver that hangs, each request that never ends keeps its record, and
+// the call after the last says so in its result.
+QUORLIN_FUZZ_CASE(0x07, more_commands_than_records, GetReaderInformation, GetResultText) {
+  for (int call = 0; call <= quorlin::platform::kUsbRecords; ++call) {
+    unsigned char address = 0;
+    std::vector<unsigned char> info(12);
+    const int result =
+        GetReaderInformation(&address, &info[0], &info[2], &info[3], &info[4], &info[5], &info[6],
+                             &info[7], &info[8], &info[9], &info[10], &info[11], port);
+    if (GetResultText(result) == nullptr) __builtin_trap();
+  }
 }

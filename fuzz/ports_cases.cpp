@@ -193,3 +193,30 @@ QUORLIN_FUZZ_OPEN_CASE(0xCA, two_hosts_one_port, OpenNetPort, CloseNetPort) {
   (void)CloseNetPort(port);
   endpoint.link.set_peer(nullptr);
 }
+
+// Opens given a null output: each is refused before it touches the device,
+// so that the open after them finds the link free and probes it with the
+// input.
+QUORLIN_FUZZ_OPEN_CASE(0xCC, opens_with_null_outputs, OpenComPort, AutoOpenComPort, OpenNetPort,
+                       OpenUSBPort, OpenUSB) {
+  unsigned char address = 0xFF;
+  int index = 0;
+  int com = 0;
+  const int refused[] = {
+      OpenComPort(port, nullptr, kBaudCode, &index),
+      OpenComPort(port, &address, kBaudCode, nullptr),
+      AutoOpenComPort(nullptr, &address, kBaudCode, &index),
+      AutoOpenComPort(&com, nullptr, kBaudCode, &index),
+      AutoOpenComPort(&com, &address, kBaudCode, nullptr),
+      OpenNetPort(port, kHost, nullptr, &index),
+      OpenNetPort(port, kHost, &address, nullptr),
+      OpenUSBPort(nullptr, &index),
+      OpenUSBPort(&address, nullptr),
+      OpenUSB(nullptr),
+  };
+  for (const int result : refused) {
+    if (result != ResultParameterError) __builtin_trap();
+  }
+  if (open_reader(port, &address, &index) == ResultPortOpened) __builtin_trap();
+  (void)close_reader(port);
+}

@@ -90,6 +90,8 @@ constexpr Fault<fake::SerialDevice> kSerialFaults[] = {
        d.open_failures = -1;
        d.open_error = ENOENT;
      }},
+    // A device pulled out once the link is open: every read fails.
+    {When::kAfterOpen, [](fake::SerialDevice& d) { d.read_fails = true; }},
 };
 
 constexpr Fault<fake::TcpEndpoint> kTcpFaults[] = {
@@ -138,6 +140,13 @@ constexpr Fault<fake::UsbReader> kUsbFaults[] = {
      [](fake::UsbReader& r) {
        r.open_fails = true;
        r.open_error = ENODEV;
+     }},
+    // A driver that hangs once the link is open: its count queries never
+    // end and keep their records until none is left.
+    {When::kAfterOpen,
+     [](fake::UsbReader& r) {
+       r.query_completion_ms = fake::kNeverCompletes;
+       r.ignores_cancel = true;
      }},
 };
 
