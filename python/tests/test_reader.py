@@ -1,5 +1,6 @@
 """The Python bindings against the simulated reader over TCP and a pty."""
 import ctypes
+import errno
 import os
 import re
 import socket
@@ -58,7 +59,7 @@ def test_a_tag_error_carries_its_code_and_text(reader):
 def test_selecting_by_mask(reader):
     # The guarded tag's EPC starts with 0x30 at bit 0x20 of the EPC bank.
     assert reader.read(mask=("epc", 0x20, 8, b"\x30"), bank="tid", words=4)[6:] == b"\x71\x03"
-    with pytest.raises(ValueError, match="at most 125 words"):
+    with pytest.raises(ValueError, match="words wants 1 to 125, got 126"):
         reader.read(FIRST_EPC, "user", 0, 126)
 
 
@@ -70,6 +71,19 @@ def test_a_failed_open_raises_with_the_result_text():
         quorlin.Reader.open_tcp("127.0.0.1", port)
     assert caught.value.result == _exports.ResultCommError
     assert str(caught.value).startswith("OpenNetPort: ResultCommError (0x30): ")
+
+
+def test_a_failed_open_says_what_the_system_said():
+    if not quorlin.native().has("GetLastOpenError"):
+        pytest.skip("this library does not report why an open failed")
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        port = closed.getsockname()[1]
+    with pytest.raises(quorlin.ReaderConnectionError) as caught:
+        quorlin.Reader.open_tcp("127.0.0.1", port)
+    assert isinstance(caught.value, ConnectionError)
+    assert caught.value.system_error == errno.ECONNREFUSED
+    assert str(caught.value).endswith(": " + os.strerror(errno.ECONNREFUSED))
 
 
 def changelog_version():
@@ -148,3 +162,18 @@ def test_the_python_example_runs(sim):
                          capture_output=True, text=True, timeout=30).stdout
     assert "3 tags" in out
     assert "TID of the first tag: E2 80 11 05" in out
+
+
+def test_the_frame_trace_masks_the_password(sim):
+    seen = []
+    quorlin.set_frame_trace(
+        lambda port, direction, data: seen.append((direction, data, quorlin.native().FrameTraceMasked())))
+    try:
+        with quorlin.Reader.open_tcp("127.0.0.1", sim.tcp) as r:
+            r.write(epc=GUARDED_EPC, bank="user", data=b"\x01\x02", password=GUARDED_PASSWORD)
+    finally:
+        quorlin.set_frame_trace(None)
+    assert all(GUARDED_PASSWORD not in data for _, data, _ in seen)
+    write = [data for direction, data, masked in seen
+             if direction == _exports.TraceSent and masked == 1]
+    assert len(write) == 1 and write[0].endswith(b"\x01\x02\0\0\0\0" + write[0][-2:])
