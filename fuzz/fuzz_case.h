@@ -57,6 +57,10 @@ bool register_byte_setters(std::span<const ByteSetter> rows);
 // calls them all on indices that name no open link.
 void run_each_open_link_case(int port);
 
+// Whether the case runs from run_each_open_link_case. A case may leave out
+// there what does not depend on the link and costs a thread (a capture).
+bool running_each_case();
+
 }  // namespace quorlin::fuzz
 
 #define QUORLIN_FUZZ_CASE_STARTING(selector, name, start, ...)                                     \

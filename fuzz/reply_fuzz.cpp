@@ -303,15 +303,22 @@ bool register_byte_setters(std::span<const ByteSetter> rows) {
   return true;
 }
 
+namespace {
+bool running_each = false;
+}  // namespace
+
 void run_each_open_link_case(int port) {
   // The case that calls this is one of them: it runs the others only.
-  static bool running = false;
-  if (running) return;
-  running = true;
+  if (running_each) return;
+  running_each = true;
   for (const auto& [selector, c] : cases()) {
     if (c.start != Start::kDeviceOnly) c.run(port);
   }
-  running = false;
+  running_each = false;
+}
+
+bool running_each_case() {
+  return running_each;
 }
 
 }  // namespace quorlin::fuzz

@@ -42,7 +42,11 @@ void start_second_call(void* context, int, int, const unsigned char*, int) {
 }  // namespace
 
 QUORLIN_FUZZ_CASE(0x08, second_thread_on_the_link, GetReaderInformation, SetFrameTrace) {
-  if (quorlin::transport_of(port) == quorlin::Transport::kNone) return;
+  // Not on every index in turn: each costs a thread.
+  if (quorlin::transport_of(port) == quorlin::Transport::kNone ||
+      quorlin::fuzz::running_each_case()) {
+    return;
+  }
   SecondCall second;
   second.port = port;
   (void)SetFrameTrace(start_second_call, &second);

@@ -13,6 +13,12 @@ namespace {
 // The fake platform keeps capture files in memory.
 constexpr char kCapturePath[] = "fuzz-capture.pcapng";
 
+// Starts a capture, but not on every index in turn: each start costs a
+// thread, and what it records does not depend on the index.
+void start_capture() {
+  if (!quorlin::fuzz::running_each_case()) (void)StartFrameCapture(kCapturePath);
+}
+
 void read_every_byte(void* context, int, int, const unsigned char* bytes, int length) {
   unsigned sum = 0;
   for (int i = 0; i < length; ++i) sum += bytes[i];
@@ -27,7 +33,7 @@ QUORLIN_FUZZ_CASE(0x05, traced_inventory, Inventory_G2, SetFrameTrace, StartFram
                   StopFrameCapture) {
   unsigned sum = 0;
   (void)SetFrameTrace(read_every_byte, &sum);
-  (void)StartFrameCapture(kCapturePath);
+  start_capture();
   unsigned char address = 0;
   unsigned char none[2] = {0, 0};
   std::vector<unsigned char> records(6000);
@@ -58,7 +64,7 @@ QUORLIN_FUZZ_CASE(0x09, traced_reserved_read, ReadData_G2, SetFrameTrace, SetFra
                   FrameTraceMasked, StartFrameCapture, StopFrameCapture) {
   unsigned sum = 0;
   (void)SetFrameTrace(read_and_ask, &sum);
-  (void)StartFrameCapture(kCapturePath);
+  start_capture();
   unsigned char address = 0;
   unsigned char epc[2] = {0xE2, 0x00};
   unsigned char password[4] = {1, 2, 3, 4};
@@ -80,6 +86,7 @@ QUORLIN_FUZZ_CASE(0x09, traced_reserved_read, ReadData_G2, SetFrameTrace, SetFra
 // that cannot be made, and a stop with none running.
 QUORLIN_FUZZ_CASE(0x0A, capture_refusals, StartFrameCapture, StopFrameCapture, FrameTraceMasked) {
   (void)port;
+  if (quorlin::fuzz::running_each_case()) return;
   if (FrameTraceMasked() != 0) __builtin_trap();
   if (StartFrameCapture(kCapturePath) != ResultOk ||
       StartFrameCapture(kCapturePath) != ResultParameterError) {
@@ -100,6 +107,7 @@ QUORLIN_FUZZ_CASE(0x0A, capture_refusals, StartFrameCapture, StopFrameCapture, F
 // and counted, whatever the reply.
 QUORLIN_FUZZ_CASE(0x0B, capture_dropping_frames, StartFrameCapture, StopFrameCapture,
                   GetReaderInformation) {
+  if (quorlin::fuzz::running_each_case()) return;
   quorlin::set_capture_queue_limit(64);
   (void)StartFrameCapture(kCapturePath);
   unsigned char address = 0;
@@ -108,4 +116,20 @@ QUORLIN_FUZZ_CASE(0x0B, capture_dropping_frames, StartFrameCapture, StopFrameCap
                              &info[7], &info[8], &info[9], &info[10], &info[11], port);
   (void)StopFrameCapture();
   quorlin::set_capture_queue_limit(quorlin::kCaptureQueueLimit);
+}
+
+// A capture of requests on indices that no open has named: each gets an
+// interface of the name its index gives.
+QUORLIN_FUZZ_CASE(0x0C, capture_of_unnamed_links, StartFrameCapture, StopFrameCapture,
+                  GetReaderInformation) {
+  if (quorlin::fuzz::running_each_case()) return;
+  (void)StartFrameCapture(kCapturePath);
+  for (const int index : {2, 300, 5000}) {
+    if (index == port) continue;
+    unsigned char address = 0;
+    std::vector<unsigned char> info(12);
+    (void)GetReaderInformation(&address, &info[0], &info[2], &info[3], &info[4], &info[5], &info[6],
+                               &info[7], &info[8], &info[9], &info[10], &info[11], index);
+  }
+  (void)StopFrameCapture();
 }
