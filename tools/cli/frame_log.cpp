@@ -8,6 +8,7 @@
 #include "api/quorlin.h"
 #include "frame/layout.h"
 #include "tools/cli/trace_secrets.h"
+#include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
@@ -54,13 +55,7 @@ void on_frame(void*, int port_index, int direction, const unsigned char* bytes, 
   if (direction == TraceOverflow) state.overflowed = true;
   const std::string line = state.describer.describe(port_index, direction, bytes, length);
   if (!state.print) return;
-  timeval now{};
-  gettimeofday(&now, nullptr);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-  std::fprintf(stderr, "%s.%03ld %s\n", stamp, static_cast<long>(now.tv_usec / 1000), line.c_str());
+  std::fprintf(stderr, "%s %s\n", tools::utc_now_text().c_str(), line.c_str());
 }
 
 }  // namespace
