@@ -80,6 +80,11 @@ bool parse_tcp_target(const std::string& text, TcpTarget* target, std::string* e
     return false;
   }
   target->host = text.substr(0, colon);
+  // "[::1]:6000", "::1:6000": the readers' network side is IPv4 alone.
+  if (target->host.front() == '[' || target->host.find(':') != std::string::npos) {
+    *error = "the readers speak IPv4: give an IPv4 address or a host name, not " + target->host;
+    return false;
+  }
   target->port = static_cast<int>(number);
   return true;
 }

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   }
   blank_password_arguments(argc, argv);
   wipe_password_results(app);
+  set_json_failures(output.json);
   install_frame_log(output.trace);
   return action ? action() : kExitUsage;
 }

@@ -27,13 +27,29 @@ void print_ok(const OutputOptions& output, const std::string& text) {
   });
 }
 
-int report(const char* what, const std::string& message, int exit_code) {
+namespace {
+bool json_failures = false;
+}  // namespace
+
+void set_json_failures(bool json) { json_failures = json; }
+
+int report_result(const char* what, const std::string& message, int result, int exit_code) {
   if (what[0] == '\0') {
     std::fprintf(stderr, "quorlin: %s\n", message.c_str());
   } else {
     std::fprintf(stderr, "quorlin: %s: %s\n", what, message.c_str());
   }
+  if (json_failures) {
+    const nlohmann::json failure = {
+        {"error", what[0] == '\0' ? "quorlin" : what}, {"code", result}, {"text", message}};
+    std::fprintf(stdout, "%s\n", failure.dump().c_str());
+    std::fflush(stdout);
+  }
   return exit_code;
+}
+
+int report(const char* what, const std::string& message, int exit_code) {
+  return report_result(what, message, exit_code, exit_code);
 }
 
 bool is_library_result(int result) {
@@ -53,12 +69,12 @@ bool is_library_result(int result) {
 }
 
 int fail_result(const char* what, int result) {
-  return report(what, GetResultText(result), kExitFailed);
+  return report_result(what, GetResultText(result), result, kExitFailed);
 }
 
 int fail_tag(const char* what, int result, int tag_error) {
   if (result == frame::kStatusTagError)
-    return report(what, GetTagErrorText(tag_error), kExitFailed);
+    return report_result(what, GetTagErrorText(tag_error), result, kExitFailed);
   return fail_result(what, result);
 }
 

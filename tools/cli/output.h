@@ -40,8 +40,13 @@ void print(const OutputOptions& output, const nlohmann::json& data,
 void print_ok(const OutputOptions& output, const std::string& text);
 
 // "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
-// WHAT); gives exit_code back.
+// WHAT); gives exit_code back. With --json, also one object on stdout:
+// {"error": WHAT, "code": the result code (or the exit code), "text":
+// MESSAGE}, so that a script reads failures where it reads data.
 int report(const char* what, const std::string& message, int exit_code);
+int report_result(const char* what, const std::string& message, int result, int exit_code);
+// main sets this from --json before any verb runs.
+void set_json_failures(bool json);
 
 // Whether result is one of the library's own result codes rather than a
 // reader Status passed on.
