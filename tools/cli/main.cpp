@@ -12,6 +12,7 @@
 #include "api/quorlin.h"
 #include "tools/cli/frame_log.h"
 #include "tools/cli/password.h"
+#include "tools/cli/suggest.h"
 #include "tools/cli/usage_error.h"
 #include "tools/cli/verbs.h"
 
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
   screen_command_line(app, argc, argv);
+  if (const auto unknown = unknown_command(app, argc, argv)) {
+    return report("", *unknown + " (quorlin --help lists them)", kExitUsage);
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
