@@ -1,5 +1,7 @@
 // quorlin: the command-line tool for readers on serial ports, TCP and USB.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #if !defined(_WIN32)
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
   screen_command_line(app, argc, argv);
+  // Known before the parse, for the failures that come before it.
+  set_json_failures(std::any_of(
+      argv + 1, argv + argc, [](const char* token) { return std::strcmp(token, "--json") == 0; }));
   if (const auto unknown = unknown_command(app, argc, argv)) {
     return report("", *unknown + " (quorlin --help lists them)", kExitUsage);
   }
