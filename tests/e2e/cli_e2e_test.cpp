@@ -352,7 +352,11 @@ TEST_F(Cli, FailedOpensNameTheDeviceInEveryFamily) {
     EXPECT_EQ(ran.exit_code, 3) << ran.err;
     EXPECT_EQ(ran.err,
               "quorlin: open: cannot open /nonexistent/quorlin-port: No such file or directory\n");
-    EXPECT_EQ(ran.out, "");
+    // With --json the failure is also one object on stdout.
+    EXPECT_EQ(json::parse(ran.out),
+              json({{"error", "open"},
+                    {"code", 3},
+                    {"text", "cannot open /nonexistent/quorlin-port: No such file or directory"}}));
     // Each wrong address waits out a receive: a few families only.
     if (verb[0] != "6b" && verb[0] != "cal" && verb[0] != "config") continue;
     args = {"--tcp", tcp(), "--address", "5"};
@@ -378,13 +382,16 @@ TEST_F(Cli, TraceShowsEveryFrameWithThePasswordMasked) {
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<std::string> lines = lines_of(ran.err);
   ASSERT_EQ(lines.size(), 4u) << ran.err;  // the probe and its reply, the write and its reply
+  // Each line starts with its UTC time, RFC 3339 with milliseconds.
+  const std::size_t stamp = std::string("2025-01-01T00:00:00.000Z").size();
+  for (const std::string& line : lines) EXPECT_EQ(line[stamp - 1], 'Z') << line;
   const std::string prefix = " TCP" + std::to_string(sim_->tcp_port());
-  EXPECT_EQ(lines[0].substr(12), prefix + " > 04 FF 21 19 95");
-  EXPECT_EQ(lines[2].substr(12),
+  EXPECT_EQ(lines[0].substr(stamp), prefix + " > 04 FF 21 19 95");
+  EXPECT_EQ(lines[2].substr(stamp),
             prefix +
                 " > 1A 00 03 01 06 30 00 00 00 00 00 00 00 00 00 00 03 03 00 01 02 "
                 "** ** ** ** ** **");
-  EXPECT_EQ(lines[3].substr(12, prefix.size() + 2), prefix + " <");
+  EXPECT_EQ(lines[3].substr(stamp, prefix.size() + 2), prefix + " <");
   EXPECT_EQ(ran.err.find("12 34 56 78"), std::string::npos);
 }
 

@@ -75,11 +75,7 @@ class Watch {
   }
 
   int finish() {
-    if (live_) {
-      table(true);
-    } else if (!closed_) {
-      summary();
-    }
+    if (live_) table(true);
     std::fflush(stdout);
     std::fprintf(stderr, "quorlin: inventory: %zu unique tags, %ld rounds, %ld failed, %.1f s\n",
                  seen_.size(), rounds_, failed_, seconds());
@@ -110,8 +106,8 @@ class Watch {
                                  {"last_seen", seen.last_seen},
                                  {"reads", seen.reads}};
     print(output_, data, [&](std::FILE* out) {
-      std::fprintf(out, "%s%s reads %ld first_seen %s last_seen %s\n", is_epc ? "" : "record ",
-                   hex.c_str(), seen.reads, seen.first_seen.c_str(), seen.last_seen.c_str());
+      std::fprintf(out, "%s%s %s %ld %s\n", is_epc ? "" : "record ", hex.c_str(),
+                   seen.first_seen.c_str(), seen.reads, seen.last_seen.c_str());
     });
     seen.reported = seen.reads;
     if (std::ferror(stdout) != 0) closed_ = true;
@@ -130,9 +126,8 @@ class Watch {
     if (!last && Clock::now() - last_status_ < kStatusEvery) return;
     last_status_ = Clock::now();
     winsize size{};
-    const int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 4
-                         ? size.ws_row - 3
-                         : 20;
+    const int rows =
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 4 ? size.ws_row - 3 : 20;
     std::vector<const std::pair<const std::vector<std::uint8_t>, Seen>*> order;
     for (const auto& entry : seen_) order.push_back(&entry);
     std::sort(order.begin(), order.end(),

@@ -16,8 +16,8 @@
 #include "api/quorlin.h"
 #include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
-#include "tools/common/utc_time.h"
 #include "tools/common/hex.h"
+#include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
@@ -89,10 +89,11 @@ void Listener::handle(const Bytes& frame) {
     }
     std::fprintf(out_, "%s\n", line.dump().c_str());
   } else if (active) {
-    std::fprintf(out_, "%s  seq %5u  ant %u  EPC %s\n", tools::utc_now_text().c_str(), active->sequence,
-                 active->antenna, tools::to_hex(active->epc, "").c_str());
+    std::fprintf(out_, "%s  seq %5u  ant %u  EPC %s\n", tools::utc_now_text().c_str(),
+                 active->sequence, active->antenna, tools::to_hex(active->epc, "").c_str());
   } else {
-    std::fprintf(out_, "%s  frame %s\n", tools::utc_now_text().c_str(), tools::to_hex(frame).c_str());
+    std::fprintf(out_, "%s  frame %s\n", tools::utc_now_text().c_str(),
+                 tools::to_hex(frame).c_str());
   }
   // A script reading the lines gets each as it comes.
   std::fflush(out_);

@@ -31,7 +31,9 @@ namespace {
 bool json_failures = false;
 }  // namespace
 
-void set_json_failures(bool json) { json_failures = json; }
+void set_json_failures(bool json) {
+  json_failures = json;
+}
 
 int report_result(const char* what, const std::string& message, int result, int exit_code) {
   if (what[0] == '\0') {
@@ -40,8 +42,9 @@ int report_result(const char* what, const std::string& message, int result, int 
     std::fprintf(stderr, "quorlin: %s: %s\n", what, message.c_str());
   }
   if (json_failures) {
-    const nlohmann::json failure = {
-        {"error", what[0] == '\0' ? "quorlin" : what}, {"code", result}, {"text", message}};
+    nlohmann::json failure = {
+        {"error", what[0] == '\0' ? "quorlin" : what}, {"code", exit_code}, {"text", message}};
+    if (result != exit_code) failure["result"] = result;
     std::fprintf(stdout, "%s\n", failure.dump().c_str());
     std::fflush(stdout);
   }

@@ -9,7 +9,9 @@
 namespace quorlin::tools {
 
 std::string utc_text(std::chrono::system_clock::time_point time);
-inline std::string utc_now_text() { return utc_text(std::chrono::system_clock::now()); }
+inline std::string utc_now_text() {
+  return utc_text(std::chrono::system_clock::now());
+}
 
 }  // namespace quorlin::tools
 
