@@ -6,8 +6,11 @@
 
 #include <arpa/inet.h>
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "api/quorlin.h"
 #include "tools/cli/arguments.h"
@@ -18,6 +21,8 @@ namespace {
 // The TCP port numbers that name a TCP PortIndex.
 constexpr int kFirstTcpPort = 1024;
 constexpr int kLastTcpPort = 65535;
+// ReadActiveModeData's buffer on a serial link.
+constexpr std::size_t kActiveModeReadSize = 1000;
 
 // --baud takes a rate or a code; the option holds the code.
 CLI::Validator baud_validator() {
@@ -114,6 +119,7 @@ std::string serial_device_path(const ConnectionOptions& options) {
 }
 
 int Connection::open(const ConnectionOptions& options) {
+  options_ = options;
   address_ = static_cast<std::uint8_t>(options.address);
   const auto baud_code = static_cast<std::uint8_t>(options.baud);
   if (options.usb) {
@@ -152,6 +158,33 @@ int Connection::open_serial(int com, std::uint8_t baud_code) {
   const int result = OpenComPort(com, &address_, baud_code, &port_index_);
   if (result == ResultOk) kind_ = Kind::kSerial;
   return result;
+}
+
+int Connection::settle_after_overflow() {
+  if (kind_ == Kind::kTcp) {
+    const ConnectionOptions options = options_;
+    close();
+    return open(options);
+  }
+  if (kind_ != Kind::kSerial) return ResultOk;
+  // Serial reads give what is waiting at once; the line is quiet once
+  // nothing came for a while. Bounded, for a reader that never stops.
+  constexpr auto kQuiet = std::chrono::milliseconds(60);
+  constexpr auto kAtMost = std::chrono::seconds(10);
+  const auto start = std::chrono::steady_clock::now();
+  auto last_byte = start;
+  std::vector<unsigned char> data(kActiveModeReadSize);
+  while (std::chrono::steady_clock::now() - last_byte < kQuiet &&
+         std::chrono::steady_clock::now() - start < kAtMost) {
+    int count = 0;
+    const int result = ReadActiveModeData(data.data(), &count, port_index_);
+    if (result == ResultOk && count > 0) {
+      last_byte = std::chrono::steady_clock::now();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  return ResultOk;
 }
 
 void Connection::close() {

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "api/quorlin.h"
+#include "tools/cli/field_inventory.h"
 #include "tools/cli/frame_log.h"
 #include "tools/common/hex.h"
 #include "tools/common/utc_time.h"
@@ -162,7 +163,7 @@ class Watch {
 
 std::string inventory_failure(int result) {
   if (result == ResultCommError && last_receive_overflowed()) {
-    return "the reply outgrew 6000 bytes; narrow the inventory with --mask";
+    return "the reply outgrew 6000 bytes even split by 255 mask bits";
   }
   return GetResultText(result);
 }
@@ -178,7 +179,8 @@ int run_watch(Connection& connection, const InventoryTarget& target, const Watch
   Watch watch(options, output);
   while (!watch.done()) {
     std::vector<TagRecord> tags;
-    const int result = inventory_once(connection, &tags, target);
+    tools::SplitSummary split;
+    const int result = inventory_field(connection, target, &tags, &split);
     watch.round(result, tags);
   }
   return watch.finish();
