@@ -2,14 +2,22 @@
 // field too large for one reply, connection defaults from the environment
 // and a config file, and scan over ptys and loopback TCP.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -64,6 +72,136 @@ TEST(CliLargeField, ASmallFieldIsOneInventory) {
   EXPECT_EQ(data["count"], 400);
   EXPECT_FALSE(data.contains("split"));
   EXPECT_EQ(ran.err, "");
+}
+
+// A HOME of its own and the QUORLIN_* variables as a case sets them, put
+// back as they were afterwards.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const std::map<std::string, std::string>& values) {
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "QUORLIN_TCP", "QUORLIN_COM", "QUORLIN_DEVICE",
+          "QUORLIN_SERIAL", "QUORLIN_USB", "QUORLIN_USB_DIR", "QUORLIN_BAUD", "QUORLIN_ADDRESS"}) {
+      const char* old = std::getenv(name);
+      saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
+      unsetenv(name);
+    }
+    for (const auto& [name, value] : values) setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class CliDefaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim_.start({"--tcp", "0"}));
+    std::string dir = quorlin::test::temp_template("quorlin-home");
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    home_ = dir;
+  }
+  void TearDown() override { std::filesystem::remove_all(home_); }
+  void write_file(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+  }
+  std::string good() const { return tcp_of(sim_); }
+  SimProcess sim_;
+  std::string home_;
+};
+
+// A port nothing listens on (a TCP port below 1024 is refused before any
+// connect), so that a case that took the wrong source fails.
+constexpr const char* kWrongTcp = "127.0.0.1:1";
+
+TEST_F(CliDefaults, EachSourceAndWhichWins) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::string home_file;  // ~/.config/quorlin/cli.toml
+    std::string xdg_file;   // $XDG_CONFIG_HOME/quorlin/cli.toml when set
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err_has;
+  };
+  const std::string file_good = "tcp = \"" + good() + "\"\n";
+  const std::string file_wrong = std::string("tcp = \"") + kWrongTcp + "\"\n";
+  const std::vector<Case> cases{
+      {"environment", {{"QUORLIN_TCP", good()}}, "", "", {}, 0, ""},
+      {"home file", {}, file_good, "", {}, 0, ""},
+      {"XDG_CONFIG_HOME's file, not HOME's",
+       {{"XDG_CONFIG_HOME", "xdg"}},
+       file_wrong,
+       file_good,
+       {},
+       0,
+       ""},
+      {"environment over file", {{"QUORLIN_TCP", good()}}, file_wrong, "", {}, 0, ""},
+      {"command line over environment",
+       {{"QUORLIN_TCP", kWrongTcp}},
+       "",
+       "",
+       {"--tcp", good()},
+       0,
+       ""},
+      {"command line over file", {}, file_wrong, "", {"--tcp", good()}, 0, ""},
+      // Another link on the command line replaces the file's whole: no
+      // clash of --tcp with --serial, the serial device is what fails.
+      {"a serial link on the command line",
+       {},
+       file_good,
+       "",
+       {"--serial", "/nonexistent/tty"},
+       3,
+       "/nonexistent/tty"},
+      {"the file's baud and address beside the command line's link",
+       {},
+       "baud = 57600\naddress = 0xFF\n",
+       "",
+       {"--tcp", good()},
+       0,
+       ""},
+      {"a bad variable",
+       {{"QUORLIN_BAUD", "fast"}},
+       "",
+       "",
+       {"--tcp", good()},
+       2,
+       "QUORLIN_BAUD: wants a baud rate"},
+      {"a bad file",
+       {},
+       "tcp = \"x:6000\"\nspeed = 1\n",
+       "",
+       {"--tcp", good()},
+       2,
+       "/.config/quorlin/cli.toml:2: speed: unknown key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home_ + "/.config");
+    std::filesystem::remove_all(home_ + "/xdg");
+    if (!c.home_file.empty()) write_file(home_ + "/.config/quorlin/cli.toml", c.home_file);
+    if (!c.xdg_file.empty()) write_file(home_ + "/xdg/quorlin/cli.toml", c.xdg_file);
+    std::map<std::string, std::string> env = c.env;
+    env["HOME"] = home_;
+    if (env.count("XDG_CONFIG_HOME") != 0) env["XDG_CONFIG_HOME"] = home_ + "/xdg";
+    const ScopedEnvironment scoped(env);
+    std::vector<std::string> args = c.args;
+    args.push_back("info");
+    const Ran ran = quorlin_cli(args);
+    EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err;
+    EXPECT_NE(ran.err.find(c.err_has), std::string::npos) << ran.err;
+  }
 }
 
 }  // namespace

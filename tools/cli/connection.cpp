@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "api/quorlin.h"
 #include "tools/cli/arguments.h"
+#include "tools/cli/connection_defaults.h"
 
 namespace quorlin::cli {
 namespace {
@@ -65,6 +68,30 @@ void add_connection_options(CLI::App& app, ConnectionOptions& options) {
   usb->excludes(com);
   usb->excludes(serial);
   serial->excludes(com);
+}
+
+bool apply_connection_defaults(const CLI::App& app, ConnectionOptions& options,
+                               std::string* error) {
+  const auto get_env = [](const char* name) -> const char* { return std::getenv(name); };
+  ConnectionDefaults environment;
+  if (!defaults_from_environment(get_env, &environment, error)) return false;
+  ConnectionDefaults file;
+  const std::string path = defaults_file_path(get_env);
+  if (!path.empty()) {
+    std::ifstream in(path);
+    // No file: no defaults from it.
+    if (in) {
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!parse_defaults_toml(text.str(), path, &file, error)) return false;
+    }
+  }
+  const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+  const GivenOptions on_command_line{
+      given("--tcp") || given("--com") || given("--serial") || given("--usb"), given("--device"),
+      given("--usb-dir"), given("--baud"), given("--address")};
+  apply_defaults(on_command_line, environment, file, &options);
+  return true;
 }
 
 bool parse_tcp_target(const std::string& text, TcpTarget* target, std::string* error) {

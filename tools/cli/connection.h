@@ -28,6 +28,11 @@ inline constexpr int kSerialPathCom = 1;
 
 void add_connection_options(CLI::App& app, ConnectionOptions& options);
 
+// After the parse: fills what the command line left open from the
+// QUORLIN_* variables and the defaults file (connection_defaults.h).
+// False with *error naming the variable or the file, line and key.
+bool apply_connection_defaults(const CLI::App& app, ConnectionOptions& options, std::string* error);
+
 // HOST:PORT of --tcp.
 struct TcpTarget {
   std::string host;

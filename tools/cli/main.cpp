@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
   blank_password_arguments(argc, argv);
   wipe_password_results(app);
   set_json_failures(output.json);
+  if (std::string error; !apply_connection_defaults(app, connection, &error)) {
+    return report("", error, kExitUsage);
+  }
   install_frame_log(output.trace);
   return action ? action() : kExitUsage;
 }
