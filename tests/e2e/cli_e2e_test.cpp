@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "api/quorlin.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -148,18 +151,38 @@ TEST(CliWatch, CountsAFailedRoundAndGoesOn) {
   EXPECT_NE(ran.err.find("3 unique tags, 2 rounds, 1 failed"), std::string::npos) << ran.err;
 }
 
-TEST(CliInventory, AReplyThatOutgrowsTheBufferSaysSo) {
+// 450 tags outgrow one reply: the field is split by EPC bits and every
+// tag comes; only tags that no bit divides still fail, saying why.
+TEST(CliInventory, AReplyThatOutgrowsTheBufferIsSplitOrSaysSo) {
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "450"}));
   const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
   Ran ran = quorlin_cli({"--tcp", tcp, "inventory"});
-  EXPECT_EQ(ran.exit_code, 1);
-  EXPECT_EQ(ran.err,
-            "quorlin: inventory: the reply outgrew 6000 bytes; narrow the inventory with --mask\n");
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_NE(ran.out.find("\n450 tags\n"), std::string::npos);
+  EXPECT_EQ(ran.err.rfind("quorlin: inventory: the field outgrew one reply; took it in ", 0), 0u)
+      << ran.err;
   // Tags 256 and up: EPC byte 10 (bank bit 0x70, behind CRC and PC) is 1.
   ran = quorlin_cli({"--tcp", tcp, "--json", "inventory", "--mask", "epc:0x70:8:01"});
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
   EXPECT_EQ(json::parse(ran.out)["count"], 450 - 255);
+
+  // 470 tags of one EPC: no mask divides them.
+  std::string path = quorlin::test::temp_template("twins");
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  json twins{{"tags", json::array()}};
+  for (int i = 0; i < 470; ++i) twins["tags"].push_back({{"epc", "AABBCCDDEEFF001122334455"}});
+  std::ofstream(path) << twins.dump();
+  SimProcess alike;
+  ASSERT_TRUE(alike.start({"--tcp", "0", "--scenario", path}));
+  ran = quorlin_cli({"--tcp", "127.0.0.1:" + std::to_string(alike.tcp_port()), "inventory"});
+  std::remove(path.c_str());
+  EXPECT_EQ(ran.exit_code, 1);
+  EXPECT_EQ(ran.err,
+            "quorlin: inventory: the reply outgrew 6000 bytes, and no EPC mask bit divides its "
+            "tags\n");
 }
 
 struct Refusal {

@@ -85,7 +85,7 @@ TEST(SplitInventory, EveryTagOnceWhateverTheField) {
       }
       if (part.size() > c.fits) return PartResult{PartEnd::Overflowed, 0};
       for (const Epc& epc : part) ++found[epc];
-      return PartResult{};
+      return PartResult{PartEnd::Fitted, 0, part.size()};
     });
     EXPECT_EQ(summary.result, 0);
     EXPECT_FALSE(summary.overflowed);
@@ -114,7 +114,7 @@ TEST(SplitInventory, OneMoreBitEachLevelZeroFirst) {
   std::vector<InventoryMask> asked;
   (void)split_inventory(start, [&](const InventoryMask& mask) {
     asked.push_back(mask);
-    return PartResult{asked.size() == 1 ? PartEnd::Overflowed : PartEnd::Fitted, 0};
+    return PartResult{asked.size() == 1 ? PartEnd::Overflowed : PartEnd::Fitted, 0, 1};
   });
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1], extended(start, false));
@@ -141,6 +141,19 @@ TEST(SplitInventory, StopsAtAFailureAndAtTheLongestMask) {
   EXPECT_TRUE(endless.overflowed);
   EXPECT_EQ(lengths.back(), quorlin::tools::kMaxMaskBits);
   EXPECT_EQ(endless.result, 0);
+  // 500 tags of one EPC: a mask past the EPC's last bit matches none of
+  // them, so both halves come back empty; that is an overflow, not an
+  // empty field.
+  const std::vector<Epc> twins(500, serial_epc(7));
+  int parts = 0;
+  auto alike = split_inventory(whole_field(), [&](const InventoryMask& mask) {
+    ++parts;
+    std::size_t n = 0;
+    for (const Epc& epc : twins) n += matches(mask, epc) ? 1u : 0u;
+    return n > 461 ? PartResult{PartEnd::Overflowed, 0} : PartResult{PartEnd::Fitted, 0, n};
+  });
+  EXPECT_TRUE(alike.overflowed);
+  EXPECT_EQ(alike.deepest_bits, 97);
 }
 
 TEST(SplitInventory, ProgressCountsPartsDoneAndPending) {
@@ -148,7 +161,7 @@ TEST(SplitInventory, ProgressCountsPartsDoneAndPending) {
   (void)split_inventory(
       whole_field(),
       [](const InventoryMask& mask) {
-        return PartResult{mask.bit_count < 2 ? PartEnd::Overflowed : PartEnd::Fitted, 0};
+        return PartResult{mask.bit_count < 2 ? PartEnd::Overflowed : PartEnd::Fitted, 0, 1};
       },
       [&](const quorlin::tools::SplitProgress& p) {
         seen.emplace_back(p.parts_done, p.parts_pending);

@@ -47,10 +47,11 @@ int inventory_field(Connection& connection, const InventoryTarget& target,
       return tools::PartResult{tools::PartEnd::Overflowed, result};
     }
     if (result != ResultOk) return tools::PartResult{tools::PartEnd::Failed, result};
+    const std::size_t count = found.size();
     for (TagRecord& tag : found) {
       if (seen.insert(tag.raw.empty() ? tag.epc : tag.raw).second) tags->push_back(std::move(tag));
     }
-    return tools::PartResult{};
+    return tools::PartResult{tools::PartEnd::Fitted, ResultOk, count};
   };
   const auto counted = [&](const tools::SplitProgress& at) {
     if (progress != nullptr && at.parts_done > 1) {
@@ -60,7 +61,7 @@ int inventory_field(Connection& connection, const InventoryTarget& target,
     }
   };
   *split = tools::split_inventory(start_mask(target), part, counted);
-  if (split->overflowed) return overflow_result;
+  if (split->overflowed) return overflow_result != ResultOk ? overflow_result : ResultCommError;
   return split->result;
 }
 

@@ -151,7 +151,7 @@ int run_inventory(const ConnectionOptions& options, const InventoryOptions& inve
     Progress progress("inventory", output.json);
     result = inventory_field(connection, target, &tags, &split, &progress);
   }
-  if (result != ResultOk) return report("inventory", inventory_failure(result), kExitFailed);
+  if (result != ResultOk) return report("inventory", inventory_failure(result, split), kExitFailed);
   nlohmann::json data{{"tags", tags_json(tags)}, {"count", tags.size()}};
   if (split.splits > 0) {
     data["split"] = split_json(split);

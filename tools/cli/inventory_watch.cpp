@@ -57,13 +57,13 @@ class Watch {
     return options_.duration > 0 && seconds() >= options_.duration;
   }
 
-  void round(int result, const std::vector<TagRecord>& tags) {
+  void round(int result, const tools::SplitSummary& split, const std::vector<TagRecord>& tags) {
     ++rounds_;
     if (result != ResultOk) {
       ++failed_;
       if (!live_)
         report("inventory",
-               "round " + std::to_string(rounds_) + " failed: " + inventory_failure(result),
+               "round " + std::to_string(rounds_) + " failed: " + inventory_failure(result, split),
                kExitFailed);
     }
     for (const TagRecord& tag : tags) note(tag);
@@ -161,9 +161,9 @@ class Watch {
 
 }  // namespace
 
-std::string inventory_failure(int result) {
-  if (result == ResultCommError && last_receive_overflowed()) {
-    return "the reply outgrew 6000 bytes even split by 255 mask bits";
+std::string inventory_failure(int result, const tools::SplitSummary& split) {
+  if (split.overflowed || (result == ResultCommError && last_receive_overflowed())) {
+    return "the reply outgrew 6000 bytes, and no EPC mask bit divides its tags";
   }
   return GetResultText(result);
 }
@@ -181,7 +181,7 @@ int run_watch(Connection& connection, const InventoryTarget& target, const Watch
     std::vector<TagRecord> tags;
     tools::SplitSummary split;
     const int result = inventory_field(connection, target, &tags, &split);
-    watch.round(result, tags);
+    watch.round(result, split, tags);
   }
   return watch.finish();
 }

@@ -5,6 +5,7 @@
 
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
+#include "tools/common/split_inventory.h"
 
 namespace quorlin::cli {
 
@@ -24,8 +25,8 @@ int run_watch(Connection& connection, const InventoryTarget& target, const Watch
               const OutputOptions& output);
 
 // What a failed inventory means to a person: the result's text, or that
-// the reply outgrew the reply buffer.
-std::string inventory_failure(int result);
+// the reply outgrew the reply buffer and splitting could not divide it.
+std::string inventory_failure(int result, const tools::SplitSummary& split = {});
 
 }  // namespace quorlin::cli
 

@@ -19,35 +19,72 @@ InventoryMask extended(const InventoryMask& mask, bool bit) {
   return more;
 }
 
+namespace {
+
+class Splitter {
+ public:
+  Splitter(const std::function<PartResult(const InventoryMask&)>& inventory,
+           const std::function<void(const SplitProgress&)>& progress)
+      : inventory_(inventory), progress_(progress) {}
+
+  // The tags the mask's part gave, halves included; false once the split
+  // has to stop.
+  bool visit(const InventoryMask& mask, std::size_t* tags) {
+    --pending_;
+    const PartResult part = inventory_(mask);
+    ++summary_.parts;
+    if (part.end == PartEnd::Failed) {
+      summary_.result = part.result;
+      return false;
+    }
+    if (part.end == PartEnd::Fitted) {
+      summary_.deepest_bits = std::max(summary_.deepest_bits, mask.bit_count);
+      report();
+      *tags = part.tags;
+      return true;
+    }
+    if (mask.bit_count >= kMaxMaskBits) {
+      summary_.overflowed = true;
+      return false;
+    }
+    ++summary_.splits;
+    pending_ += 2;
+    report();
+    std::size_t zeros = 0;
+    std::size_t ones = 0;
+    if (!visit(extended(mask, false), &zeros) || !visit(extended(mask, true), &ones)) return false;
+    // An overflowing part whose halves are both empty lost its tags.
+    if (zeros + ones == 0) {
+      summary_.overflowed = true;
+      return false;
+    }
+    *tags = zeros + ones;
+    return true;
+  }
+
+  const SplitSummary& summary() const { return summary_; }
+
+ private:
+  void report() const {
+    if (progress_) progress_({summary_.parts, pending_});
+  }
+
+  const std::function<PartResult(const InventoryMask&)>& inventory_;
+  const std::function<void(const SplitProgress&)>& progress_;
+  SplitSummary summary_;
+  int pending_ = 1;
+};
+
+}  // namespace
+
 SplitSummary split_inventory(const InventoryMask& start,
                              const std::function<PartResult(const InventoryMask&)>& inventory,
                              const std::function<void(const SplitProgress&)>& progress) {
-  SplitSummary summary;
-  // Depth first keeps the pending parts to one per level.
-  std::vector<InventoryMask> pending{start};
-  while (!pending.empty()) {
-    const InventoryMask mask = std::move(pending.back());
-    pending.pop_back();
-    const PartResult part = inventory(mask);
-    ++summary.parts;
-    if (part.end == PartEnd::Failed) {
-      summary.result = part.result;
-      return summary;
-    }
-    if (part.end == PartEnd::Overflowed) {
-      if (mask.bit_count >= kMaxMaskBits) {
-        summary.overflowed = true;
-        return summary;
-      }
-      ++summary.splits;
-      pending.push_back(extended(mask, true));
-      pending.push_back(extended(mask, false));
-    } else {
-      summary.deepest_bits = std::max(summary.deepest_bits, mask.bit_count);
-    }
-    if (progress) progress({summary.parts, static_cast<int>(pending.size())});
-  }
-  return summary;
+  // Depth first, recursively: a mask's length bounds the depth.
+  Splitter splitter(inventory, progress);
+  std::size_t tags = 0;
+  (void)splitter.visit(start, &tags);
+  return splitter.summary();
 }
 
 }  // namespace quorlin::tools

@@ -4,6 +4,7 @@
 #ifndef QUORLIN_TOOLS_COMMON_SPLIT_INVENTORY_H_
 #define QUORLIN_TOOLS_COMMON_SPLIT_INVENTORY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -37,7 +38,8 @@ InventoryMask extended(const InventoryMask& mask, bool bit);
 enum class PartEnd { Fitted, Overflowed, Failed };
 struct PartResult {
   PartEnd end = PartEnd::Fitted;
-  int result = 0;  // the failure's result when end is Failed
+  int result = 0;        // the failure's result when end is Failed
+  std::size_t tags = 0;  // the tags a part that fitted gave
 };
 
 struct SplitProgress {
@@ -46,16 +48,19 @@ struct SplitProgress {
 };
 
 struct SplitSummary {
-  int result = 0;           // 0, or the failing part's result
-  bool overflowed = false;  // a part still overflowed at kMaxMaskBits
-  int parts = 0;            // inventories made
-  int splits = 0;           // parts that overflowed and were split
-  int deepest_bits = 0;     // the longest mask that fitted
+  int result = 0;  // 0, or the failing part's result
+  // A part overflowed that no further bit separates: at kMaxMaskBits, or
+  // both its halves empty (tags alike to their last bit, or with no memory
+  // at the next one).
+  bool overflowed = false;
+  int parts = 0;         // inventories made
+  int splits = 0;        // parts that overflowed and were split
+  int deepest_bits = 0;  // the longest mask that fitted
 };
 
 // Inventories start through inventory(mask); each part that overflows is
 // replaced by its two halves, depth first, 0 before 1. Stops at the first
-// part that fails otherwise, or that overflows with no bit left to add.
+// part that fails otherwise, or that overflows with no bit that splits it.
 SplitSummary split_inventory(const InventoryMask& start,
                              const std::function<PartResult(const InventoryMask&)>& inventory,
                              const std::function<void(const SplitProgress&)>& progress = {});
