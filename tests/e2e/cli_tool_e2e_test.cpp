@@ -204,4 +204,69 @@ TEST_F(CliDefaults, EachSourceAndWhichWins) {
   }
 }
 
+// Two readers on ptys (one moved to 115200 baud), one on TCP among hosts
+// that refuse, and two over USB: scan finds each once, where it is.
+TEST(CliScan, FindsReadersOnSerialTcpAndUsb) {
+  std::string dir = quorlin::test::temp_template("quorlin-scan");
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  SimProcess first;
+  SimProcess second;
+  SimProcess network;
+  SimProcess usb;
+  ASSERT_TRUE(first.start({"--pty", "--link", dir + "/ttyA"}));
+  ASSERT_TRUE(second.start({"--pty", "--link", dir + "/ttyB"}));
+  ASSERT_TRUE(network.start({"--tcp", "0"}));
+  ASSERT_TRUE(usb.start({"--usb", dir + "/usb", "--usb-count", "2"}));
+  const Ran moved = quorlin_cli({"--serial", dir + "/ttyB", "config", "set", "baud", "115200"});
+  ASSERT_EQ(moved.exit_code, 0) << moved.err;
+  const std::string port = std::to_string(network.tcp_port());
+
+  Ran ran = quorlin_cli({"--json", "scan", "--serial-glob", dir + "/tty*", "--hosts",
+                         "127.0.0.2-3,127.0.0.1", "--port", port, "--usb-dir", dir + "/usb"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  const json data = json::parse(ran.out);
+  std::multiset<std::string> where;
+  for (const json& reader : data["readers"]) {
+    std::string place = reader["link"].get<std::string>();
+    if (reader.contains("device")) {
+      place += " " + reader["device"].get<std::string>() + " " +
+               std::to_string(reader["baud"].get<int>());
+    }
+    if (reader.contains("host")) {
+      place +=
+          " " + reader["host"].get<std::string>() + ":" + std::to_string(reader["port"].get<int>());
+    }
+    where.insert(place);
+    EXPECT_EQ(reader["information"]["protocols"], json::array({"ISO 18000-6C"})) << reader;
+  }
+  const std::multiset<std::string> expected{"serial " + dir + "/ttyA 57600",
+                                            "serial " + dir + "/ttyB 115200",
+                                            "tcp 127.0.0.1:" + port, "usb", "usb"};
+  EXPECT_EQ(where, expected) << ran.out;
+  EXPECT_EQ(data["count"], 5);
+
+  // Text, and nothing where nothing answers: exit 3.
+  ran = quorlin_cli({"scan", "--no-serial", "--no-usb", "--hosts", "127.0.0.1", "--port", port});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_NE(ran.out.find("tcp 127.0.0.1:" + port + "\naddress    0x00\n"), std::string::npos)
+      << ran.out;
+  EXPECT_NE(ran.out.find("1 readers found"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.err, "") << "no progress line on a pipe";
+  ran = quorlin_cli({"--json", "scan", "--no-usb", "--serial-glob", dir + "/none*", "--hosts",
+                     "127.0.0.2", "--port", port});
+  EXPECT_EQ(ran.exit_code, 3) << ran.err;
+  EXPECT_EQ(json::parse(ran.out)["count"], 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CliScan, RefusesBadHostLists) {
+  for (const char* hosts : {"127.0.0.1,,127.0.0.2", "127.0.0.9-127.0.0.1", "10.0.0.0-10.0.255.255",
+                            "127.0.0.1-x", "a-b"}) {
+    SCOPED_TRACE(hosts);
+    const Ran ran = quorlin_cli({"scan", "--no-serial", "--no-usb", "--hosts", hosts});
+    EXPECT_EQ(ran.exit_code, 2);
+    EXPECT_EQ(ran.err.rfind("quorlin: scan: --hosts: ", 0), 0u) << ran.err;
+  }
+}
+
 }  // namespace

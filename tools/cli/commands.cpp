@@ -121,6 +121,7 @@ void add_reader_verbs(Verbs& verbs) {
              return run_info(connection, output);
            });
   add_verb(verbs, verbs.app, "demo", "Run against a simulated reader (quorlin-sim)", run_demo);
+  add_scan_verb(verbs);
 }
 
 }  // namespace quorlin::cli
