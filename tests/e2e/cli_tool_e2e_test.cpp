@@ -1,9 +1,17 @@
 // The quorlin tool's reach, through the real binary against quorlin-sim: a
 // field too large for one reply, connection defaults from the environment
 // and a config file, and scan over ptys and loopback TCP.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +26,8 @@
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_path.h"
+
+extern char** environ;
 
 namespace {
 
@@ -266,6 +276,93 @@ TEST(CliScan, RefusesBadHostLists) {
     const Ran ran = quorlin_cli({"scan", "--no-serial", "--no-usb", "--hosts", hosts});
     EXPECT_EQ(ran.exit_code, 2);
     EXPECT_EQ(ran.err.rfind("quorlin: scan: --hosts: ", 0), 0u) << ran.err;
+  }
+}
+
+// The tool with stdout and stderr on a terminal, as a person runs it:
+// everything it wrote there, and its exit code.
+Ran on_terminal(const std::vector<std::string>& args) {
+  Ran ran;
+  int master = -1;
+  int slave = -1;
+  winsize size{24, 120, 0, 0};
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return ran;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, master);
+  std::vector<std::string> argv_text{QUORLIN_CLI_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, QUORLIN_CLI_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  if (spawned != 0) {
+    close(master);
+    return ran;
+  }
+  // Read until the terminal's last writer has gone (EIO), within 60 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buffer[4096];
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    pollfd readable{master, POLLIN, 0};
+    if (poll(&readable, 1, 200) <= 0) continue;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    ended = n <= 0;
+    if (!ended) ran.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  // It has closed the terminal: it is ending.
+  if (!ended) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (ended && WIFEXITED(status)) ran.exit_code = WEXITSTATUS(status);
+  return ran;
+}
+
+// Long operations count on a terminal (redrawn in place with \r) and say
+// nothing of it with --json or in a pipe.
+TEST(CliProgress, OnATerminalOnlyAndNeverInJson) {
+  SimProcess field;
+  ASSERT_TRUE(field.start({"--tcp", "0", "--tags", "600", "--calibration-ms", "600"}));
+  const std::string tcp = tcp_of(field);
+  SimProcess buffered;
+  ASSERT_TRUE(buffered.start({"--tcp", "0", "--tags", "300"}));
+  const std::string buffer_tcp = tcp_of(buffered);
+  const std::string port = std::to_string(field.tcp_port());
+  struct Case {
+    std::vector<std::string> args;
+    std::string progress;  // what the line shows
+  };
+  const std::vector<Case> cases{
+      {{"--tcp", tcp, "inventory"}, "\rinventory: 2, "},
+      {{"scan", "--no-serial", "--no-usb", "--hosts", "127.0.0.1-127.0.0.3", "--port", port},
+       "\rscan: 1/3, 0 found, "},
+      {{"--tcp", buffer_tcp, "buffer", "drain"}, "\rbuffer drain: reading the buffer, up to "},
+      {{"--tcp", tcp, "cal", "auto-table"}, "\rAutoTable: calibrating, up to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    // Something to drain, each time.
+    ASSERT_EQ(quorlin_cli({"--tcp", buffer_tcp, "buffer", "inventory"}).exit_code, 0);
+    const Ran shown = on_terminal(c.args);
+    EXPECT_EQ(shown.exit_code, 0) << shown.out;
+    if (c.args.back() == "drain") {
+      EXPECT_NE(shown.out.find("300 tags"), std::string::npos);
+    }
+    EXPECT_NE(shown.out.find(c.progress), std::string::npos) << shown.out;
+    std::vector<std::string> json_args{"--json"};
+    json_args.insert(json_args.end(), c.args.begin(), c.args.end());
+    const Ran quiet = on_terminal(json_args);
+    EXPECT_EQ(quiet.out.find('\r' + c.progress.substr(1, 6)), std::string::npos) << quiet.out;
+    const Ran piped = quorlin_cli(c.args);
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos) << piped.err;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/gen2_verbs.h"
 #include "tools/cli/open_reader.h"
+#include "tools/cli/progress.h"
 
 namespace quorlin::cli {
 namespace {
@@ -61,9 +62,16 @@ int read_records(Connection& connection, std::vector<TagRecord>* tags) {
 
 // Prints the buffered records; with clear_after, empties the buffer after a
 // read that succeeded and says whether it did.
+// The library gives a buffer read 5 s.
+constexpr double kBufferReadSeconds = 5;
+
 int run_buffer_read(Connection& connection, bool clear_after, const OutputOptions& output) {
   std::vector<TagRecord> tags;
-  if (const int read = read_records(connection, &tags); read != kExitOk) return read;
+  {
+    const WaitProgress waiting(clear_after ? "buffer drain" : "buffer read", output.json,
+                               kBufferReadSeconds, "reading the buffer");
+    if (const int read = read_records(connection, &tags); read != kExitOk) return read;
+  }
   nlohmann::json data = {{"tags", tags_json(tags)}, {"count", tags.size()}};
   const int cleared = clear_after ? ClearBuffer_G2(connection.address(), connection.port_index())
                                   : static_cast<int>(ResultOk);

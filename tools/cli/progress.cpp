@@ -51,7 +51,33 @@ void Progress::wait(double seconds_left, const std::string& detail) {
   if (!shown_) return;
   std::string text = what_ + ": ";
   if (!detail.empty()) text += detail + ", ";
-  draw(text + duration_text(seconds_left) + " left", false);
+  draw(text + "up to " + duration_text(seconds_left) + " left", false);
+}
+
+WaitProgress::WaitProgress(const char* what, bool json, double at_most_seconds, std::string detail)
+    : progress_(what, json) {
+  if (!progress_.shown()) return;
+  // The first line at once, so that even a short wait is seen to start.
+  progress_.wait(at_most_seconds, detail);
+  ticker_ = std::thread([this, at_most_seconds, detail = std::move(detail)] {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_.wait_for(lock, kRedrawEvery, [this] { return stopping_; })) {
+      const double elapsed =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      progress_.wait(at_most_seconds - elapsed, detail);
+    }
+  });
+}
+
+WaitProgress::~WaitProgress() {
+  if (!ticker_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  stop_.notify_one();
+  ticker_.join();
 }
 
 void Progress::draw(const std::string& text, bool force) {

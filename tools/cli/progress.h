@@ -7,7 +7,10 @@
 #define QUORLIN_TOOLS_CLI_PROGRESS_H_
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace quorlin::cli {
 
@@ -23,7 +26,7 @@ class Progress {
   // done of total steps (total 0: not known), with an optional detail
   // ("312 tags"); the time left follows from the pace so far.
   void update(long done, long total, const std::string& detail = {});
-  // Seconds left of a wait that the tool knows the length of.
+  // Seconds left at most of a wait that the tool knows the bound of.
   void wait(double seconds_left, const std::string& detail = {});
 
   bool shown() const { return shown_; }
@@ -37,6 +40,24 @@ class Progress {
   const Clock::time_point start_ = Clock::now();
   Clock::time_point last_draw_{};
   std::size_t drawn_ = 0;
+};
+
+// A countdown beside one long blocking call (a calibration, a buffer read):
+// redrawn from a thread of its own while the call runs, cleared when it
+// goes. Nothing at all where a Progress would not show.
+class WaitProgress {
+ public:
+  WaitProgress(const char* what, bool json, double at_most_seconds, std::string detail);
+  WaitProgress(const WaitProgress&) = delete;
+  WaitProgress& operator=(const WaitProgress&) = delete;
+  ~WaitProgress();
+
+ private:
+  Progress progress_;
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopping_ = false;
+  std::thread ticker_;
 };
 
 // "1 min 05 s", "12 s": a duration as the progress line shows it.
