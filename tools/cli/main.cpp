@@ -13,10 +13,12 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/frame_log.h"
+#include "tools/cli/man_sections.h"
 #include "tools/cli/password.h"
 #include "tools/cli/suggest.h"
 #include "tools/cli/usage_error.h"
 #include "tools/cli/verbs.h"
+#include "tools/common/cli_docs.h"
 
 namespace {
 
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
+  if (const auto generated = quorlin::tools::generate_docs(
+          argc, argv, app, "quorlin", GetLibraryVersion(), man_sections(), true)) {
+    return *generated;
+  }
   screen_command_line(app, argc, argv);
   // Known before the parse, for the failures that come before it.
   set_json_failures(std::any_of(
