@@ -4,8 +4,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
-  pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs
-  libtomlplusplus-dev groff-base zsh)
+  libtomlplusplus-dev libmosquitto-dev libsqlite3-dev mosquitto mosquitto-clients
+  pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs nodejs npm tshark
+  groff-base zsh)
+# openssl makes the CA and the broker's certificate of the gateway's TLS tests.
+packages+=(openssl)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

@@ -58,6 +58,9 @@ namespace Quorlin
         [DllImport(Dll, EntryPoint = "CloseUSBPort", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int CloseUSBPort(int PortIndex);
 
+        [DllImport(Dll, EntryPoint = "GetLastOpenError", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int GetLastOpenError(ref int systemError, byte[] text, int textSize);
+
         [DllImport(Dll, EntryPoint = "GetReaderInformation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int GetReaderInformation(ref byte ReaderAddress, byte[] versionInfo, byte[] dataByte2, byte[] dataByte3, byte[] dataByte4, byte[] dataByte5, byte[] dataByte6, byte[] scanTime, byte[] dataByte8, byte[] dataByte9, byte[] dataByte10, byte[] dataByte11, int PortIndex);
 

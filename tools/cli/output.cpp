@@ -2,6 +2,7 @@
 
 #include "api/quorlin.h"
 #include "frame/status.h"
+#include "tools/cli/usage_error.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -36,14 +37,16 @@ void set_json_failures(bool json) {
 }
 
 int report_result(const char* what, const std::string& message, int result, int exit_code) {
+  // Every message passes the screen, whatever it quotes of the command line.
+  const std::string shown = screened(message);
   if (what[0] == '\0') {
-    std::fprintf(stderr, "quorlin: %s\n", message.c_str());
+    std::fprintf(stderr, "quorlin: %s\n", shown.c_str());
   } else {
-    std::fprintf(stderr, "quorlin: %s: %s\n", what, message.c_str());
+    std::fprintf(stderr, "quorlin: %s: %s\n", what, shown.c_str());
   }
   if (json_failures) {
     nlohmann::json failure = {
-        {"error", what[0] == '\0' ? "quorlin" : what}, {"code", exit_code}, {"text", message}};
+        {"error", what[0] == '\0' ? "quorlin" : what}, {"code", exit_code}, {"text", shown}};
     if (result != exit_code) failure["result"] = result;
     std::fprintf(stdout, "%s\n", failure.dump().c_str());
     std::fflush(stdout);

@@ -40,10 +40,11 @@ void print(const OutputOptions& output, const nlohmann::json& data,
 void print_ok(const OutputOptions& output, const std::string& text);
 
 // "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
-// WHAT); gives exit_code back. With --json, also one object on stdout:
-// {"error": WHAT, "code": the exit code, "text": MESSAGE}, and "result":
-// the library's or the reader's result code where there is one, so that a
-// script reads failures where it reads data.
+// WHAT), screened by usage_error.h; gives exit_code back. With --json,
+// also one object on stdout: {"error": WHAT, "code": the exit code,
+// "text": MESSAGE screened}, and "result": the library's or the reader's
+// result code where there is one, so that a script reads failures where it
+// reads data.
 int report(const char* what, const std::string& message, int exit_code);
 int report_result(const char* what, const std::string& message, int result, int exit_code);
 // main sets this from --json before any verb runs.

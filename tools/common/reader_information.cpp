@@ -1,7 +1,5 @@
 #include "tools/common/reader_information.h"
 
-#include "frame/reader_information.h"
-
 namespace quorlin::tools {
 namespace {
 
@@ -13,7 +11,9 @@ constexpr std::size_t kProtocols = 3;
 constexpr std::size_t kMaxFrequency = 4;
 constexpr std::size_t kMinFrequency = 5;
 constexpr std::size_t kPower = 6;
+constexpr std::size_t kScanTime = 7;
 constexpr std::size_t kAntenna = 8;
+constexpr int kScanTimeUnitMs = 100;
 constexpr int kChannelMask = 0x3F;
 
 }  // namespace
@@ -54,7 +54,7 @@ ReaderInformation decode_information(const std::array<std::uint8_t, kInformation
     }
   }
   info.power_dbm = bytes[kPower];
-  info.scan_time_ms = bytes[frame::kScanTimeByte] * frame::kScanTimeUnitMs;
+  info.scan_time_ms = bytes[kScanTime] * kScanTimeUnitMs;
   info.antenna = bytes[kAntenna];
   return info;
 }

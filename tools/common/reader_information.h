@@ -12,7 +12,7 @@
 
 namespace quorlin::tools {
 
-inline constexpr std::size_t kInformationSize = 12;  // frame::kReaderInformationSize
+inline constexpr std::size_t kInformationSize = 12;
 // The RF power byte is dBm, from 0 to this.
 inline constexpr int kMaxPowerDbm = 30;
 

@@ -12,6 +12,7 @@
 
 #include "tools/common/cli_docs.h"
 #include "tools/common/hex.h"
+#include "tools/sim/field_control.h"
 #include "tools/sim/reader_state.h"
 #include "tools/sim/sim_server.h"
 
@@ -31,6 +32,7 @@ struct Arguments {
   bool pty = false;
   std::string link;
   int tcp = -1;
+  std::string tcp_host = "127.0.0.1";
   int address = 0;
   std::vector<std::string> faults;
   std::string scenario;
@@ -44,6 +46,7 @@ struct Arguments {
   bool short_sysparam = false;
   int tag_buffer = 0;
   int trigger_every = 0;
+  int control_port = -1;  // the field control's, when given
 };
 
 CLI::Validator tcp_port_check() {
@@ -66,6 +69,8 @@ void add_options(CLI::App& app, Arguments& a) {
   app.add_option("--tcp", a.tcp,
                  "Serve TCP on 127.0.0.1:PORT (0: any free port; else 1024 to 65535)")
       ->check(tcp_port_check());
+  app.add_option("--tcp-host", a.tcp_host,
+                 "Serve TCP on this loopback address (127.x.x.x) instead");
   app.add_option("--address", a.address, "The reader's bus address")->check(CLI::Range(0, 255));
   app.add_option(
       "--fault", a.faults,
@@ -100,6 +105,9 @@ void add_options(CLI::App& app, Arguments& a) {
   app.add_option("--trigger-every", a.trigger_every,
                  "In trigger mode, fire the trigger input every MS ms")
       ->check(CLI::Range(0, 3600000));
+  app.add_option("--control", a.control_port,
+                 "Change the field while running: add/remove tags on 127.0.0.1:PORT (0: any)")
+      ->check(CLI::Range(0, 65535));
   app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
 }
 
@@ -165,6 +173,7 @@ bool server_options(const Arguments& a, sim::ServerOptions* options, std::string
   options->usb = a.usb;
   options->usb_count = a.usb_count;
   if (a.tcp >= 0) options->tcp = static_cast<std::uint16_t>(a.tcp);
+  options->tcp_host = a.tcp_host;
   for (const std::string& text : a.usb_faults) {
     std::uint32_t code = 0;
     sim::UsbFault fault;
@@ -203,9 +212,17 @@ void install_signals(sim::SimServer& server, sim::ReaderModel& model) {
 
 // Prints where the reader is served, then "ready", which the tests and the
 // CLI's demo wait for; serves until a signal stops it.
-int serve(const Arguments& a, sim::ReaderModel& model, const sim::ServerOptions& options) {
-  sim::SimServer server(model, options);
+int serve(const Arguments& a, sim::ReaderModel& model, sim::ServerOptions options) {
+  sim::FieldControl control;
   std::string error;
+  if (a.control_port >= 0) {
+    if (!control.open(static_cast<std::uint16_t>(a.control_port), &error)) {
+      std::cerr << "quorlin-sim: " << error << "\n";
+      return kExitCannotServe;
+    }
+    options.before_turn = [&control](sim::ReaderModel& m) { control.apply(m.field()); };
+  }
+  sim::SimServer server(model, options);
   if (!server.open(&error)) {
     std::cerr << "quorlin-sim: " << error << "\n";
     return kExitCannotServe;
@@ -214,6 +231,7 @@ int serve(const Arguments& a, sim::ReaderModel& model, const sim::ServerOptions&
   if (a.pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (a.tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
   for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());
+  if (a.control_port >= 0) std::printf("control %u\n", control.port());
   std::printf("ready\n");
   std::fflush(stdout);
   server.run();

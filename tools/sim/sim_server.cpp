@@ -165,7 +165,12 @@ bool SimServer::open_tcp(std::string* error) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(*options_.tcp);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Loopback only: the simulator never serves another network.
+  if (inet_pton(AF_INET, options_.tcp_host.c_str(), &address.sin_addr) != 1 ||
+      (ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+    *error = "tcp listen: " + options_.tcp_host + " is not a loopback IPv4 address";
+    return false;
+  }
   if (listener_ < 0 ||
       bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 8) != 0) {
@@ -300,6 +305,7 @@ void SimServer::run() {
     for (const auto& [fd, connection] : connections_) fds.push_back({fd, POLLIN, 0});
     poll(fds.data(), fds.size(), poll_timeout(now_ms()));
     if ((fds[0].revents & POLLIN) != 0) return;
+    if (options_.before_turn) options_.before_turn(model_);
     for (const pollfd& entry : fds) {
       if (entry.fd == wake_[0] || entry.revents == 0) continue;
       if (entry.fd == listener_) {
