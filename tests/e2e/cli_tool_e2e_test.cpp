@@ -63,7 +63,11 @@ TEST(CliLargeField, TwoThousandTagsEachOnce) {
   }
   ASSERT_TRUE(data.contains("split"));
   EXPECT_GT(data["split"]["splits"].get<int>(), 0);
-  EXPECT_EQ(data["split"]["parts"].get<int>(), 2 * data["split"]["splits"].get<int>() + 1);
+  // Every split makes two parts, asked or known to overflow.
+  EXPECT_EQ(data["split"]["parts"].get<int>() + data["split"]["inferred_parts"].get<int>(),
+            2 * data["split"]["splits"].get<int>() + 1);
+  // One prefix of 85 bits: most of them cost an empty part, not a full one.
+  EXPECT_GT(data["split"]["inferred_parts"].get<int>(), 60);
 
   const Ran text_run = quorlin_cli({"--tcp", tcp_of(sim), "inventory"});
   ASSERT_EQ(text_run.exit_code, 0) << text_run.err;

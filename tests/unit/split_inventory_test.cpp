@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,18 @@ TEST(SplitInventory, EveryTagOnceWhateverTheField) {
     Epc (*epc)(int);
     std::size_t fits;  // tags one reply holds
     bool splits;
+    // The most parts asked that overflowed: each is a full reply's time.
+    int most_overflowing;
   };
   const std::vector<Case> cases{
-      {"fits in one reply", 300, serial_epc, 461, false},
-      {"exactly full", 461, serial_epc, 461, false},
-      {"one over", 462, serial_epc, 461, true},
-      {"2000 serial numbers, one prefix", 2000, serial_epc, 461, true},
-      {"2000 scattered EPCs", 2000, scattered_epc, 461, true},
-      {"a reply of one tag", 64, scattered_epc, 1, true},
+      {"fits in one reply", 300, serial_epc, 461, false, 0},
+      {"exactly full", 461, serial_epc, 461, false, 0},
+      // 85 bits alike: an overflowing part where the bits change from 0
+      // to 1 and every 17 bits, not at each bit (86 and 90 of them).
+      {"one over", 462, serial_epc, 461, true, 8},
+      {"2000 serial numbers, one prefix", 2000, serial_epc, 461, true, 14},
+      {"2000 scattered EPCs", 2000, scattered_epc, 461, true, 7},
+      {"a reply of one tag", 64, scattered_epc, 1, true, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,13 +82,17 @@ TEST(SplitInventory, EveryTagOnceWhateverTheField) {
     for (int i = 1; i <= c.tags; ++i) field.push_back(c.epc(i));
     std::map<Epc, int> found;
     std::vector<InventoryMask> asked;
+    int overflowing = 0;
     const auto summary = split_inventory(whole_field(), [&](const InventoryMask& mask) {
       asked.push_back(mask);
       std::vector<Epc> part;
       for (const Epc& epc : field) {
         if (matches(mask, epc)) part.push_back(epc);
       }
-      if (part.size() > c.fits) return PartResult{PartEnd::Overflowed, 0};
+      if (part.size() > c.fits) {
+        ++overflowing;
+        return PartResult{PartEnd::Overflowed, 0};
+      }
       for (const Epc& epc : part) ++found[epc];
       return PartResult{PartEnd::Fitted, 0, part.size()};
     });
@@ -93,9 +102,15 @@ TEST(SplitInventory, EveryTagOnceWhateverTheField) {
     for (const auto& [epc, times] : found) EXPECT_EQ(times, 1);
     EXPECT_EQ(summary.parts, static_cast<int>(asked.size()));
     EXPECT_EQ(asked.front(), whole_field());
-    // A split makes two parts of one: the parts are a full binary tree.
-    EXPECT_EQ(summary.parts, 2 * summary.splits + 1);
+    // A split makes two parts of one, asked or known to overflow: the
+    // parts are a full binary tree.
+    EXPECT_EQ(summary.parts + summary.inferred, 2 * summary.splits + 1);
     EXPECT_EQ(summary.splits > 0, c.splits) << summary.splits;
+    EXPECT_LE(overflowing, c.most_overflowing);
+    std::set<std::pair<int, std::vector<std::uint8_t>>> masks;
+    for (const InventoryMask& mask : asked) {
+      EXPECT_TRUE(masks.emplace(mask.bit_count, mask.bits).second) << "a part asked twice";
+    }
   }
 }
 
@@ -153,7 +168,11 @@ TEST(SplitInventory, StopsAtAFailureAndAtTheLongestMask) {
     return n > 461 ? PartResult{PartEnd::Overflowed, 0} : PartResult{PartEnd::Fitted, 0, n};
   });
   EXPECT_TRUE(alike.overflowed);
-  EXPECT_EQ(alike.deepest_bits, 97);
+  // Past the EPC's 96 bits the 1 halves are taken to overflow for a few
+  // bits, until one is asked and found empty.
+  EXPECT_GE(alike.deepest_bits, 97);
+  EXPECT_LE(alike.deepest_bits, 97 + 17);
+  EXPECT_LT(parts, 2 * 130);
 }
 
 TEST(SplitInventory, ProgressCountsPartsDoneAndPending) {
@@ -166,7 +185,8 @@ TEST(SplitInventory, ProgressCountsPartsDoneAndPending) {
       [&](const quorlin::tools::SplitProgress& p) {
         seen.emplace_back(p.parts_done, p.parts_pending);
       });
-  const std::vector<std::pair<int, int>> expected{{1, 2}, {2, 3}, {3, 2}, {4, 1},
+  // Both halves are asked before either is split.
+  const std::vector<std::pair<int, int>> expected{{1, 2}, {2, 3}, {3, 4}, {4, 3},
                                                   {5, 2}, {6, 1}, {7, 0}};
   EXPECT_EQ(seen, expected);
 }

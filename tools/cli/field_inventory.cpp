@@ -66,8 +66,10 @@ int inventory_field(Connection& connection, const InventoryTarget& target,
 }
 
 nlohmann::json split_json(const tools::SplitSummary& split) {
-  return {
-      {"parts", split.parts}, {"splits", split.splits}, {"deepest_mask_bits", split.deepest_bits}};
+  return {{"parts", split.parts},
+          {"splits", split.splits},
+          {"inferred_parts", split.inferred},
+          {"deepest_mask_bits", split.deepest_bits}};
 }
 
 }  // namespace quorlin::cli

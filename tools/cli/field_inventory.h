@@ -21,7 +21,8 @@ int inventory_field(Connection& connection, const InventoryTarget& target,
                     std::vector<TagRecord>* tags, tools::SplitSummary* split,
                     Progress* progress = nullptr);
 
-// The split as --json shows it: {"parts": N, "splits": S, "deepest_mask_bits": B}.
+// The split as --json shows it: {"parts": N, "splits": S, "inferred_parts": I,
+// "deepest_mask_bits": B}; N + I = 2 S + 1.
 nlohmann::json split_json(const tools::SplitSummary& split);
 
 }  // namespace quorlin::cli

@@ -21,44 +21,77 @@ InventoryMask extended(const InventoryMask& mask, bool bit) {
 
 namespace {
 
+// Parts taken to overflow in a row before one is asked again: past the end
+// of the tags' memory both halves are empty, and only asking shows it.
+constexpr int kInferAtMost = 16;
+
 class Splitter {
  public:
   Splitter(const std::function<PartResult(const InventoryMask&)>& inventory,
            const std::function<void(const SplitProgress&)>& progress)
       : inventory_(inventory), progress_(progress) {}
 
-  // The tags the mask's part gave, halves included; false once the split
-  // has to stop.
-  bool visit(const InventoryMask& mask, std::size_t* tags) {
+  // Inventories the mask's part; false when it failed.
+  bool ask(const InventoryMask& mask, PartResult* part) {
     --pending_;
-    const PartResult part = inventory_(mask);
+    *part = inventory_(mask);
     ++summary_.parts;
-    if (part.end == PartEnd::Failed) {
-      summary_.result = part.result;
+    if (part->end == PartEnd::Failed) {
+      summary_.result = part->result;
       return false;
     }
-    if (part.end == PartEnd::Fitted) {
+    if (part->end == PartEnd::Fitted) {
       summary_.deepest_bits = std::max(summary_.deepest_bits, mask.bit_count);
-      report();
-      *tags = part.tags;
-      return true;
+      if (part->tags == 0 && mask.bit_count > 0) empty_side_ = last_bit(mask);
+    } else {
+      pending_ += 2;  // its halves
     }
+    report();
+    return true;
+  }
+
+  // Splits a part that overflowed; *tags receives its halves' tags. False
+  // once the split has to stop. inferred: how many parts in a row down to
+  // this one were taken to overflow without being asked.
+  bool split(const InventoryMask& mask, std::size_t* tags, int inferred) {
     if (mask.bit_count >= kMaxMaskBits) {
       summary_.overflowed = true;
       return false;
     }
     ++summary_.splits;
-    pending_ += 2;
-    report();
-    std::size_t zeros = 0;
-    std::size_t ones = 0;
-    if (!visit(extended(mask, false), &zeros) || !visit(extended(mask, true), &ones)) return false;
+    // Both halves are asked before either is split, the half that was
+    // empty last time first: tags that share a long prefix (one maker's
+    // serial numbers) share runs of equal bits. With that half empty the
+    // other is the whole part, which overflowed, so it is split unasked:
+    // such a prefix costs an empty inventory a bit, not an overflowing one.
+    const bool first_bit = empty_side_;
+    const InventoryMask first = extended(mask, first_bit);
+    const InventoryMask second = extended(mask, !first_bit);
+    PartResult first_part;
+    if (!ask(first, &first_part)) return false;
+    const bool second_inferred =
+        first_part.end == PartEnd::Fitted && first_part.tags == 0 && inferred < kInferAtMost;
+    PartResult second_part{PartEnd::Overflowed, 0};
+    if (second_inferred) {
+      ++pending_;  // its halves instead of itself
+      ++summary_.inferred;
+      report();
+    } else if (!ask(second, &second_part)) {
+      return false;
+    }
+    std::size_t first_tags = first_part.tags;
+    std::size_t second_tags = second_part.tags;
+    if (first_part.end == PartEnd::Overflowed && !split(first, &first_tags, 0)) return false;
+    if (second_part.end == PartEnd::Overflowed &&
+        !split(second, &second_tags, second_inferred ? inferred + 1 : 0)) {
+      return false;
+    }
     // An overflowing part whose halves are both empty lost its tags.
-    if (zeros + ones == 0) {
+    if (first_tags + second_tags == 0) {
       summary_.overflowed = true;
       return false;
     }
-    *tags = zeros + ones;
+    *tags = first_tags + second_tags;
     return true;
   }
 
@@ -69,10 +102,16 @@ class Splitter {
     if (progress_) progress_({summary_.parts, pending_});
   }
 
+  static bool last_bit(const InventoryMask& mask) {
+    const auto at = static_cast<std::size_t>(mask.bit_count - 1);
+    return at / 8 < mask.bits.size() && ((mask.bits[at / 8] >> (7 - at % 8)) & 1) != 0;
+  }
+
   const std::function<PartResult(const InventoryMask&)>& inventory_;
   const std::function<void(const SplitProgress&)>& progress_;
   SplitSummary summary_;
   int pending_ = 1;
+  bool empty_side_ = false;  // the last bit of the last empty part: 0 first at the start
 };
 
 }  // namespace
@@ -82,8 +121,11 @@ SplitSummary split_inventory(const InventoryMask& start,
                              const std::function<void(const SplitProgress&)>& progress) {
   // Depth first, recursively: a mask's length bounds the depth.
   Splitter splitter(inventory, progress);
+  PartResult whole;
   std::size_t tags = 0;
-  (void)splitter.visit(start, &tags);
+  if (splitter.ask(start, &whole) && whole.end == PartEnd::Overflowed) {
+    (void)splitter.split(start, &tags, 0);
+  }
   return splitter.summary();
 }
 

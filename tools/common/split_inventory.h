@@ -55,12 +55,16 @@ struct SplitSummary {
   bool overflowed = false;
   int parts = 0;         // inventories made
   int splits = 0;        // parts that overflowed and were split
+  int inferred = 0;      // parts split unasked: the other half of an empty one
   int deepest_bits = 0;  // the longest mask that fitted
 };
 
 // Inventories start through inventory(mask); each part that overflows is
-// replaced by its two halves, depth first, 0 before 1. Stops at the first
-// part that fails otherwise, or that overflows with no bit that splits it.
+// replaced by its two halves, depth first: 0 before 1 until a part comes
+// back empty, then the bit of the last empty part first. Where the first
+// half is empty the second is split without asking (it holds the whole
+// part), up to a few bits in a row. Stops at the first part that fails
+// otherwise, or that overflows with no bit that splits it.
 SplitSummary split_inventory(const InventoryMask& start,
                              const std::function<PartResult(const InventoryMask&)>& inventory,
                              const std::function<void(const SplitProgress&)>& progress = {});
