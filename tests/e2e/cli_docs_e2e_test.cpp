@@ -3,6 +3,7 @@
 // command --help names, and complete through real bash and zsh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -53,7 +54,7 @@ std::vector<std::string> help_commands(const std::string& help) {
 
 TEST(CliDocs, ManPagesRenderAndNameEveryCommand) {
   ASSERT_FALSE(std::string(QUORLIN_GROFF).empty()) << "groff is missing: install groff-base";
-  for (const char* program : {"quorlin", "quorlin-sim"}) {
+  for (const char* program : {"quorlin", "quorlin-sim", "quorlin-gateway"}) {
     SCOPED_TRACE(program);
     const std::string page = kDocs + "/man/man1/" + program + ".1";
     const Ran rendered = run_program(QUORLIN_GROFF, {"-man", "-ww", "-z", page});
@@ -80,6 +81,11 @@ TEST(CliDocs, ManPagesRenderAndNameEveryCommand) {
   }
   const std::string sim_page = read_file(kDocs + "/man/man1/quorlin-sim.1");
   EXPECT_NE(sim_page.find("\\fB\\-\\-tags\\fR"), std::string::npos);
+  const std::string gateway_page = read_file(kDocs + "/man/man1/quorlin-gateway.1");
+  for (const char* text : {"\\fB\\-\\-config\\fR", "\\fB\\-\\-check\\fR", "SIGHUP", "EXIT STATUS",
+                           "gateway.example.toml"}) {
+    EXPECT_NE(gateway_page.find(text), std::string::npos) << text;
+  }
 }
 
 // What the shell offers after the words typed so far; the last is the one
@@ -97,7 +103,14 @@ const std::vector<Completion> kCompletions{
     {{"quorlin", "scan", "--h"}, {"--hosts", "--help"}, {"--watch"}},
     {{"quorlin", "inventory", "--"}, {"--watch", "--mask", "--tcp"}, {"--hosts"}},
     {{"quorlin-sim", "--t"}, {"--tags", "--tcp"}, {"--trace"}},
+    {{"quorlin-gateway", "--c"}, {"--config", "--check"}, {"--tags", "--log-level"}},
 };
+
+// The function a completion script defines: _quorlin_sim for quorlin-sim.
+std::string completion_function(std::string program) {
+  std::replace(program.begin(), program.end(), '-', '_');
+  return "_" + program;
+}
 
 std::set<std::string> words_of(const std::string& text) {
   std::istringstream in(text);
@@ -117,7 +130,7 @@ TEST(CliDocs, BashCompletes) {
     for (const std::string& w : c.typed) words += " '" + w + "'";
     SCOPED_TRACE(words);
     const std::string script = kDocs + "/bash-completion/completions/" + c.typed[0];
-    const std::string id = c.typed[0] == "quorlin" ? "_quorlin" : "_quorlin_sim";
+    const std::string id = completion_function(c.typed[0]);
     const Ran ran = run_program(
         "/bin/bash", {"-c", "source '" + script + "' && COMP_WORDS=(" + words +
                                 ") && COMP_CWORD=" + std::to_string(c.typed.size() - 1) + " && " +
@@ -138,7 +151,7 @@ TEST(CliDocs, ZshCompletes) {
     for (const std::string& w : c.typed) words += " '" + w + "'";
     SCOPED_TRACE(words);
     const std::string script = kDocs + "/zsh/vendor-completions/_" + c.typed[0];
-    const std::string id = c.typed[0] == "quorlin" ? "_quorlin" : "_quorlin_sim";
+    const std::string id = completion_function(c.typed[0]);
     ASSERT_EQ(run_program(QUORLIN_ZSH, {"-n", script}).exit_code, 0);
     const Ran ran = run_program(
         QUORLIN_ZSH,

@@ -114,7 +114,7 @@ TEST_F(CliForPeople, SettingsByNameAndUnitAndTheirDecodedReading) {
       {{"scan-time", "1500ms"}, "scan_time_ms", 1500},
       {{"scan-time", "2s"}, "scan_time_ms", 2000},
       {{"work-mode", "answer"}, "work_mode", "answer"},
-      {{"clock", "2026", "12", "25", "16", "30", "0"}, "clock_time", "2026-12-25 16:30:00"},
+      {{"clock", "2026", "12", "25", "16", "30", "0"}, "clock_time", "2026-12-25T16:30:00Z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set[0] + " " + c.set[1]);

@@ -228,7 +228,7 @@ std::string work_mode_name(std::uint8_t mode) {
 
 std::string clock_text(const std::uint8_t* clock) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", kClockEpochYear + clock[0],
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u:%02uZ", kClockEpochYear + clock[0],
                 clock[1], clock[2], clock[3], clock[4], clock[5]);
   return text;
 }

@@ -21,8 +21,8 @@ std::string setting_forms(const std::string& key);
 
 // A work-mode byte by name ("answer", "active", "trigger"), or "mode N".
 std::string work_mode_name(std::uint8_t mode);
-// The reader clock's six bytes as "2026-12-25 16:30:00" (the reader's own
-// time, which carries no zone).
+// The reader clock's six bytes as "2026-12-25T16:30:00Z": UTC, as
+// "config set clock now" sets it, like every time the tool prints.
 std::string clock_text(const std::uint8_t* clock);
 
 }  // namespace quorlin::cli
