@@ -88,6 +88,33 @@ TEST(CliDocs, ManPagesRenderAndNameEveryCommand) {
   }
 }
 
+// Each verb's --help, at any depth, shows the tool's connection and output
+// options, which may stand before or after it, and the exit codes.
+TEST(CliDocs, EveryVerbsHelpShowsTheConnectionOptions) {
+  std::vector<std::vector<std::string>> verbs;
+  for (const std::string& name : help_commands(run_program(QUORLIN_CLI_PATH, {"--help"}).out)) {
+    verbs.push_back({name});
+  }
+  ASSERT_GT(verbs.size(), 20u);
+  verbs.push_back({"config", "set", "power"});
+  verbs.push_back({"6b", "read"});
+  for (std::vector<std::string> verb : verbs) {
+    SCOPED_TRACE(verb.back());
+    verb.push_back("--help");
+    const Ran ran = run_program(QUORLIN_CLI_PATH, verb);
+    EXPECT_EQ(ran.exit_code, 0);
+    const std::size_t heading =
+        ran.out.find("Connection and output (before or after the command):\n");
+    ASSERT_NE(heading, std::string::npos) << ran.out;
+    for (const char* option : {"\n  --tcp TEXT", "\n  --serial TEXT", "\n  --com INT", "\n  --usb ",
+                               "\n  --baud ", "\n  --address ", "\n  --json ", "\n  --trace "}) {
+      EXPECT_NE(ran.out.find(option, heading), std::string::npos) << option;
+    }
+    EXPECT_EQ(ran.out.find("--version", heading), std::string::npos) << "the tool's own";
+    EXPECT_NE(ran.out.find("Exit codes: 0 success", heading), std::string::npos);
+  }
+}
+
 // What the shell offers after the words typed so far; the last is the one
 // being completed.
 struct Completion {

@@ -17,6 +17,7 @@
 #include "tools/cli/password.h"
 #include "tools/cli/suggest.h"
 #include "tools/cli/usage_error.h"
+#include "tools/cli/verb_help.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/cli_docs.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
+  show_tool_options_in_verb_help(app);
   if (const auto generated = quorlin::tools::generate_docs(
           argc, argv, app, "quorlin", GetLibraryVersion(), man_sections(), true)) {
     return *generated;
