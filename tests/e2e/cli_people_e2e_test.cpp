@@ -1,7 +1,8 @@
 // The quorlin tool as people and scripts meet it, through the real binary
 // against quorlin-sim: a watch that ends when its reader goes, decoded
 // information, settings by name and unit, typos named with a guess, JSON
-// failures on stdout, UTC timestamps, and an IPv6 address refused.
+// failures on stdout, UTC timestamps, an IPv6 address refused and the hint
+// of a silent link.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 extern char** environ;
 
@@ -201,6 +204,40 @@ TEST(CliMessages, JsonFailuresAreOneObjectOnStdout) {
     EXPECT_FALSE(failure["text"].get<std::string>().empty());
     EXPECT_NE(ran.err.find(failure["text"].get<std::string>()), std::string::npos) << ran.err;
   }
+}
+
+// A link that opens but where nothing answers: only a serial line has a
+// baud rate to get wrong, so only there does the hint name --baud.
+TEST(CliMessages, TheBaudHintOnlyWhereThereIsABaudRate) {
+  std::string usb_dir = quorlin::test::temp_template("quorlin-silent-usb");
+  ASSERT_NE(mkdtemp(usb_dir.data()), nullptr);
+  SimProcess silent;
+  ASSERT_TRUE(silent.start({"--tcp", "0", "--pty", "--usb", usb_dir, "--fault", "0x21:silent"}));
+  struct Case {
+    const char* name;
+    std::vector<std::string> link;
+    std::string where;
+    const char* hint;
+  };
+  const std::string tcp = "127.0.0.1:" + std::to_string(silent.tcp_port());
+  const std::vector<Case> cases{
+      {"serial",
+       {"--serial", silent.pty()},
+       silent.pty(),
+       "(check the cable, the power and --baud)"},
+      {"tcp", {"--tcp", tcp}, tcp, "(is a reader at that port?)"},
+      {"usb", {"--usb", "--usb-dir", usb_dir}, usb_dir, "(check the reader's cable and power)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.link;
+    args.push_back("info");
+    const Ran ran = quorlin_cli(args);
+    EXPECT_EQ(ran.exit_code, 3);
+    EXPECT_EQ(ran.err, "quorlin: open: no reader answered on " + c.where + " " + c.hint + "\n");
+  }
+  silent.stop();
+  std::filesystem::remove_all(usb_dir);
 }
 
 TEST(CliMessages, AnIpv6AddressIsAUsageErrorThatSaysIpv4) {
