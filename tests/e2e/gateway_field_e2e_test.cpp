@@ -3,6 +3,8 @@
 // after an overflowed reply) and a pty (reading the line quiet). Real
 // time, bounded waits.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "tests/support/gateway_process.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -122,6 +125,65 @@ TEST(GatewayLargeField, EveryTagOfAFieldThatOutgrowsOneReplyArrivesOnceAndStays)
     for (int n = 1; n <= field.tags; ++n) EXPECT_EQ(arrivals.count(sim_epc(n)), 1u) << sim_epc(n);
     EXPECT_EQ(departures, 0u);
   }
+}
+
+// 470 copies of one EPC, which no mask bit divides, beside five tags of
+// their own: the five still arrive, the log warns once that tags are
+// missing, and the reader stays online.
+TEST(GatewayLargeField, TagsNoMaskDividesAreWarnedOfAndTheRestStillArrive) {
+  std::string path = quorlin::test::temp_template("gateway-twins");
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  json field{{"tags", json::array()}};
+  for (int i = 0; i < 470; ++i) field["tags"].push_back({{"epc", "AABBCCDDEEFF001122334455"}});
+  for (int n = 1; n <= 5; ++n) field["tags"].push_back({{"epc", sim_epc(n)}});
+  if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+    std::fputs(field.dump().c_str(), file);
+    std::fclose(file);
+  }
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0", "--scenario", path}));
+  std::remove(path.c_str());
+  GatewayProcess gateway;
+  ASSERT_TRUE(
+      gateway.start(gateway_file("tcp = \"127.0.0.1:" + std::to_string(sim.tcp_port()) + "\"\n")));
+  std::set<std::string> arrived;
+  ASSERT_TRUE(gateway.wait_for(
+      [&](const json& line) {
+        if (is_arrival(line)) arrived.insert(line.value("epc", ""));
+        return arrived.size() == 5;
+      },
+      kFieldWait));
+  const std::string warning = "still outgrew it; its tags are missing";
+  const auto rounds_told = [&] {
+    const std::string log = file_text(gateway.stderr_path());
+    std::size_t told = 0;
+    for (std::size_t at = log.find(warning); at != std::string::npos;
+         at = log.find(warning, at + 1)) {
+      ++told;
+    }
+    return told;
+  };
+  ASSERT_TRUE(gateway.wait_for(
+      [&](const json& line) { return line.value("type", "") == "heartbeat" && rounds_told() >= 2; },
+      kFieldWait));
+  EXPECT_EQ(gateway.stop(), 0);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(arrived.count(sim_epc(n)), 1u) << sim_epc(n);
+  EXPECT_EQ(arrived.size(), 5u);
+  const std::string log = file_text(gateway.stderr_path());
+  std::size_t warnings = 0;
+  for (std::size_t at = log.find(" warning reader hall: the field outgrew one reply");
+       at != std::string::npos;
+       at = log.find(" warning reader hall: the field outgrew one reply", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 1u) << "once, not each round";
+  std::size_t offline = 0;
+  for (const json& line : gateway.lines()) {
+    offline += line.value("type", "") == "status" && line.value("state", "") == "offline";
+  }
+  EXPECT_EQ(offline, 1u) << "offline only at the stop";
 }
 
 }  // namespace
