@@ -191,7 +191,12 @@ TEST(CliMessages, JsonFailuresAreOneObjectOnStdout) {
     int code;
   };
   const std::vector<Case> cases{
-      {{"--json", "invntory"}, "quorlin", 2},
+      {{"--json", "invntory"}, "usage", 2},
+      // CLI11's own parse errors too.
+      {{"--json", "info", "--bogus"}, "usage", 2},
+      {{"--json", "config", "set", "power"}, "usage", 2},
+      // A password in the wrong place stays hidden on stdout too.
+      {{"--json", "kill", "--epc", "3000", "--yes", "CAFEBABE"}, "usage", 2},
       {{"--json", "--serial", "/nonexistent/quorlin-port", "info"}, "open", 3},
       {{"--json", "--tcp", "127.0.0.1:80", "info"}, "--tcp", 2},
   };
@@ -203,6 +208,7 @@ TEST(CliMessages, JsonFailuresAreOneObjectOnStdout) {
     EXPECT_EQ(failure["code"], c.code) << ran.out;
     EXPECT_FALSE(failure["text"].get<std::string>().empty());
     EXPECT_NE(ran.err.find(failure["text"].get<std::string>()), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.out.find("CAFEBABE"), std::string::npos) << ran.out;
   }
 }
 

@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     wipe_password_results(app);
-    return app.exit(error) == 0 ? kExitOk : kExitUsage;
+    if (app.exit(error) == 0) return kExitOk;
+    print_json_failure(error.what(), kExitUsage);
+    return kExitUsage;
   }
   blank_password_arguments(argc, argv);
   wipe_password_results(app);

@@ -46,12 +46,20 @@ int report_result(const char* what, const std::string& message, int result, int 
   }
   if (json_failures) {
     nlohmann::json failure = {
-        {"error", what[0] == '\0' ? "quorlin" : what}, {"code", exit_code}, {"text", shown}};
+        {"error", what[0] == '\0' ? "usage" : what}, {"code", exit_code}, {"text", shown}};
     if (result != exit_code) failure["result"] = result;
     std::fprintf(stdout, "%s\n", failure.dump().c_str());
     std::fflush(stdout);
   }
   return exit_code;
+}
+
+void print_json_failure(const std::string& message, int exit_code) {
+  if (!json_failures) return;
+  const nlohmann::json failure = {
+      {"error", "usage"}, {"code", exit_code}, {"text", screened(message)}};
+  std::fprintf(stdout, "%s\n", failure.dump().c_str());
+  std::fflush(stdout);
 }
 
 int report(const char* what, const std::string& message, int exit_code) {
