@@ -76,6 +76,34 @@ TEST(CliLargeField, TwoThousandTagsEachOnce) {
       << text_run.err;
 }
 
+// The reader's own buffer is read by one command: more records than one
+// reply holds are refused with what to do instead, and stay buffered.
+TEST(CliLargeField, ABufferTooLargeForOneReplySaysHowToTakeItInParts) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "2000"}));
+  ASSERT_EQ(quorlin_cli({"--tcp", tcp_of(sim), "buffer", "inventory"}).exit_code, 0);
+  for (const char* verb : {"read", "drain"}) {
+    const Ran ran = quorlin_cli({"--tcp", tcp_of(sim), "buffer", verb});
+    EXPECT_EQ(ran.exit_code, 1) << verb;
+    EXPECT_NE(ran.err.find(std::string("quorlin: buffer read: the buffered records outgrew one "
+                                       "reply of 6000 bytes; fill the buffer in parts with "
+                                       "buffer inventory --mask")),
+              std::string::npos)
+        << ran.err;
+  }
+  const Ran count = quorlin_cli({"--tcp", tcp_of(sim), "--json", "buffer", "count"});
+  ASSERT_EQ(count.exit_code, 0) << count.err;
+  EXPECT_EQ(json::parse(count.out)["count"], 2000) << "a drain that failed clears nothing";
+  // A part of the field fits: tags 1 to 255 have EPC byte 10 zero.
+  ASSERT_EQ(quorlin_cli({"--tcp", tcp_of(sim), "buffer", "clear"}).exit_code, 0);
+  ASSERT_EQ(quorlin_cli({"--tcp", tcp_of(sim), "buffer", "inventory", "--mask", "epc:0x70:8:00"})
+                .exit_code,
+            0);
+  const Ran part = quorlin_cli({"--tcp", tcp_of(sim), "--json", "buffer", "drain"});
+  ASSERT_EQ(part.exit_code, 0) << part.err;
+  EXPECT_EQ(json::parse(part.out)["count"], 255);
+}
+
 // A field that fits says nothing of splitting.
 TEST(CliLargeField, ASmallFieldIsOneInventory) {
   SimProcess sim;

@@ -8,6 +8,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/frame_log.h"
 #include "tools/cli/gen2_verbs.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/progress.h"
@@ -48,6 +49,14 @@ int read_records(Connection& connection, std::vector<TagRecord>* tags) {
   const int result = ReadBuffer_G2(connection.address(), &record_bytes, &record_count,
                                    records.data(), connection.port_index());
   if (result != kBufferReadDone) {
+    if (result == ResultCommError && last_receive_overflowed()) {
+      // One command reads the whole buffer: a part of it is read by
+      // filling it with a part of the field.
+      return report("buffer read",
+                    "the buffered records outgrew one reply of 6000 bytes; fill the buffer in "
+                    "parts with buffer inventory --mask, reading and clearing it after each",
+                    kExitFailed);
+    }
     if (result != ResultOk && is_library_result(result)) {
       return fail_result("buffer read", result);
     }
