@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
+#include <string>
 
 #include "api/quorlin.h"
 #include "frame/reader_information.h"
+#include "tools/cli/capture_decode.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
@@ -122,6 +125,11 @@ void add_reader_verbs(Verbs& verbs) {
            });
   add_verb(verbs, verbs.app, "demo", "Run against a simulated reader (quorlin-sim)", run_demo);
   add_scan_verb(verbs);
+  auto capture = std::make_shared<std::string>();
+  CLI::App* decode =
+      add_verb(verbs, verbs.app, "decode", "Print a capture file (--capture) frame by frame",
+               [capture, &output = verbs.output] { return run_decode(*capture, output.json); });
+  decode->add_option("file", *capture, "The pcapng capture")->required();
 }
 
 }  // namespace quorlin::cli

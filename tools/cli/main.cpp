@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
   app.add_flag("--json", output.json, "Print data as JSON");
   app.add_flag("--trace", output.trace,
                "Print every frame on stderr, in hex with timestamps (passwords masked)");
+  std::string capture_path;
+  app.add_option("--capture", capture_path,
+                 "Record every frame to FILE as pcapng (passwords masked; owner-only), for "
+                 "Wireshark with tools/wireshark/quorlin.lua")
+      ->type_name("FILE");
   Action action;
   Verbs verbs{app, connection, action, output};
   add_reader_verbs(verbs);
@@ -92,5 +97,14 @@ int main(int argc, char** argv) {
     return report("", error, kExitUsage);
   }
   install_frame_log(output.trace);
-  return action ? action() : kExitUsage;
+  if (!action) return kExitUsage;
+  if (!capture_path.empty() && StartFrameCapture(capture_path.c_str()) != ResultOk) {
+    return report("capture", "cannot create " + capture_path, kExitUsage);
+  }
+  const int exit_code = action();
+  if (!capture_path.empty() && StopFrameCapture() != ResultOk) {
+    return report("capture", capture_path + " was not written whole",
+                  exit_code == kExitOk ? kExitFailed : exit_code);
+  }
+  return exit_code;
 }
