@@ -79,7 +79,8 @@ class Capture : public ::testing::Test {
   void SetUp() override {
     if (access(kTshark, X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     path_ = ::testing::TempDir() + "quorlin-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pcapng";
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+            std::to_string(getpid()) + ".pcapng";  // builds may run side by side
     (void)unlink(path_.c_str());
   }
   void TearDown() override { (void)unlink(path_.c_str()); }
