@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev libmosquitto-dev libsqlite3-dev mosquitto mosquitto-clients
+  libcpp-httplib-dev libssl-dev curl
   pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs)
 # openssl makes the CA and the broker's certificate of the gateway's TLS tests.
 packages+=(openssl)

@@ -115,7 +115,13 @@ void ReaderWorker::run() {
     first = false;
     publish(ReaderState::kConnecting, "");
     std::string reason;
-    if (link_.open(&reason) != ResultOk) {
+    int opened = ResultOk;
+    {
+      const std::lock_guard<std::mutex> lock(link_mutex_);
+      opened = link_.open(&reason);
+      lent_address_ = *link_.address();
+    }
+    if (opened != ResultOk) {
       publish(ReaderState::kOffline, reason);
       if (!pause(backoff.next(unit(random)))) break;
       continue;
@@ -134,18 +140,40 @@ void ReaderWorker::run() {
         reason = buffer_loop();
         break;
     }
-    link_.close();
+    close_link();
     if (stopping()) break;
     publish(ReaderState::kOffline, reason);
     if (!pause(backoff.next(unit(random)))) break;
   }
-  link_.close();
+  close_link();
   publish(ReaderState::kOffline, kStoppedReason);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     finished_ = true;
   }
   wake_.notify_all();
+}
+
+void ReaderWorker::close_link() {
+  const std::lock_guard<std::mutex> lock(link_mutex_);
+  link_.close();
+}
+
+int ReaderWorker::on_link(const std::function<int(int port, unsigned char* address)>& call) {
+  const std::lock_guard<std::mutex> lock(link_mutex_);
+  if (!link_.is_open()) return ResultPortInvalid;
+  unsigned char address = lent_address_;
+  return call(link_.port(), &address);
+}
+
+void ReaderWorker::time_exchange(std::chrono::steady_clock::time_point began) {
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - began);
+  std::size_t bucket = 0;
+  while (bucket < std::size(kLatencyBoundsMs) && took.count() > kLatencyBoundsMs[bucket] * 1000LL)
+    ++bucket;
+  ++counts_.latency[bucket];
+  counts_.latency_sum_us += static_cast<std::uint64_t>(took.count());
 }
 
 bool ReaderWorker::lost(int result, std::string* reason) {
@@ -174,6 +202,7 @@ int ReaderWorker::inventory(std::vector<TagRead>* reads) {
   unsigned char antenna = 0;
   int record_bytes = 0;
   int tag_count = 0;
+  const auto began = std::chrono::steady_clock::now();
   const int result = Inventory_G2(
       link_.address(), static_cast<unsigned char>(poll.q), static_cast<unsigned char>(poll.session),
       static_cast<unsigned char>(poll.mask ? poll.mask->bank : 0), mask_address,
@@ -181,6 +210,7 @@ int ReaderWorker::inventory(std::vector<TagRead>* reads) {
       poll.mask ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
       poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, records.data(), &antenna, &record_bytes,
       &tag_count, link_.port());
+  time_exchange(began);
   if (result != kInventoryDone && result != kInventoryDoneAtLimit) return result;
   const std::size_t size =
       std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());

@@ -6,7 +6,9 @@
 #define QUORLIN_TOOLS_GATEWAY_READER_WORKER_H_
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,8 +32,16 @@ class ReaderSink {
   virtual bool present(const std::string& reader, const std::string& epc) = 0;
 };
 
+// Upper bounds of the exchange latency histogram, in milliseconds; one
+// more bucket counts what is slower.
+inline constexpr int kLatencyBoundsMs[] = {5, 10, 25, 50, 100, 250, 500, 1000, 2500};
+inline constexpr std::size_t kLatencyBuckets = std::size(kLatencyBoundsMs) + 1;
+
 struct WorkerCounts {
   std::atomic<std::uint64_t> reads{0};
+  // The worker's own inventories and drains, by how long each took.
+  std::atomic<std::uint64_t> latency[kLatencyBuckets]{};
+  std::atomic<std::uint64_t> latency_sum_us{0};
   std::atomic<std::uint64_t> reconnects{0};
   std::atomic<std::uint64_t> garbage{0};
 };
@@ -52,6 +62,11 @@ class ReaderWorker {
   // kept alive until the process exits.
   bool join_by(std::chrono::steady_clock::time_point deadline);
 
+  // Runs `call` on the open link beside the worker's own calls (the library
+  // hands a link over in turn), with the link's port index and a copy of
+  // the reader's address; ResultPortInvalid while the link is not open.
+  int on_link(const std::function<int(int port, unsigned char* address)>& call);
+
   const ReaderConfig& config() const { return config_; }
   int com_number() const { return com_; }
   const WorkerCounts& counts() const { return counts_; }
@@ -61,6 +76,8 @@ class ReaderWorker {
   void publish(ReaderState state, const std::string& reason,
                std::map<std::string, std::string> information = {});
   // The mode's loop on an open link; returns the reason the link was lost.
+  void close_link();
+  void time_exchange(std::chrono::steady_clock::time_point began);
   std::string poll_loop();
   std::string active_loop();
   std::string buffer_loop();
@@ -83,6 +100,9 @@ class ReaderWorker {
   std::unordered_map<std::string, std::string> tids_;  // EPC to TID, tried once each
   std::atomic<bool> stop_{false};
   bool finished_ = false;  // under mutex_
+  // Held while the link opens or closes, and by on_link's calls.
+  std::mutex link_mutex_;
+  unsigned char lent_address_ = 0xFF;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;
