@@ -82,7 +82,8 @@ std::optional<ReaderView> find_reader(Fleet& fleet, const std::string& name) {
 
 // The answer for a library call's failure: 503 while the link is down,
 // otherwise 502 with the library's text and code.
-void library_failure(httplib::Response& res, const ReaderView& view, int result) {
+void library_failure(httplib::Response& res, const ReaderView& view, int result,
+                     const json& detail) {
   if (result == ResultPortInvalid || view.status.state != ReaderState::kOnline) {
     answer(res, kUnavailable,
            {{"error", "reader offline"},
@@ -90,7 +91,10 @@ void library_failure(httplib::Response& res, const ReaderView& view, int result)
             {"reason", view.status.reason}});
     return;
   }
-  answer(res, kBadGateway, {{"error", result_text(result)}, {"code", result}});
+  json body = detail.is_object() ? detail : json::object();
+  body["error"] = result_text(result);
+  body["code"] = result;
+  answer(res, kBadGateway, body);
 }
 
 std::string prometheus_label(const std::string& text) {
@@ -353,7 +357,7 @@ void HttpFace::routes() {
             [&](int port, unsigned char* address) { return call(port, address, &out); }, &result)) {
       return refuse(res, kNotFound, "no such reader");
     }
-    if (result != ResultOk) return library_failure(res, *view, result);
+    if (result != ResultOk) return library_failure(res, *view, result, out);
     answer(res, kOk, out);
   };
 
@@ -451,6 +455,7 @@ void HttpFace::routes() {
                          static_cast<unsigned char>(access->word_address), data.data(), password, 0,
                          mask_address, 0, mask_data, &tag_error, port);
         if (result == ResultOk) *out = {{"epc", *epc}, {"written_words", access->word_count}};
+        if (result != ResultOk && tag_error >= 0) *out = {{"tag_error", tag_error}};
         return result;
       }
       std::vector<unsigned char> data(kReadBufferSize);

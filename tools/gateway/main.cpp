@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
   quorlin::gateway::Fleet fleet(config, std::move(outputs), &store);
   std::unique_ptr<quorlin::gateway::HttpFace> web;
   if (ring != nullptr) {
-    web = std::make_unique<quorlin::gateway::HttpFace>(config, std::move(*tokens), fleet, *ring,
-                                                       &store);
+    // The history is the state file's: none without one.
+    web = std::make_unique<quorlin::gateway::HttpFace>(
+        config, std::move(*tokens), fleet, *ring, config.store.path.empty() ? nullptr : &store);
     if (!web->start(&error)) {
       std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
       return kExitFailed;
