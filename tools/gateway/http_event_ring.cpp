@@ -10,7 +10,10 @@ void EventRing::event(const TagEvent& event) {
   RingEvent entry{event.id, to_json(event).dump()};
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (events_.size() >= capacity_) events_.pop_front();
+    if (events_.size() >= capacity_) {
+      dropped_through_ = events_.front().id;
+      events_.pop_front();
+    }
     events_.push_back(std::move(entry));
     ++total_;
   }
@@ -37,9 +40,9 @@ EventRing::Taken EventRing::after(std::uint64_t after, std::size_t limit,
   const auto first =
       std::upper_bound(events_.begin(), events_.end(), after,
                        [](std::uint64_t id, const RingEvent& event) { return id < event.id; });
-  // Ids are not dense across a restart; a gap is only claimed when the
-  // ring has dropped events and the client's last one is older than all.
-  taken.gap = first == events_.begin() && total_ > events_.size() && after != 0;
+  // Ids need not be dense (a restart jumps ahead), so a gap is an event
+  // the ring let go of that the client had not seen.
+  taken.gap = after < dropped_through_;
   for (auto it = first; it != events_.end() && taken.events.size() < limit; ++it)
     taken.events.push_back(*it);
   return taken;

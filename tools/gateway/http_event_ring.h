@@ -54,6 +54,7 @@ class EventRing final : public Output {
   std::condition_variable arrived_;
   std::deque<RingEvent> events_;  // increasing ids
   std::uint64_t total_ = 0;
+  std::uint64_t dropped_through_ = 0;  // the newest id that left the ring
   bool stopped_ = false;
 };
 

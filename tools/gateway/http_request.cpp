@@ -150,7 +150,7 @@ std::optional<TagFilter> parse_tag_filter(const QueryParams& query, BadField* ba
   TagFilter filter;
   for (const auto& [key, value] : query) {
     if (key != "reader" && key != "zone" && key != "epc_prefix") {
-      *bad = {key, "no such filter (reader, zone, epc_prefix)"};
+      *bad = {key.empty() ? "query" : key, "no such filter (reader, zone, epc_prefix)"};
       return std::nullopt;
     }
   }
@@ -175,7 +175,7 @@ std::optional<HistoryQuery> parse_history_query(const QueryParams& query, BadFie
                                            "until", "offset", "limit"};
   for (const auto& [key, value] : query) {
     if (known.count(key) == 0) {
-      *bad = {key, "no such parameter"};
+      *bad = {key.empty() ? "query" : key, "no such parameter"};
       return std::nullopt;
     }
   }
