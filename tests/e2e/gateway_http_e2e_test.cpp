@@ -19,6 +19,7 @@
 #include "api/quorlin.h"
 #include "tests/support/child_process.h"
 #include "tests/support/gateway_process.h"
+#include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 
 namespace {
@@ -125,13 +126,14 @@ class GatewayHttpE2E : public ::testing::Test {
   }
 
   // The port from the gateway's "http: listening on" log line.
-  int listening_port() const {
-    std::ifstream err(gateway_.stderr_path());
+  int listening_port() const { return listening_port_of(gateway_); }
+  static int listening_port_of(const GatewayProcess& gateway) {
+    std::ifstream err(gateway.stderr_path());
     std::stringstream text;
     text << err.rdbuf();
     std::smatch match;
     const std::string all = text.str();
-    if (!std::regex_search(all, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+    if (!std::regex_search(all, match, std::regex(R"(listening on https?://127\.0\.0\.1:(\d+))")))
       return -1;
     return std::stoi(match[1]);
   }
@@ -422,6 +424,94 @@ TEST_F(GatewayHttpE2E, AReaderThatIsOfflineGets503WithItsReason) {
   EXPECT_EQ(body["state"], "offline");
   EXPECT_FALSE(body.value("reason", "").empty());
   conforms(openapi(), "put", "/api/v1/readers/door/settings", result);
+}
+
+// A self-signed certificate for 127.0.0.1, made with openssl in dir.
+bool make_certificate(const std::string& dir) {
+  return quorlin::test::run_program(QUORLIN_OPENSSL_PATH,
+                                    {"req", "-x509", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                     "-addext", "subjectAltName=IP:127.0.0.1", "-newkey", "ec",
+                                     "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                                     "-keyout", dir + "/web.key", "-out", dir + "/web.crt"},
+                                    30000)
+             .exit_code == 0;
+}
+
+TEST_F(GatewayHttpE2E, TlsListedOriginsAndTheHistoryOfAStateFile) {
+  gateway_.stop();
+  ASSERT_TRUE(make_certificate(folder_));
+  GatewayProcess gateway;
+  const std::string file = gateway_file() + "[store]\npath = \"" + folder_ + "/state.db\"\n";
+  const std::string http = "[http]\n";
+  std::string config = file;
+  config.replace(config.find(http), http.size(),
+                 http + "cert_file = \"" + folder_ + "/web.crt\"\nkey_file = \"" + folder_ +
+                     "/web.key\"\ncors_origins = [\"https://dock.example\"]\n");
+  ASSERT_TRUE(gateway.start(config));
+  int port = -1;
+  ASSERT_TRUE(wait_until([&] { return (port = listening_port_of(gateway)) > 0; }, kWait));
+  ASSERT_TRUE(gateway.wait_for(
+      [](const json& l) { return l.value("type", "") == "status" && l["state"] == "online"; },
+      kWait));
+  ASSERT_EQ(field_control(sim_.control_port(), "add " + kEpc), "ok");
+  ASSERT_TRUE(
+      gateway.wait_for([](const json& l) { return l.value("event", "") == "arrived"; }, kWait));
+
+  httplib::SSLClient tls("127.0.0.1", port);
+  tls.set_ca_cert_path((folder_ + "/web.crt").c_str());
+  tls.enable_server_certificate_verification(true);
+  tls.set_bearer_token_auth(kReadOnly.c_str());
+  const httplib::Result readers = tls.Get("/api/v1/readers");
+  ASSERT_TRUE(readers) << httplib::to_string(readers.error());
+  EXPECT_EQ(readers->status, 200);
+  httplib::Client plain("127.0.0.1", port);
+  plain.set_read_timeout(2, 0);
+  const httplib::Result refused = plain.Get("/healthz");
+  EXPECT_TRUE(!refused || refused->status != 200) << "no plain HTTP on the TLS port";
+
+  // CORS: a listed origin is named back, any other gets nothing; a
+  // preflight (which carries no token) is answered for listed origins only.
+  const struct {
+    const char* origin;
+    const char* method;
+    int status;
+    bool allowed;
+  } origins[] = {{"https://dock.example", "GET", 200, true},
+                 {"https://evil.example", "GET", 200, false},
+                 {"https://dock.example", "OPTIONS", 204, true},
+                 {"https://evil.example", "OPTIONS", 403, false}};
+  for (const auto& row : origins) {
+    SCOPED_TRACE(std::string(row.method) + " from " + row.origin);
+    const httplib::Headers headers{{"Origin", row.origin}};
+    const httplib::Result result = std::string(row.method) == "GET"
+                                       ? tls.Get("/api/v1/tags", headers)
+                                       : tls.Options("/api/v1/readers/door/settings", headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, row.status);
+    EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"),
+              row.allowed ? row.origin : "");
+  }
+
+  // The history of the tag, paged, from the state file.
+  ASSERT_EQ(field_control(sim_.control_port(), "remove " + kEpc), "ok");
+  ASSERT_TRUE(
+      gateway.wait_for([](const json& l) { return l.value("event", "") == "departed"; }, kWait));
+  const json doc = openapi();
+  const std::string path = "/api/v1/history?epc=" + kEpc + "&reader=door&limit=1";
+  const httplib::Result first = tls.Get(path);
+  conforms(doc, "get", path, first);
+  ASSERT_EQ(first->status, 200) << first->body;
+  const json page = json::parse(first->body);
+  EXPECT_EQ(page["total"], 2);
+  ASSERT_EQ(page["events"].size(), 1u);
+  EXPECT_EQ(page["events"][0]["event"], "arrived");
+  const json second = json::parse(tls.Get(path + "&offset=1")->body);
+  ASSERT_EQ(second["events"].size(), 1u);
+  EXPECT_EQ(second["events"][0]["event"], "departed");
+  EXPECT_EQ(json::parse(tls.Get(path + "&reader=gate")->body).value("total", -1), -1)
+      << "a repeated parameter is refused";
+  EXPECT_EQ(json::parse(tls.Get("/api/v1/history?epc=" + kEpc + "&zone=yard")->body)["total"], 0);
+  EXPECT_EQ(gateway.stop(), 0);
 }
 
 }  // namespace
