@@ -331,6 +331,79 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
   EXPECT_EQ(CloseNetPort(port), ResultOk);
 }
 
+TEST_F(GatewayHttpE2E, LocksAndKillsWhereTheFileAllowsThemReachTheTag) {
+  gateway_.stop();
+  std::string config = gateway_file();
+  const std::string name = "name = \"gw\"\n";
+  config.replace(config.find(name), name.size(), name + "allow_lock = true\nallow_kill = true\n");
+  GatewayProcess gateway;
+  ASSERT_TRUE(gateway.start(config));
+  ASSERT_TRUE(wait_until([&] { return (port_ = listening_port_of(gateway)) > 0; }, kWait));
+  ASSERT_TRUE(gateway.wait_for(
+      [](const json& l) { return l.value("type", "") == "status" && l["state"] == "online"; },
+      kWait));
+  ASSERT_EQ(field_control(sim_.control_port(), "add " + kEpc), "ok");
+  ASSERT_TRUE(
+      gateway.wait_for([](const json& l) { return l.value("event", "") == "arrived"; }, kWait));
+  const json doc = openapi();
+  const std::string tag = "/api/v1/readers/door/tags/" + kEpc;
+  const std::string access = "11112222";
+  const std::string kill = "12345678";
+  struct Step {
+    const char* name;
+    std::string verb;
+    std::string body;
+    int status;
+    std::string field = "";  // the field a 400 names
+    bool tag_error = false;  // a 502 carries the tag's own error code
+  };
+  const std::vector<Step> steps = {
+      {"the access password", "write", R"({"bank":0,"word_address":2,"data":")" + access + "\"}",
+       200},
+      {"the kill password", "write",
+       R"({"bank":0,"word_address":0,"data":")" + kill + R"(","password":")" + access + "\"}", 200},
+      {"lock user memory, no password", "lock", R"({"area":"user","action":"lock"})", 502, "",
+       true},
+      {"lock user memory", "lock",
+       R"({"area":"user","action":"lock","password":")" + access + "\"}", 200},
+      {"a write to locked memory, no password", "write", R"({"bank":3,"data":"BEEF"})", 502, "",
+       true},
+      {"a write to locked memory with it", "write",
+       R"({"bank":3,"data":"BEEF","password":")" + access + "\"}", 200},
+      {"lock, an unknown area", "lock", R"({"area":"tid2","action":"lock"})", 400, "area"},
+      {"lock, no action", "lock", R"({"area":"tid"})", 400, "action"},
+      {"kill, no password", "kill", "{}", 400, "kill_password"},
+      {"kill, a zero password", "kill", R"({"kill_password":"00000000"})", 400, "kill_password"},
+      {"kill, the wrong password", "kill", R"({"kill_password":"87654321"})", 502, "", true},
+      {"kill", "kill", R"({"kill_password":")" + kill + "\"}", 200},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::string path = tag + "/" + step.verb;
+    const httplib::Result result = call("post", path, kReadWrite, step.body);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, step.status) << result->body;
+    conforms(doc, "post", path, result);
+    const json body = json::parse(result->body, nullptr, false);
+    if (!step.field.empty()) {
+      EXPECT_EQ(body.value("field", ""), step.field) << result->body;
+    }
+    EXPECT_EQ(body.contains("tag_error"), step.tag_error) << result->body;
+    for (const std::string& secret : {access, kill})
+      EXPECT_EQ(result->body.find(secret), std::string::npos) << "a password is never answered";
+  }
+  EXPECT_EQ(field_control(sim_.control_port(), "count"), "ok 0") << "the kill reached the tag";
+  ASSERT_EQ(gateway.stop(), 0);
+  std::ifstream err(gateway.stderr_path());
+  std::stringstream log;
+  log << err.rdbuf();
+  for (const std::string& secret : {access, kill, kReadWrite})
+    EXPECT_EQ(log.str().find(secret), std::string::npos) << "never logged";
+  // Each change is logged with the token's line in its file, not the token.
+  EXPECT_NE(log.str().find("POST " + tag + "/kill 200 (token on line 3)"), std::string::npos)
+      << log.str();
+}
+
 // An event stream read on a thread of its own, its events gathered.
 class Stream {
  public:

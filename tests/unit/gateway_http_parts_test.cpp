@@ -104,6 +104,44 @@ TEST(GatewayHttpRequest, TagAccessBodiesCarryWholeWordsAndAFourBytePassword) {
   EXPECT_EQ(write->bank, 3) << "user memory unless said";
 }
 
+TEST(GatewayHttpRequest, LocksNameTheirAreaAndActionAndKillsANonZeroPassword) {
+  check_rows({{R"({"area":"user","action":"lock"})", ""},
+              {R"({"area":"kill_password","action":"permalock","password":"0a0b0c0d"})", ""},
+              {R"({"action":"lock"})", "area"},
+              {R"({"area":"User","action":"lock"})", "area"},
+              {R"({"area":4,"action":"lock"})", "area"},
+              {R"({"area":"tid"})", "action"},
+              {R"({"area":"tid","action":"seal"})", "action"},
+              {R"({"area":"tid","action":"lock","password":"123"})", "password"},
+              {R"({"area":"tid","action":"lock","bank":1})", "bank"}},
+             [](const char* body, BadField* bad) { return parse_tag_lock(body, bad).has_value(); });
+  check_rows({{R"({"kill_password":"12345678"})", ""},
+              {"{}", "kill_password"},
+              {R"({"kill_password":"00000000"})", "kill_password"},
+              {R"({"kill_password":"1234567"})", "kill_password"},
+              {R"({"password":"12345678"})", "password"}},
+             [](const char* body, BadField* bad) { return parse_tag_kill(body, bad).has_value(); });
+  BadField bad;
+  // The reader's lock bytes: the area's and the action's places in their lists.
+  const struct {
+    const char* body;
+    std::uint8_t area;
+    std::uint8_t action;
+  } bytes[] = {{R"({"area":"kill_password","action":"unlock"})", 0, 0},
+               {R"({"area":"access_password","action":"permaunlock"})", 1, 1},
+               {R"({"area":"epc","action":"lock"})", 2, 2},
+               {R"({"area":"tid","action":"permalock"})", 3, 3},
+               {R"({"area":"user","action":"lock"})", 4, 2}};
+  for (const auto& row : bytes) {
+    const auto lock = parse_tag_lock(row.body, &bad);
+    ASSERT_TRUE(lock) << row.body;
+    EXPECT_EQ(lock->area, row.area) << row.body;
+    EXPECT_EQ(lock->action, row.action) << row.body;
+  }
+  EXPECT_EQ(*parse_tag_kill(R"({"kill_password":"0a0b0c0d"})", &bad),
+            (std::array<std::uint8_t, 4>{0x0A, 0x0B, 0x0C, 0x0D}));
+}
+
 TEST(GatewayHttpRequest, InventoryBodiesMayBeEmpty) {
   check_rows(
       {{"", ""},
@@ -184,6 +222,7 @@ TEST(GatewayHttpTokens, AFileOfTokensGrantsWhatEachLineSays) {
   EXPECT_EQ(tokens->size(), 2u);
   EXPECT_EQ(tokens->check("Bearer ro-0123456789abcdef"), Access::kReadOnly);
   EXPECT_EQ(tokens->check("Bearer rw-0123456789abcdef"), Access::kReadWrite);
+  EXPECT_EQ(tokens->grant("Bearer rw-0123456789abcdef").line, 4) << "the log names it by line";
   for (const char* refused :
        {"", "Bearer ", "Bearer rw-0123456789abcde", "Bearer rw-0123456789abcdefX",
         "bearer rw-0123456789abcdef", "Basic rw-0123456789abcdef", "Bearer  rw-0123456789abcdef",

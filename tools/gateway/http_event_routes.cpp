@@ -1,0 +1,101 @@
+// The presence table, the live stream of tag events and their history.
+#include <httplib.h>
+
+#include "tools/gateway/event_json.h"
+#include "tools/gateway/http_reply.h"
+#include "tools/gateway/http_routes.h"
+
+namespace quorlin::gateway {
+namespace {
+
+using nlohmann::json;
+
+// How long an event stream waits for an event before a keep-alive comment,
+// which is also how soon it notices a client that has gone.
+constexpr std::chrono::milliseconds kStreamBeat{1000};
+constexpr std::size_t kStreamBatch = 512;
+
+json tag_json(const PresentTag& tag) {
+  return {{"reader", tag.reader},
+          {"zone", tag.zone.empty() ? json() : json(tag.zone)},
+          {"epc", tag.epc},
+          {"tid", tag.tid.empty() ? json() : json(tag.tid)},
+          {"antenna", tag.antenna},
+          {"first_seen", rfc3339(tag.first_seen)},
+          {"last_seen", rfc3339(tag.last_seen)},
+          {"count", tag.count}};
+}
+
+}  // namespace
+
+void add_event_routes(HttpRoutes& routes) {
+  httplib::Server& s = routes.server;
+
+  s.Get("/api/v1/tags",
+        [&fleet = routes.fleet](const httplib::Request& req, httplib::Response& res) {
+          BadField bad;
+          const QueryParams query(req.params.begin(), req.params.end());
+          const std::optional<TagFilter> filter = parse_tag_filter(query, &bad);
+          if (!filter) return refuse(res, bad);
+          json list = json::array();
+          for (const PresentTag& tag : fleet.present_tags()) {
+            if (filter->matches(tag)) list.push_back(tag_json(tag));
+          }
+          answer(res, kHttpOk, {{"count", list.size()}, {"tags", list}});
+        });
+
+  s.Get("/api/v1/history", [store = routes.store](const httplib::Request& req,
+                                                  httplib::Response& res) {
+    BadField bad;
+    const QueryParams query(req.params.begin(), req.params.end());
+    const std::optional<HistoryQuery> q = parse_history_query(query, &bad);
+    if (!q) return refuse(res, bad);
+    if (store == nullptr)
+      return refuse(res, kHttpNotFound, "no history: the gateway has no [store]");
+    const TimePoint since =
+        q->since_ms ? TimePoint(std::chrono::milliseconds(*q->since_ms)) : TimePoint{};
+    store->flush();
+    std::vector<json> matched;
+    for (const TagEvent& event : store->history(q->epc, since)) {
+      if (q->until_ms && event.timestamp > TimePoint(std::chrono::milliseconds(*q->until_ms)))
+        continue;
+      if (!q->reader.empty() && event.reader != q->reader) continue;
+      if (!q->zone.empty() && event.zone != q->zone) continue;
+      matched.push_back(to_json(event));
+    }
+    json page = json::array();
+    for (std::size_t i = q->offset; i < matched.size() && page.size() < q->limit; ++i)
+      page.push_back(matched[i]);
+    answer(res, kHttpOk, {{"total", matched.size()}, {"offset", q->offset}, {"events", page}});
+  });
+
+  s.Get("/api/v1/events", [&ring = routes.ring](const httplib::Request& req,
+                                                httplib::Response& res) {
+    std::uint64_t after = ring.newest();
+    if (req.has_header("Last-Event-ID")) {
+      const std::optional<std::uint64_t> id = parse_event_id(req.get_header_value("Last-Event-ID"));
+      if (!id) return refuse(res, {"Last-Event-ID", "a decimal event id"});
+      after = *id;
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_chunked_content_provider(
+        "text/event-stream", [&ring, after](std::size_t, httplib::DataSink& sink) mutable {
+          const EventRing::Taken taken = ring.after(after, kStreamBatch, kStreamBeat);
+          std::string text;
+          if (taken.gap) {
+            text += "event: gap\ndata: {\"after\":" + std::to_string(after) + "}\n\n";
+          }
+          for (const RingEvent& event : taken.events) {
+            text +=
+                "id: " + std::to_string(event.id) + "\nevent: tag\ndata: " + event.json + "\n\n";
+            after = event.id;
+          }
+          if (text.empty()) text = ":\n\n";  // keep-alive; a gone client fails the write
+          if (!sink.write(text.data(), text.size())) return false;
+          if (taken.stopped) sink.done();
+          return true;
+        });
+  });
+}
+
+}  // namespace quorlin::gateway
