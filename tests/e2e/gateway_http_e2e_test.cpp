@@ -276,11 +276,25 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
   ASSERT_EQ(field_control(sim_.control_port(), "add " + kEpc), "ok");
   ASSERT_TRUE(
       gateway_.wait_for([](const json& l) { return l.value("event", "") == "arrived"; }, kWait));
-  const httplib::Result set =
-      call("put", "/api/v1/readers/door/settings", kReadWrite, R"({"scan_time_ms":1500})");
+  const json before = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
+  ASSERT_TRUE(before["settings"].is_object()) << before;
+  EXPECT_EQ(before["settings"]["information"].get<std::string>().size(), 24u);
+  for (const char* key : {"serial_number", "system_parameters", "clock", "work_time"})
+    EXPECT_TRUE(before["settings"].contains(key)) << key << " as the CLI's config get has it";
+  // Power, the European band's channels 0 to 14 and a scan time at once.
+  const httplib::Result set = call("put", "/api/v1/readers/door/settings", kReadWrite,
+                                   R"({"power":26,"region":[78,0],"scan_time_ms":1500})");
   ASSERT_TRUE(set);
   ASSERT_EQ(set->status, 200) << set->body;
-  EXPECT_EQ(json::parse(set->body)["scan_time_ms"], 1500) << "what the reader reports now";
+  conforms(openapi(), "put", "/api/v1/readers/door/settings", set);
+  const json now = json::parse(set->body);
+  EXPECT_EQ(now["scan_time_ms"], 1500) << "what the reader reports now";
+  EXPECT_EQ(now["power_dbm"], 26);
+  EXPECT_EQ(now["band"]["name"], "eu");
+  EXPECT_EQ(now["band"]["max_channel"], 14);
+  EXPECT_EQ(now["band"]["frequencies_khz"].size(), 15u);
+  const json after = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
+  EXPECT_EQ(after["settings"]["power_dbm"], 26) << "and what the reader's page shows";
   const httplib::Result write =
       call("post", "/api/v1/readers/door/tags/" + kEpc + "/write", kReadWrite,
            R"({"bank":3,"word_address":1,"data":"CAFE1234","password":"00000000"})");
@@ -313,6 +327,8 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
                                  &b[7], &b[8], &b[9], port),
             ResultOk);
   EXPECT_EQ(b[5], 15) << "scan time in 100-ms units";
+  EXPECT_EQ(b[4], 26) << "power in dBm";
+  EXPECT_EQ(b[2], 78) << "the band's high bits and the highest channel";
   std::vector<unsigned char> epc;
   for (std::size_t i = 0; i < kEpc.size(); i += 2)
     epc.push_back(static_cast<unsigned char>(std::stoi(kEpc.substr(i, 2), nullptr, 16)));

@@ -1,14 +1,16 @@
-// The readers: the fleet, one reader, a one-shot inventory and the
-// reader's settings, each call on the reader's own link beside its worker.
+// The readers: the fleet, one reader with its settings as it reports them,
+// a one-shot inventory and a change of settings, each call on the reader's own link beside its
+// worker.
 #include <httplib.h>
 
 #include <algorithm>
 
 #include "api/quorlin.h"
-#include "tools/common/hex.h"
 #include "tools/gateway/event_json.h"
 #include "tools/gateway/http_reply.h"
 #include "tools/gateway/http_routes.h"
+#include "tools/gateway/reader_link.h"
+#include "tools/gateway/reader_settings.h"
 #include "tools/gateway/tag_reads.h"
 
 namespace quorlin::gateway {
@@ -74,16 +76,29 @@ int change_settings(const SettingsChange& change, int port, unsigned char* addre
        [&] { return SetBaudRate(address, static_cast<unsigned char>(*change.baud_code), port); });
   if (result != ResultOk) return result;
   // What the reader reports now, read back rather than assumed.
-  unsigned char version[2] = {};
-  unsigned char b[10] = {};
-  result = GetReaderInformation(address, version, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6],
-                                &b[7], &b[8], &b[9], port);
-  if (result != ResultOk) return result;
-  *out = {{"address", *address},
-          {"version", std::to_string(version[0]) + "." + std::to_string(version[1])},
-          {"scan_time_ms", b[5] * 100},
-          {"information", tools::to_hex(version, 2, "") + tools::to_hex(b, sizeof b, "")}};
-  return ResultOk;
+  return read_settings(port, address, out);
+}
+
+// One reader: its view, its exchange latency and the settings as the
+// reader reports them now (none while it is offline, the failure's text
+// and code if the reader would not say).
+json reader_detail(Fleet& fleet, const ReaderView& view) {
+  json out = reader_json(view);
+  json buckets = json::array();
+  for (std::size_t i = 0; i < kLatencyBuckets; ++i) buckets.push_back(view.latency[i]);
+  out["exchange_latency_buckets"] = buckets;
+  json settings;
+  int result = ResultPortInvalid;
+  fleet.on_link(
+      view.config.name,
+      [&](int port, unsigned char* address) { return read_settings(port, address, &settings); },
+      &result);
+  if (result != ResultOk) {
+    settings = result == ResultPortInvalid ? json()
+                                           : json{{"error", result_text(result)}, {"code", result}};
+  }
+  out["settings"] = settings;
+  return out;
 }
 
 }  // namespace
@@ -102,11 +117,7 @@ void add_reader_routes(HttpRoutes& routes) {
         [&fleet](const httplib::Request& req, httplib::Response& res) {
           const std::optional<ReaderView> view = find_reader(fleet, req.matches[1]);
           if (!view) return refuse(res, kHttpNotFound, "no such reader");
-          json out = reader_json(*view);
-          json buckets = json::array();
-          for (std::size_t i = 0; i < kLatencyBuckets; ++i) buckets.push_back(view->latency[i]);
-          out["exchange_latency_buckets"] = buckets;
-          answer(res, kHttpOk, out);
+          answer(res, kHttpOk, reader_detail(fleet, *view));
         });
 
   s.Post(R"(/api/v1/readers/([^/]+)/inventory)",
