@@ -189,7 +189,9 @@ TEST_F(GatewayHttpE2E, EveryEndpointAnswersAsDocumentedWithTheRightCodes) {
        "epc_prefix"},
       {"tags by an unknown filter", "get", "/api/v1/tags?colour=red", kReadOnly, "", 400, "colour"},
       {"history without a store", "get", "/api/v1/history?epc=" + kEpc, kReadOnly, "", 404},
-      {"history without a tag", "get", "/api/v1/history", kReadOnly, "", 400, "epc"},
+      {"history of every tag without a store", "get", "/api/v1/history", kReadOnly, "", 404},
+      {"history, an EPC of half a word", "get", "/api/v1/history?epc=ABC", kReadOnly, "", 400,
+       "epc"},
       {"metrics", "get", "/metrics", kReadOnly, "", 200},
       {"inventory", "post", "/api/v1/readers/door/inventory", kReadWrite, "{}", 200},
       {"inventory, read-only token", "post", "/api/v1/readers/door/inventory", kReadOnly, "{}",
@@ -600,6 +602,15 @@ TEST_F(GatewayHttpE2E, TlsListedOriginsAndTheHistoryOfAStateFile) {
   EXPECT_EQ(json::parse(tls.Get(path + "&reader=gate")->body).value("total", -1), -1)
       << "a repeated parameter is refused";
   EXPECT_EQ(json::parse(tls.Get("/api/v1/history?epc=" + kEpc + "&zone=yard")->body)["total"], 0);
+  const json everything = json::parse(tls.Get("/api/v1/history?zone=dock")->body);
+  EXPECT_EQ(everything["total"], 2) << "every tag's events in the zone";
+  const json later =
+      json::parse(tls.Get("/api/v1/history?since=" +
+                          std::to_string(std::chrono::duration_cast<milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count()))
+                      ->body);
+  EXPECT_EQ(later["total"], 0) << "nothing since now";
   EXPECT_EQ(gateway.stop(), 0);
 }
 

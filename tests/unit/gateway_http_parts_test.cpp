@@ -194,11 +194,15 @@ TEST(GatewayHttpRequest, TagFiltersAndHistoryQueries) {
   EXPECT_EQ(history->since_ms, 10);
   EXPECT_EQ(history->offset, 5u);
   EXPECT_EQ(history->limit, 7u);
+  const auto every_tag = parse_history_query({{"zone", "dock"}}, &bad);
+  ASSERT_TRUE(every_tag) << "the EPC is a filter like the others";
+  EXPECT_TRUE(every_tag->epc.empty());
+  EXPECT_EQ(every_tag->limit, 100u);
   const struct {
     QueryParams query;
     const char* field;
-  } bad_history[] = {{{}, "epc"},
-                     {{{"epc", "ABC"}}, "epc"},
+  } bad_history[] = {{{{"epc", "ABC"}}, "epc"},
+                     {{{"epc", "ABCD"}, {"epc", "ABCD"}}, "epc"},
                      {{{"epc", "ABCD"}, {"since", "-1"}}, "since"},
                      {{{"epc", "ABCD"}, {"until", "soon"}}, "until"},
                      {{{"epc", "ABCD"}, {"limit", "0"}}, "limit"},

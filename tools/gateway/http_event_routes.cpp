@@ -44,30 +44,24 @@ void add_event_routes(HttpRoutes& routes) {
           answer(res, kHttpOk, {{"count", list.size()}, {"tags", list}});
         });
 
-  s.Get("/api/v1/history", [store = routes.store](const httplib::Request& req,
-                                                  httplib::Response& res) {
-    BadField bad;
-    const QueryParams query(req.params.begin(), req.params.end());
-    const std::optional<HistoryQuery> q = parse_history_query(query, &bad);
-    if (!q) return refuse(res, bad);
-    if (store == nullptr)
-      return refuse(res, kHttpNotFound, "no history: the gateway has no [store]");
-    const TimePoint since =
-        q->since_ms ? TimePoint(std::chrono::milliseconds(*q->since_ms)) : TimePoint{};
-    store->flush();
-    std::vector<json> matched;
-    for (const TagEvent& event : store->history(q->epc, since)) {
-      if (q->until_ms && event.timestamp > TimePoint(std::chrono::milliseconds(*q->until_ms)))
-        continue;
-      if (!q->reader.empty() && event.reader != q->reader) continue;
-      if (!q->zone.empty() && event.zone != q->zone) continue;
-      matched.push_back(to_json(event));
-    }
-    json page = json::array();
-    for (std::size_t i = q->offset; i < matched.size() && page.size() < q->limit; ++i)
-      page.push_back(matched[i]);
-    answer(res, kHttpOk, {{"total", matched.size()}, {"offset", q->offset}, {"events", page}});
-  });
+  s.Get("/api/v1/history",
+        [store = routes.store](const httplib::Request& req, httplib::Response& res) {
+          BadField bad;
+          const QueryParams query(req.params.begin(), req.params.end());
+          const std::optional<HistoryQuery> q = parse_history_query(query, &bad);
+          if (!q) return refuse(res, bad);
+          if (store == nullptr)
+            return refuse(res, kHttpNotFound, "no history: the gateway has no [store]");
+          HistoryFilter filter{q->epc,       q->reader, q->zone, std::nullopt,
+                               std::nullopt, q->offset, q->limit};
+          if (q->since_ms) filter.since = TimePoint(std::chrono::milliseconds(*q->since_ms));
+          if (q->until_ms) filter.until = TimePoint(std::chrono::milliseconds(*q->until_ms));
+          store->flush();
+          const HistoryPage page = store->history_page(filter);
+          json events = json::array();
+          for (const TagEvent& event : page.events) events.push_back(to_json(event));
+          answer(res, kHttpOk, {{"total", page.total}, {"offset", q->offset}, {"events", events}});
+        });
 
   s.Get("/api/v1/events", [&ring = routes.ring](const httplib::Request& req,
                                                 httplib::Response& res) {

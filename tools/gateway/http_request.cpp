@@ -204,12 +204,14 @@ std::optional<HistoryQuery> parse_history_query(const QueryParams& query, BadFie
   bool repeated = false;
   const std::string* epc = single(query, "epc", bad, &repeated);
   if (repeated) return std::nullopt;
-  const std::optional<std::string> parsed_epc = epc ? parse_epc(*epc) : std::nullopt;
-  if (!parsed_epc) {
-    *bad = {"epc", "the tag's EPC in hex (the history is kept by tag)"};
-    return std::nullopt;
+  if (epc) {
+    const std::optional<std::string> parsed_epc = parse_epc(*epc);
+    if (!parsed_epc) {
+      *bad = {"epc", "the tag's EPC, hex of whole words"};
+      return std::nullopt;
+    }
+    out.epc = *parsed_epc;
   }
-  out.epc = *parsed_epc;
   if (const std::string* v = single(query, "reader", bad, &repeated)) out.reader = *v;
   if (const std::string* v = single(query, "zone", bad, &repeated)) out.zone = *v;
   for (const char* key : {"since", "until"}) {

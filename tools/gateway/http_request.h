@@ -40,7 +40,7 @@ struct TagFilter {
 std::optional<TagFilter> parse_tag_filter(const QueryParams& query, BadField* bad);
 
 struct HistoryQuery {
-  std::string epc;  // upper-case hex, required
+  std::string epc;  // upper-case hex; empty: every tag
   std::string reader;
   std::string zone;
   std::optional<std::int64_t> since_ms;  // Unix milliseconds
