@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -58,25 +59,54 @@ json resolve(const json& doc, const json& schema) {
   return doc["components"]["schemas"][ref.substr(ref.rfind('/') + 1)];
 }
 
-// Every required field of schema in value, one level of arrays deep.
-void expect_fields(const json& doc, const json& schema_in, const json& value,
-                   const std::string& where) {
+// value against schema, as far as the document uses JSON Schema: $ref,
+// type, nullable, enum, pattern, minimum and maximum, required, properties
+// and items, all the way down.
+void validate(const json& doc, const json& schema_in, const json& value, const std::string& where) {
   const json schema = resolve(doc, schema_in);
+  if (value.is_null()) {
+    EXPECT_TRUE(schema.value("nullable", false) || !schema.contains("type")) << where << ": null";
+    return;
+  }
+  const std::string type = schema.value("type", "");
+  const bool typed =
+      type.empty() || (type == "object" && value.is_object()) ||
+      (type == "array" && value.is_array()) || (type == "string" && value.is_string()) ||
+      (type == "integer" && value.is_number_integer()) || (type == "number" && value.is_number()) ||
+      (type == "boolean" && value.is_boolean());
+  ASSERT_TRUE(typed) << where << ": expected " << type << ", got " << value;
+  if (schema.contains("enum")) {
+    const json& values = schema["enum"];
+    EXPECT_NE(std::find(values.begin(), values.end(), value), values.end())
+        << where << ": " << value << " is not one of " << values;
+  }
+  if (schema.contains("pattern") && value.is_string()) {
+    EXPECT_TRUE(std::regex_search(value.get<std::string>(),
+                                  std::regex(schema["pattern"].get<std::string>())))
+        << where << ": " << value << " does not match " << schema["pattern"];
+  }
+  if (value.is_number() && schema.contains("minimum")) {
+    EXPECT_GE(value.get<double>(), schema["minimum"].get<double>()) << where;
+  }
+  if (value.is_number() && schema.contains("maximum")) {
+    EXPECT_LE(value.get<double>(), schema["maximum"].get<double>()) << where;
+  }
   for (const json& field : schema.value("required", json::array())) {
     EXPECT_TRUE(value.contains(field.get<std::string>())) << where << ": no " << field;
   }
-  if (!schema.contains("properties")) return;
-  for (const auto& [key, property] : schema["properties"].items()) {
-    if (property.value("type", "") == "array" && property.contains("items") &&
-        value.contains(key)) {
-      for (const json& item : value[key])
-        expect_fields(doc, property["items"], item, where + "." + key);
+  if (value.is_object() && schema.contains("properties")) {
+    for (const auto& [key, property] : schema["properties"].items()) {
+      if (value.contains(key)) validate(doc, property, value[key], where + "." + key);
     }
+  }
+  if (value.is_array() && schema.contains("items")) {
+    for (std::size_t i = 0; i < value.size(); ++i)
+      validate(doc, schema["items"], value[i], where + "[" + std::to_string(i) + "]");
   }
 }
 
 // Checks an answer against the document: its status is one the operation
-// lists, and a JSON answer has the fields its schema requires.
+// lists, and a JSON answer is what its schema describes.
 void conforms(const json& doc, const std::string& method, const std::string& path,
               const httplib::Result& result) {
   ASSERT_TRUE(result) << method << " " << path << ": no answer";
@@ -92,8 +122,7 @@ void conforms(const json& doc, const std::string& method, const std::string& pat
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
     const json body = json::parse(result->body, nullptr, false);
     ASSERT_FALSE(body.is_discarded()) << path << ": " << result->body;
-    expect_fields(doc, response["content"]["application/json"]["schema"], body,
-                  method + " " + path);
+    validate(doc, response["content"]["application/json"]["schema"], body, method + " " + path);
   }
 }
 
@@ -482,6 +511,9 @@ TEST_F(GatewayHttpE2E, TheEventStreamDeliversAnArrivalWithinASecondAndResumes) {
     seen = stream.events();
   }
   ASSERT_EQ(seen.size(), 2u);
+  const json doc = openapi();
+  for (const json& event : seen)
+    validate(doc, doc["components"]["schemas"]["Event"], event, "event");
   EXPECT_EQ(seen[0]["event"], "arrived");
   EXPECT_EQ(seen[0]["epc"], kEpc);
   EXPECT_EQ(seen[1]["event"], "departed");
