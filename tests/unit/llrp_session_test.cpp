@@ -220,8 +220,9 @@ class LlrpSession : public ::testing::Test {
     Parameter p;
     while (walker.next(p)) {
       if (p.type == param::kRoSpec && p.body.size() > 5) {
-        const std::uint32_t spec =
-            (std::uint32_t{p.body[0]} << 24) | (p.body[1] << 16) | (p.body[2] << 8) | p.body[3];
+        const std::uint32_t spec = (std::uint32_t{p.body[0]} << 24) |
+                                   (std::uint32_t{p.body[1]} << 16) |
+                                   (std::uint32_t{p.body[2]} << 8) | p.body[3];
         if (spec == id) return p.body[5];
       }
     }
