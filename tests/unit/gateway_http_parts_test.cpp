@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "tools/gateway/config_parse.h"
+#include "tools/gateway/event_json.h"
 #include "tools/gateway/http_event_ring.h"
 #include "tools/gateway/http_request.h"
+#include "tools/gateway/http_tag_list.h"
 #include "tools/gateway/http_tokens.h"
 
 namespace {
@@ -213,6 +215,42 @@ TEST(GatewayHttpRequest, TagFiltersAndHistoryQueries) {
   for (const auto& row : bad_history) {
     EXPECT_FALSE(parse_history_query(row.query, &bad)) << row.field;
     EXPECT_EQ(bad.field, row.field);
+  }
+}
+
+TEST(GatewayHttpTagList, TheWrittenBodyIsTheJsonOfEachTagThatMatches) {
+  using nlohmann::json;
+  const TimePoint t0{std::chrono::milliseconds(1'700'000'000'123)};
+  const std::vector<PresentTag> tags = {
+      {"k1", "door", "dock", "E2000001", "E2801105", 1, t0, t0 + milliseconds(999), 7},
+      // A second later, to move past the kept seconds; no zone, no TID.
+      {"k2", "door", "", "E2000002", "", 2, t0 + milliseconds(1000), t0 + milliseconds(61'877), 1},
+      // Names from the file may hold anything JSON must escape.
+      {"k3", "gate \"3\"\\\n\x01", "yard\t", "3000", "", 4, t0 - milliseconds(123), t0, 2},
+  };
+  const auto expected = [](const PresentTag& tag) {
+    return json{{"reader", tag.reader},
+                {"zone", tag.zone.empty() ? json() : json(tag.zone)},
+                {"epc", tag.epc},
+                {"tid", tag.tid.empty() ? json() : json(tag.tid)},
+                {"antenna", tag.antenna},
+                {"first_seen", rfc3339(tag.first_seen)},
+                {"last_seen", rfc3339(tag.last_seen)},
+                {"count", tag.count}};
+  };
+  const struct {
+    TagFilter filter;
+    std::vector<std::size_t> matched;
+  } rows[] = {{{}, {0, 1, 2}},
+              {{"door", "", ""}, {0, 1}},
+              {{"", "dock", ""}, {0}},
+              {{"", "", "E200"}, {0, 1}},
+              {{"nobody", "", ""}, {}}};
+  for (const auto& row : rows) {
+    const json body = json::parse(tag_list_json(tags, row.filter));
+    json list = json::array();
+    for (const std::size_t i : row.matched) list.push_back(expected(tags[i]));
+    EXPECT_EQ(body, (json{{"count", row.matched.size()}, {"tags", list}}));
   }
 }
 

@@ -1,9 +1,12 @@
 // The presence table, the live stream of tag events and their history.
 #include <httplib.h>
 
+#include <thread>
+
 #include "tools/gateway/event_json.h"
 #include "tools/gateway/http_reply.h"
 #include "tools/gateway/http_routes.h"
+#include "tools/gateway/http_tag_list.h"
 
 namespace quorlin::gateway {
 namespace {
@@ -14,17 +17,10 @@ using nlohmann::json;
 // which is also how soon it notices a client that has gone.
 constexpr std::chrono::milliseconds kStreamBeat{1000};
 constexpr std::size_t kStreamBatch = 512;
-
-json tag_json(const PresentTag& tag) {
-  return {{"reader", tag.reader},
-          {"zone", tag.zone.empty() ? json() : json(tag.zone)},
-          {"epc", tag.epc},
-          {"tid", tag.tid.empty() ? json() : json(tag.tid)},
-          {"antenna", tag.antenna},
-          {"first_seen", rfc3339(tag.first_seen)},
-          {"last_seen", rfc3339(tag.last_seen)},
-          {"count", tag.count}};
-}
+// A stream writes at most once in this long, so that a busy fleet costs
+// each client a write per period rather than one per event, and the ring a
+// wake-up of each client per period; an event waits for it at most this.
+constexpr std::chrono::milliseconds kStreamCoalesce{10};
 
 }  // namespace
 
@@ -37,11 +33,8 @@ void add_event_routes(HttpRoutes& routes) {
           const QueryParams query(req.params.begin(), req.params.end());
           const std::optional<TagFilter> filter = parse_tag_filter(query, &bad);
           if (!filter) return refuse(res, bad);
-          json list = json::array();
-          for (const PresentTag& tag : fleet.present_tags()) {
-            if (filter->matches(tag)) list.push_back(tag_json(tag));
-          }
-          answer(res, kHttpOk, {{"count", list.size()}, {"tags", list}});
+          res.status = kHttpOk;
+          res.set_content(tag_list_json(fleet.present_tags(), *filter), "application/json");
         });
 
   s.Get("/api/v1/history",
@@ -73,8 +66,11 @@ void add_event_routes(HttpRoutes& routes) {
     }
     res.set_header("Cache-Control", "no-store");
     res.set_chunked_content_provider(
-        "text/event-stream", [&ring, after](std::size_t, httplib::DataSink& sink) mutable {
+        "text/event-stream", [&ring, after, last_write = std::chrono::steady_clock::time_point{}](
+                                 std::size_t, httplib::DataSink& sink) mutable {
+          std::this_thread::sleep_until(last_write + kStreamCoalesce);
           const EventRing::Taken taken = ring.after(after, kStreamBatch, kStreamBeat);
+          last_write = std::chrono::steady_clock::now();
           std::string text;
           if (taken.gap) {
             text += "event: gap\ndata: {\"after\":" + std::to_string(after) + "}\n\n";
