@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
   const std::size_t paced = static_cast<std::size_t>(kStreamRate) * (quick ? 1 : 4);
   const std::size_t burst = quick ? 10000 : 50000;
   const int clients = quick ? 5 : kStreamClients;
+  const std::size_t present = quick ? kPresentTags / 5 : kPresentTags;
   signal(SIGPIPE, SIG_IGN);
   gateway::set_log_level(gateway::LogLevel::kError);
 
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
   }
   gateway::GatewayConfig config;
   config.name = "bench";
-  config.table_capacity = 2 * (kPresentTags + 2 * static_cast<std::size_t>(rounds) * paced +
+  config.table_capacity = 2 * (present + 2 * static_cast<std::size_t>(rounds) * paced +
                                2 * static_cast<std::size_t>(rounds) * burst);
   gateway::ReaderConfig reader;
   reader.name = kReader;
@@ -341,7 +342,7 @@ int main(int argc, char** argv) {
   }
 
   Bench bench(fleet, ring, mqtt, subscriber, web.port());
-  bench.fill(kPresentTags);
+  bench.fill(present);
   tags_figure(fleet, web.port(), quick ? 3 : 10);
 
   bool sound = true;
