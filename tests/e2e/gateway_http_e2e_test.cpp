@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "tests/support/gateway_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tools/gateway/http_routes.h"
 
 namespace {
 
@@ -460,18 +462,27 @@ class Stream {
       c.set_bearer_token_auth(token.c_str());
       httplib::Headers headers;
       if (!last_event_id.empty()) headers.emplace("Last-Event-ID", last_event_id);
-      c.Get("/api/v1/events", headers, [&](const char* data, std::size_t size) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        text_.append(data, size);
-        connected_ = true;
-        return !stop_;
-      });
+      c.Get(
+          "/api/v1/events", headers,
+          [&](const httplib::Response& res) {
+            status_ = res.status;
+            return true;
+          },
+          [&](const char* data, std::size_t size) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            text_.append(data, size);
+            connected_ = status_ == 200;
+            return !stop_;
+          });
     });
   }
   ~Stream() {
-    stop_ = true;
+    stop();
     thread_.join();
   }
+  // Lets go of the stream at its next data, without waiting for it.
+  void stop() { stop_ = true; }
+  int status() const { return status_; }
   // The events' data so far, as JSON, with their ids.
   std::vector<json> events() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -492,6 +503,7 @@ class Stream {
   std::mutex mutex_;
   std::string text_;
   bool connected_ = false;
+  std::atomic<int> status_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -532,6 +544,36 @@ TEST_F(GatewayHttpE2E, TheEventStreamDeliversAnArrivalWithinASecondAndResumes) {
   const std::vector<json> again = resumed.events();
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0], seen[1]);
+}
+
+TEST_F(GatewayHttpE2E, StreamsBeyondTheLimitGet503AndTheApiStillAnswers) {
+  std::vector<std::unique_ptr<Stream>> streams;
+  for (int i = 0; i < quorlin::gateway::kMaxEventStreams; ++i)
+    streams.push_back(std::make_unique<Stream>(port_, kReadOnly, ""));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return std::all_of(streams.begin(), streams.end(), [](auto& s) { return s->connected(); });
+      },
+      kWait));
+  const json doc = openapi();
+  const httplib::Result refused = call("get", "/api/v1/events", kReadOnly);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503) << refused->body;
+  conforms(doc, "get", "/api/v1/events", refused);
+  const httplib::Result readers = call("get", "/api/v1/readers", kReadOnly);
+  ASSERT_TRUE(readers);
+  EXPECT_EQ(readers->status, 200) << "threads are left for the API";
+  // A stream that ends gives its place back.
+  streams.back()->stop();
+  streams.pop_back();
+  ASSERT_TRUE(wait_until(
+      [&] {
+        Stream again(port_, kReadOnly, "");
+        wait_until([&] { return again.status() != 0; }, kWait);
+        return again.status() == 200;
+      },
+      kWait));
+  for (auto& stream : streams) stream->stop();
 }
 
 TEST_F(GatewayHttpE2E, AReaderThatIsOfflineGets503WithItsReason) {

@@ -1,6 +1,8 @@
 // The presence table, the live stream of tag events and their history.
 #include <httplib.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "tools/gateway/event_json.h"
@@ -56,18 +58,25 @@ void add_event_routes(HttpRoutes& routes) {
           answer(res, kHttpOk, {{"total", page.total}, {"offset", q->offset}, {"events", events}});
         });
 
-  s.Get("/api/v1/events", [&ring = routes.ring](const httplib::Request& req,
-                                                httplib::Response& res) {
+  // The streams open now, counted down when a stream's response goes.
+  auto streams = std::make_shared<std::atomic<int>>(0);
+  s.Get("/api/v1/events", [&ring = routes.ring, streams](const httplib::Request& req,
+                                                         httplib::Response& res) {
     std::uint64_t after = ring.newest();
     if (req.has_header("Last-Event-ID")) {
       const std::optional<std::uint64_t> id = parse_event_id(req.get_header_value("Last-Event-ID"));
       if (!id) return refuse(res, {"Last-Event-ID", "a decimal event id"});
       after = *id;
     }
+    if (++*streams > kMaxEventStreams) {
+      --*streams;
+      return refuse(res, kHttpUnavailable, "too many event streams open");
+    }
     res.set_header("Cache-Control", "no-store");
     res.set_chunked_content_provider(
-        "text/event-stream", [&ring, after, last_write = std::chrono::steady_clock::time_point{}](
-                                 std::size_t, httplib::DataSink& sink) mutable {
+        "text/event-stream",
+        [&ring, after, last_write = std::chrono::steady_clock::time_point{}](
+            std::size_t, httplib::DataSink& sink) mutable {
           std::this_thread::sleep_until(last_write + kStreamCoalesce);
           const EventRing::Taken taken = ring.after(after, kStreamBatch, kStreamBeat);
           last_write = std::chrono::steady_clock::now();
@@ -84,7 +93,8 @@ void add_event_routes(HttpRoutes& routes) {
           if (!sink.write(text.data(), text.size())) return false;
           if (taken.stopped) sink.done();
           return true;
-        });
+        },
+        [streams](bool) { --*streams; });
   });
 }
 

@@ -19,6 +19,12 @@ class Server;
 
 namespace quorlin::gateway {
 
+// Threads for requests. Each event stream holds one while it is open, so
+// streams beyond kMaxEventStreams are refused (503) and the rest of the
+// threads keep answering the API.
+inline constexpr std::size_t kHttpThreads = 32;
+inline constexpr int kMaxEventStreams = static_cast<int>(kHttpThreads) - 8;
+
 // What a group of routes is given: the server to add them to and the
 // gateway's parts they answer from.
 struct HttpRoutes {

@@ -11,9 +11,6 @@
 namespace quorlin::gateway {
 namespace {
 
-// Threads for requests; each event stream holds one while it is open.
-constexpr std::size_t kThreads = 32;
-
 bool is_public(const std::vector<std::string>& paths, const std::string& path) {
   return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) {
     return p == path || (!p.empty() && p.back() == '/' && path.compare(0, p.size(), p) == 0);
@@ -42,7 +39,7 @@ bool HttpFace::start(std::string* error) {
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
   server_->set_payload_max_length(http.body_limit);
   guard();
   HttpRoutes routes{*server_, config_, fleet_, ring_, store_, public_paths_};
