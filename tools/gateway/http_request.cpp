@@ -14,7 +14,6 @@ using nlohmann::json;
 constexpr std::size_t kHexPerWord = 4;
 constexpr std::size_t kMaxEpcWords = 31;
 constexpr int kMaxPower = 33;
-constexpr int kScanTimeUnitMs = 100;
 constexpr int kMinScanTimeMs = 300;
 constexpr int kMaxScanTimeMs = 255 * kScanTimeUnitMs;
 constexpr int kMaxAddress = 254;  // 0xFF is the broadcast address
