@@ -68,7 +68,8 @@ std::optional<json> object_body(std::string_view body, const std::set<std::strin
   }
   for (const auto& [key, value] : parsed.items()) {
     if (known.count(key) == 0) {
-      *bad = {key, "no such field"};
+      // A key with no name is still named: the answer always has a field.
+      *bad = {key.empty() ? "body" : key, "no such field"};
       return std::nullopt;
     }
   }
