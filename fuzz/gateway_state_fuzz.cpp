@@ -111,5 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)store->tags();
   (void)store->last_event_id();
   (void)store->history(epc, quorlin::gateway::TimePoint::min());
+  (void)store->history_page({.epc = epc, .reader = epc, .offset = epc.size()});
+  (void)store->history_page({.zone = epc, .since = quorlin::gateway::TimePoint::min()});
   return 0;
 }

@@ -117,6 +117,20 @@ struct StoreConfig {
   std::chrono::hours retention{24 * 7};
 };
 
+// The web face: off unless the file has [http]. Loopback unless opened
+// up on purpose; every request but /healthz needs a token from tokens_file.
+struct HttpConfig {
+  bool enabled = false;
+  std::string address = "127.0.0.1";
+  int port = 8080;  // 0: any free port, which the log names
+  std::string tokens_file;
+  std::string cert_file;  // both or neither: TLS
+  std::string key_file;
+  std::size_t body_limit = 65536;         // bytes; a larger body gets 413
+  std::vector<std::string> cors_origins;  // empty: no CORS headers at all
+  std::size_t event_ring = 10000;         // recent events kept for Last-Event-ID
+};
+
 struct GatewayConfig {
   std::string name = "gateway";
   std::chrono::seconds heartbeat_every{30};
@@ -133,6 +147,7 @@ struct GatewayConfig {
   StdoutConfig stdout_output;
   MqttConfig mqtt;
   StoreConfig store;
+  HttpConfig http;
 };
 
 }  // namespace quorlin::gateway

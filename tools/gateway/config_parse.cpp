@@ -35,6 +35,10 @@ constexpr int kMaxBank = 3;
 constexpr int kMaxMaskBits = 255;
 constexpr std::int64_t kMaxTableCapacity = 100'000'000;
 constexpr std::int64_t kMaxQueue = 100'000'000;
+constexpr std::int64_t kMaxPort = 65535;
+constexpr std::int64_t kMinBodyLimit = 256;
+constexpr std::int64_t kMaxBodyLimit = 16 * 1024 * 1024;
+constexpr std::int64_t kMaxEventRing = 10'000'000;
 
 // Collects errors against one file; each names the line of the node.
 class Checker {
@@ -424,6 +428,54 @@ void parse_store(Table& top, GatewayConfig* out, Checker& check) {
   store.unknown_keys();
 }
 
+void parse_http(Table& top, GatewayConfig* out, Checker& check) {
+  const toml::table* table = sub_table(top, "http", check);
+  if (table == nullptr) return;
+  Table http(*table, "http", check);
+  HttpConfig& config = out->http;
+  config.enabled = true;
+  http.boolean("enabled", &config.enabled);
+  http.string("address", &config.address);
+  in_addr address{};
+  if (inet_pton(AF_INET, config.address.c_str(), &address) != 1) {
+    check.error(http.find("address")->source(), "http.address",
+                "expected a dotted IPv4 address to listen on");
+  }
+  http.integer("port", 0, kMaxPort, &config.port);
+  http.string("tokens_file", &config.tokens_file);
+  if (config.enabled && config.tokens_file.empty()) {
+    check.error(table->source(), "http.tokens_file",
+                "expected a file of tokens: every request but /healthz needs one");
+  }
+  http.string("cert_file", &config.cert_file);
+  http.string("key_file", &config.key_file);
+  if (config.cert_file.empty() != config.key_file.empty()) {
+    check.error(table->source(), "http.cert_file", "expected cert_file and key_file together");
+  }
+  http.integer("body_limit", kMinBodyLimit, kMaxBodyLimit, &config.body_limit);
+  http.integer("event_ring", 1, kMaxEventRing, &config.event_ring);
+  if (const toml::node* origins = http.find("cors_origins")) {
+    const toml::array* list = origins->as_array();
+    bool good = list != nullptr;
+    if (good) {
+      for (const toml::node& origin : *list) {
+        const auto* text = origin.as_string();
+        // An origin is scheme://host[:port]; "*" would open the API to any page.
+        if (text == nullptr || text->get().find("://") == std::string::npos) {
+          good = false;
+          break;
+        }
+        config.cors_origins.push_back(text->get());
+      }
+    }
+    if (!good) {
+      check.error(origins->source(), "http.cors_origins",
+                  "expected an array of origins such as \"https://dock.example\"");
+    }
+  }
+  http.unknown_keys();
+}
+
 }  // namespace
 
 std::optional<int> baud_code(int baud) {
@@ -466,6 +518,7 @@ ParsedConfig parse_config(std::string_view text, const std::string& file_name) {
   parse_reconnect(top, &config, check);
   parse_outputs(top, &config, check);
   parse_store(top, &config, check);
+  parse_http(top, &config, check);
   if (const toml::node* readers = top.find("reader")) {
     const toml::array* list = readers->as_array();
     if (list == nullptr || !list->is_array_of_tables()) {

@@ -66,6 +66,7 @@ void Fleet::stop_readers(const std::vector<std::string>& names) {
     workers_.at(name)->join();
     com_numbers_.erase(workers_.at(name)->com_number());
     reads_at_last_beat_.erase(name);
+    rates_at_last_beat_.erase(name);
     workers_.erase(name);
   }
 }
@@ -155,6 +156,10 @@ void Fleet::stop() {
 }
 
 void Fleet::status(const ReaderStatus& status) {
+  {
+    const std::lock_guard<std::mutex> lock(statuses_mutex_);
+    statuses_[status.reader] = status;
+  }
   for (const auto& output : outputs_) output->reader_status(status);
 }
 
@@ -191,6 +196,61 @@ bool Fleet::present(const std::string& reader, const std::string& epc) {
   return presence_.present(reader, epc);
 }
 
+std::vector<ReaderView> Fleet::readers_now() {
+  std::vector<ReaderView> views;
+  {
+    const std::lock_guard<std::mutex> lock(workers_mutex_);
+    for (const auto& [name, worker] : workers_) {
+      ReaderView view;
+      view.config = worker->config();
+      view.status.reader = name;
+      const WorkerCounts& counts = worker->counts();
+      view.reads = counts.reads;
+      view.reconnects = counts.reconnects;
+      view.garbage = counts.garbage;
+      for (std::size_t i = 0; i < kLatencyBuckets; ++i) view.latency[i] = counts.latency[i];
+      view.latency_sum_us = counts.latency_sum_us;
+      const auto rate = rates_at_last_beat_.find(name);
+      if (rate != rates_at_last_beat_.end()) view.reads_per_second = rate->second;
+      views.push_back(std::move(view));
+    }
+  }
+  const std::lock_guard<std::mutex> lock(statuses_mutex_);
+  for (ReaderView& view : views) {
+    const auto found = statuses_.find(view.config.name);
+    if (found != statuses_.end()) view.status = found->second;
+  }
+  return views;
+}
+
+std::vector<PresentTag> Fleet::present_tags() {
+  const std::lock_guard<std::mutex> lock(presence_mutex_);
+  return presence_.snapshot();
+}
+
+FleetTotals Fleet::totals() {
+  FleetTotals totals;
+  for (const auto& output : outputs_) {
+    totals.queue_depth += output->queue_depth();
+    totals.dropped += output->dropped();
+  }
+  const std::lock_guard<std::mutex> lock(presence_mutex_);
+  totals.evicted = presence_.evicted();
+  totals.present = presence_.size();
+  return totals;
+}
+
+bool Fleet::on_link(const std::string& reader,
+                    const std::function<int(int port, unsigned char* address)>& call, int* result) {
+  // The workers' lock is held through the call, so that a reload cannot
+  // destroy the worker under it; a reload waits at most one exchange.
+  const std::lock_guard<std::mutex> lock(workers_mutex_);
+  const auto found = workers_.find(reader);
+  if (found == workers_.end()) return false;
+  *result = found->second->on_link(call);
+  return true;
+}
+
 Heartbeat Fleet::heartbeat(TimePoint now, Milliseconds since) {
   Heartbeat beat;
   beat.gateway = config_.name;
@@ -207,6 +267,7 @@ Heartbeat Fleet::heartbeat(TimePoint now, Milliseconds since) {
                                                         static_cast<double>(since.count())
                                                   : 0.0;
       reads_at_last_beat_[name] = reads;
+      rates_at_last_beat_[name] = health.reads_per_second;
       health.reconnects = worker->counts().reconnects;
       health.garbage_frames = worker->counts().garbage;
       beat.readers[name] = health;

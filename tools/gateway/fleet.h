@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,25 @@
 #include "tools/gateway/store.h"
 
 namespace quorlin::gateway {
+
+// A reader as the web face shows it.
+struct ReaderView {
+  ReaderConfig config;
+  ReaderStatus status;  // the last one published
+  std::uint64_t reads = 0;
+  std::uint64_t reconnects = 0;
+  std::uint64_t garbage = 0;
+  double reads_per_second = 0;  // over the last heartbeat period
+  std::uint64_t latency[kLatencyBuckets] = {};
+  std::uint64_t latency_sum_us = 0;
+};
+
+struct FleetTotals {
+  std::uint64_t queue_depth = 0;
+  std::uint64_t dropped = 0;
+  std::uint64_t evicted = 0;
+  std::uint64_t present = 0;
+};
 
 class Fleet : public ReaderSink {
  public:
@@ -45,6 +65,15 @@ class Fleet : public ReaderSink {
   void reads(const std::vector<TagRead>& reads) override;
   bool present(const std::string& reader, const std::string& epc) override;
 
+  // For the web face: each a snapshot taken under the fleet's locks.
+  std::vector<ReaderView> readers_now();
+  std::vector<PresentTag> present_tags();
+  FleetTotals totals();
+  // Runs call on the named reader's open link (ReaderWorker::on_link);
+  // false when no reader has that name.
+  bool on_link(const std::string& reader,
+               const std::function<int(int port, unsigned char* address)>& call, int* result);
+
  private:
   void start_reader(const ReaderConfig& reader);
   void stop_readers(const std::vector<std::string>& names);
@@ -66,6 +95,9 @@ class Fleet : public ReaderSink {
   // Declared after the workers: a face stops before its worker goes.
   std::map<std::string, std::unique_ptr<LlrpFace>> faces_;
   std::map<std::string, std::uint64_t> reads_at_last_beat_;
+  std::map<std::string, double> rates_at_last_beat_;
+  std::mutex statuses_mutex_;
+  std::map<std::string, ReaderStatus> statuses_;
   std::set<int> com_numbers_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::mutex tick_mutex_;

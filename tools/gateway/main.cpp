@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "tools/gateway/capture_file.h"
 #include "tools/gateway/config_parse.h"
 #include "tools/gateway/fleet.h"
+#include "tools/gateway/http_event_ring.h"
+#include "tools/gateway/http_server.h"
+#include "tools/gateway/http_tokens.h"
 #include "tools/gateway/log.h"
 #include "tools/gateway/outputs.h"
 
@@ -106,6 +110,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
     return kExitFailed;
   }
+  // The web face's tokens are read before anything starts, so that a bad
+  // file stops the gateway as a bad configuration does.
+  std::optional<quorlin::gateway::TokenSet> tokens;
+  quorlin::gateway::EventRing* ring = nullptr;
+  if (config.http.enabled) {
+    tokens = quorlin::gateway::TokenSet::load(config.http.tokens_file, &error);
+    if (!tokens) {
+      std::fprintf(stderr, "quorlin-gateway: http.tokens_file: %s\n", error.c_str());
+      return kExitUsage;
+    }
+    auto owned = std::make_unique<quorlin::gateway::EventRing>(config.http.event_ring);
+    ring = owned.get();
+    outputs.push_back(std::move(owned));
+  }
   // Started before the fleet, so that it holds each link from its open.
   quorlin::gateway::CaptureFile capture;
   if (!capture.use(config.capture, &error)) {
@@ -113,6 +131,16 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   quorlin::gateway::Fleet fleet(config, std::move(outputs), &store);
+  std::unique_ptr<quorlin::gateway::HttpFace> web;
+  if (ring != nullptr) {
+    // The history is the state file's: none without one.
+    web = std::make_unique<quorlin::gateway::HttpFace>(
+        config, std::move(*tokens), fleet, *ring, config.store.path.empty() ? nullptr : &store);
+    if (!web->start(&error)) {
+      std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
+      return kExitFailed;
+    }
+  }
   fleet.start();
   quorlin::gateway::log(LogLevel::kInfo,
                         "started with " + std::to_string(config.readers.size()) + " readers");
@@ -133,6 +161,9 @@ int main(int argc, char** argv) {
     fleet.reload(*next.config);
   }
   quorlin::gateway::log(LogLevel::kInfo, "stopping");
+  // The ring's stop ends every event stream, so the web face stops at once.
+  if (ring != nullptr) ring->stop(config.stop_bound);
+  if (web) web->stop();
   fleet.stop();
   capture.stop();
   quorlin::gateway::log(LogLevel::kInfo, "stopped");

@@ -153,6 +153,16 @@ void PresenceEngine::take_changes(std::vector<PresentTag>* changed,
   changed_.clear();
 }
 
+std::vector<PresentTag> PresenceEngine::snapshot() const {
+  std::vector<PresentTag> tags;
+  tags.reserve(entries_.size());
+  for (const Entry& entry : entries_) {
+    tags.push_back({entry.key, entry.reader, entry.zone, entry.epc, entry.tid, entry.antenna,
+                    entry.first_seen, entry.last_seen, entry.count});
+  }
+  return tags;
+}
+
 bool PresenceEngine::present(const std::string& reader, const std::string& epc) const {
   const auto rules = readers_.find(reader);
   if (rules == readers_.end()) return false;

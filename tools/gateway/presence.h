@@ -73,6 +73,8 @@ class PresenceEngine {
 
   // Whether this reader's table (or its zone's) holds this tag now.
   bool present(const std::string& reader, const std::string& epc) const;
+  // Every tag in the table, the most recently read first.
+  std::vector<PresentTag> snapshot() const;
   std::size_t size() const { return entries_.size(); }
   std::uint64_t evicted() const { return evicted_; }
 

@@ -174,7 +174,29 @@ int ReaderWorker::on_link(const std::function<int(int port, unsigned char* addre
   const std::lock_guard<std::mutex> lock(link_mutex_);
   if (!link_.is_open()) return ResultPortInvalid;
   unsigned char address = lent_address_;
-  return call(link_.port(), &address);
+  const int result = call(link_.port(), &address);
+  if (address != lent_address_) {
+    // The call gave the reader a new address (or learnt it): later calls,
+    // and the worker's own from its next round, use it.
+    lent_address_ = address;
+    adopted_address_ = address;
+  }
+  return result;
+}
+
+void ReaderWorker::adopt_address() {
+  const int address = adopted_address_.exchange(-1);
+  if (address >= 0) *link_.address() = static_cast<unsigned char>(address);
+}
+
+void ReaderWorker::time_exchange(std::chrono::steady_clock::time_point began) {
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - began);
+  std::size_t bucket = 0;
+  while (bucket < std::size(kLatencyBoundsMs) && took.count() > kLatencyBoundsMs[bucket] * 1000LL)
+    ++bucket;
+  ++counts_.latency[bucket];
+  counts_.latency_sum_us += static_cast<std::uint64_t>(took.count());
 }
 
 void ReaderWorker::rest_until(std::chrono::steady_clock::time_point until) {
@@ -242,12 +264,14 @@ int ReaderWorker::inventory_part(const tools::InventoryMask& mask, bool masked,
   unsigned char antenna = 0;
   int record_bytes = 0;
   int tag_count = 0;
+  const auto began = std::chrono::steady_clock::now();
   const int result = Inventory_G2(
       link_.address(), static_cast<unsigned char>(poll.q), static_cast<unsigned char>(poll.session),
       mask.bank, mask_address, static_cast<unsigned char>(mask.bit_count), mask_data.data(),
       masked ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
       poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, records.data(), &antenna, &record_bytes,
       &tag_count, link_.port());
+  time_exchange(began);
   if (result != kInventoryDone && result != kInventoryDoneAtLimit) return result;
   const std::size_t size =
       std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());
@@ -332,6 +356,7 @@ std::string ReaderWorker::read_tid(const std::string& epc_hex) {
 std::string ReaderWorker::poll_loop() {
   std::string reason;
   while (!stopping()) {
+    adopt_address();
     const auto rest = std::chrono::steady_clock::time_point(
         std::chrono::steady_clock::duration(rest_until_.load()));
     if (std::chrono::steady_clock::now() < rest) {
@@ -407,6 +432,7 @@ std::string ReaderWorker::buffer_loop() {
   const PollConfig& poll = config_.poll;
   std::string reason;
   while (!stopping()) {
+    adopt_address();
     std::vector<unsigned char> mask_data =
         poll.mask ? poll.mask->data : std::vector<unsigned char>{};
     mask_data.push_back(0);
