@@ -9,6 +9,9 @@ packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev pytho
   pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs)
 # openssl makes the CA and the broker's certificate of the gateway's TLS tests.
 packages+=(openssl)
+# Headless Chromium runs the dashboard's test (puppeteer-core drives it;
+# npm brings no browser of its own).
+packages+=(chromium)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

@@ -9,6 +9,7 @@
 #include "api/quorlin.h"
 #include "tools/common/hex.h"
 #include "tools/gateway/event_json.h"
+#include "tools/gateway/http_dashboard.h"
 #include "tools/gateway/http_request.h"
 #include "tools/gateway/log.h"
 #include "tools/gateway/reader_link.h"
@@ -196,6 +197,8 @@ void HttpFace::routes() {
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.path == "/healthz") return httplib::Server::HandlerResponse::Unhandled;
+    if (req.method == "GET" && is_dashboard_path(req.path))
+      return httplib::Server::HandlerResponse::Unhandled;
     const Access access = tokens_.check(req.get_header_value("Authorization"));
     if (access == Access::kNone) {
       res.status = kUnauthorized;
@@ -212,6 +215,8 @@ void HttpFace::routes() {
   s.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("ok\n", "text/plain");
   });
+
+  add_dashboard(s, tokens_);
 
   s.Get("/api/v1/readers", [this](const httplib::Request&, httplib::Response& res) {
     json list = json::array();

@@ -1,0 +1,43 @@
+// The dashboard: plain HTML, CSS and JavaScript modules compiled into the
+// program, served by the web face at / and /ui/. The files hold no secret
+// and are served without a token; every call they make to the API carries
+// the token the user typed, which the page keeps in the tab's session
+// storage only.
+#ifndef QUORLIN_TOOLS_GATEWAY_HTTP_DASHBOARD_H_
+#define QUORLIN_TOOLS_GATEWAY_HTTP_DASHBOARD_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/gateway/http_tokens.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace quorlin::gateway {
+
+// A file of the dashboard as the server sends it.
+struct DashboardAsset {
+  std::string_view body;
+  const char* content_type;
+};
+
+// The dashboard's file at a request path ("/" is its page), or nothing.
+std::optional<DashboardAsset> dashboard_asset(std::string_view path);
+
+// Whether a GET of path is a dashboard file, which needs no token.
+bool is_dashboard_path(std::string_view path);
+
+// What the token of an Authorization header grants, as the API's
+// /api/v1/access answers it: "read-only", "read-write" or "none".
+const char* access_name(Access access);
+
+// Adds the dashboard's files and GET /api/v1/access (what the caller's
+// token may do, so that the page shows only what it may use).
+void add_dashboard(httplib::Server& server, const TokenSet& tokens);
+
+}  // namespace quorlin::gateway
+
+#endif  // QUORLIN_TOOLS_GATEWAY_HTTP_DASHBOARD_H_
