@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
+  add_gateway_verbs(verbs);
   screen_command_line(app, argc, argv);
   try {
     app.parse(argc, argv);
