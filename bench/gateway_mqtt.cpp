@@ -33,150 +33,19 @@
 #include <thread>
 #include <vector>
 
+#include "bench/mqtt_support.h"
 #include "tools/gateway/event_json.h"
 #include "tools/gateway/mqtt_output.h"
 
-extern char** environ;
-
 namespace {
 
+using quorlin::bench::Broker;
+using quorlin::bench::Ledger;
+using quorlin::bench::percentile;
+using quorlin::bench::Steady;
+using quorlin::bench::Subscriber;
+using quorlin::bench::wait_for;
 using quorlin::gateway::TagEvent;
-using Steady = std::chrono::steady_clock;
-
-int free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
-}
-
-template <typename Condition>
-bool wait_for(Condition condition, std::chrono::milliseconds timeout) {
-  const auto deadline = Steady::now() + timeout;
-  while (!condition()) {
-    if (Steady::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// mosquitto with persistence, so that the subscriber's session outlives a
-// restart; stopped by its pid.
-class Broker {
- public:
-  explicit Broker(std::string dir) : dir_(std::move(dir)), port_(free_port()) {
-    std::ofstream conf(dir_ + "/mosquitto.conf");
-    conf << "listener " << port_ << " 127.0.0.1\nallow_anonymous true\n"
-         << "persistence true\npersistence_location " << dir_ << "/\n"
-         << "max_queued_messages 0\nmax_inflight_messages 0\nlog_type error\n";
-    // Run as root it would change to the mosquitto user and lose its files.
-    const passwd* user = getpwuid(getuid());
-    if (user != nullptr) conf << "user " << user->pw_name << "\n";
-  }
-  ~Broker() { stop(); }
-  bool start() {
-    std::string path = QUORLIN_MOSQUITTO_PATH;
-    std::string flag = "-c";
-    std::string conf = dir_ + "/mosquitto.conf";
-    char* argv[] = {path.data(), flag.data(), conf.data(), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    return wait_for([&] { return accepts(port_); }, std::chrono::seconds(10));
-  }
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  int port() const { return port_; }
-
- private:
-  std::string dir_;
-  int port_;
-  pid_t pid_ = -1;
-};
-
-// Send times by id, and what the subscriber received: distinct ids and the
-// latency of each first arrival.
-struct Ledger {
-  explicit Ledger(std::size_t n) : sent(n + 1), seen(n + 1) {}
-  std::vector<Steady::time_point> sent;
-  std::vector<char> seen;
-  std::atomic<std::size_t> distinct{0};
-  std::mutex mutex;
-  std::vector<double> latency_us;
-};
-
-// "id": the first number after it in the payload.
-std::uint64_t id_in(const char* payload, std::size_t length) {
-  static const char kKey[] = "\"id\":";
-  const char* at = static_cast<const char*>(memmem(payload, length, kKey, sizeof kKey - 1));
-  if (at == nullptr) return 0;
-  return std::strtoull(at + sizeof kKey - 1, nullptr, 10);
-}
-
-class Subscriber {
- public:
-  Subscriber(int port, const std::string& topic) {
-    handle_ = mosquitto_new("quorlin-bench-subscriber", false, this);
-    mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    mosquitto_message_callback_set(handle_, &Subscriber::on_message);
-    mosquitto_connect_callback_set(handle_, [](mosquitto* h, void* self, int code) {
-      if (code == 0) {
-        mosquitto_subscribe(h, nullptr, static_cast<Subscriber*>(self)->topic_.c_str(), 1);
-      }
-    });
-    mosquitto_subscribe_callback_set(handle_, [](mosquitto*, void* self, int, int, const int*) {
-      static_cast<Subscriber*>(self)->subscribed_ = true;
-    });
-    mosquitto_reconnect_delay_set(handle_, 1, 2, false);
-    topic_ = topic;
-    mosquitto_loop_start(handle_);
-    mosquitto_connect_async(handle_, "127.0.0.1", port, 30);
-  }
-  ~Subscriber() {
-    mosquitto_disconnect(handle_);
-    mosquitto_loop_stop(handle_, false);
-    mosquitto_destroy(handle_);
-  }
-  bool ready() const { return subscribed_; }
-  void track(Ledger* ledger) { ledger_ = ledger; }
-
- private:
-  static void on_message(mosquitto*, void* self, const mosquitto_message* message) {
-    const auto now = Steady::now();
-    Ledger* ledger = static_cast<Subscriber*>(self)->ledger_.load();
-    if (ledger == nullptr) return;
-    const std::uint64_t id = id_in(static_cast<const char*>(message->payload),
-                                   static_cast<std::size_t>(message->payloadlen));
-    if (id == 0 || id >= ledger->sent.size() || ledger->seen[id]) return;
-    ledger->seen[id] = 1;
-    ++ledger->distinct;
-    std::lock_guard lock(ledger->mutex);
-    ledger->latency_us.push_back(
-        std::chrono::duration<double, std::micro>(now - ledger->sent[id]).count());
-  }
-  mosquitto* handle_;
-  std::string topic_;
-  std::atomic<bool> subscribed_{false};
-  std::atomic<Ledger*> ledger_{nullptr};
-};
 
 TagEvent event_for(std::uint64_t id) {
   TagEvent event;
@@ -229,13 +98,6 @@ double cpu_seconds() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-  return values[at];
 }
 
 struct Burst {

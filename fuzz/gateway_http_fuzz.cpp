@@ -1,5 +1,5 @@
 // The web face's parsers of request bytes: JSON bodies (settings, an
-// inventory, a tag read or write), path parts (an EPC, a Last-Event-ID),
+// inventory, a tag read, write, lock or kill), path parts (an EPC, a Last-Event-ID),
 // query strings split as the server gives them (the tag filter, the
 // history query) and the Authorization header against a set of tokens.
 // The first input byte picks the parser.
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A copy of exactly the rest, on the heap, so that ASan sees any read past it.
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   BadField bad;
-  switch (data[0] % 9) {
+  switch (data[0] % 11) {
     case 0:
       expect_field(parse_settings(rest, &bad).has_value(), bad);
       break;
@@ -77,6 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 7:
       expect_field(parse_history_query(params_of(rest), &bad).has_value(), bad);
       break;
+    case 8: {
+      const auto lock = parse_tag_lock(rest, &bad);
+      expect_field(lock.has_value(), bad);
+      if (lock && (lock->area >= kLockAreas.size() || lock->action >= kLockActions.size()))
+        __builtin_trap();
+      break;
+    }
+    case 9: {
+      const auto password = parse_tag_kill(rest, &bad);
+      expect_field(password.has_value(), bad);
+      if (password && *password == std::array<std::uint8_t, 4>{}) __builtin_trap();
+      break;
+    }
     default: {
       std::string error;
       static const auto tokens =

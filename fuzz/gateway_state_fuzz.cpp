@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static sqlite3* db = [] {
     sqlite3* opened = nullptr;
     std::remove(path.c_str());
+    std::atexit([] {
+      for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    });
     sqlite3_open(path.c_str(), &opened);
     sqlite3_exec(opened, kLooseSchema, nullptr, nullptr, nullptr);
     return opened;
@@ -106,5 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)store->tags();
   (void)store->last_event_id();
   (void)store->history(epc, quorlin::gateway::TimePoint::min());
+  (void)store->history_page({.epc = epc, .reader = epc, .offset = epc.size()});
+  (void)store->history_page({.zone = epc, .since = quorlin::gateway::TimePoint::min()});
   return 0;
 }

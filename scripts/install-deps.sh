@@ -6,9 +6,15 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev libmosquitto-dev libsqlite3-dev mosquitto mosquitto-clients
   libcpp-httplib-dev libssl-dev curl
-  pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs)
+  pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs tshark)
 # openssl makes the CA and the broker's certificate of the gateway's TLS tests.
 packages+=(openssl)
+# Node.js and npm run the LLRP client test. A machine that has them from
+# elsewhere (their npm is not Debian's) keeps them: Debian's npm would not
+# install beside that nodejs.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 # Headless Chromium runs the dashboard's test (puppeteer-core drives it;
 # npm brings no browser of its own).
 packages+=(chromium)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -201,14 +202,18 @@ TEST_F(CliGatewayE2E, EventsReplayTheRingAfterAnIdAndFollowLiveOnes) {
   EXPECT_TRUE(std::regex_search(text.out, std::regex("departed +" + kEpc + "  door  zone dock")))
       << text.out;
 
-  // Live: the stream is open (the gateway logs nothing for it, so the tag
-  // is placed again until an event comes), and the first new one ends it.
+  // Live: the stream is open once the CLI has connected, which the gateway
+  // does not log, so a new tag is placed until an event comes; the first
+  // new one ends it.
   auto live = std::async(std::launch::async, [&] {
     return gateway({"events", "--json", "--count", "1", "--seconds", "15"});
   });
+  int placed = 0;
   ASSERT_TRUE(wait_until(
       [&] {
-        field_control(sim_.control_port(), "add " + kOtherEpc);
+        char epc[32];
+        std::snprintf(epc, sizeof epc, "3000000000000000000000%02X", ++placed);
+        field_control(sim_.control_port(), std::string("add ") + epc);
         return live.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
       },
       kWait));
@@ -216,7 +221,8 @@ TEST_F(CliGatewayE2E, EventsReplayTheRingAfterAnIdAndFollowLiveOnes) {
   ASSERT_EQ(followed.exit_code, 0) << followed.err;
   const std::vector<json> seen = json_lines(followed.out);
   ASSERT_EQ(seen.size(), 1u) << followed.out;
-  EXPECT_EQ(seen[0]["epc"], kOtherEpc);
+  EXPECT_EQ(seen[0]["event"], "arrived");
+  EXPECT_EQ(seen[0]["epc"].get<std::string>().substr(0, 22), "3000000000000000000000");
 
   // A stream with nothing to say ends after --seconds, quietly.
   const Ran quiet = gateway({"events", "--seconds", "1.5"});

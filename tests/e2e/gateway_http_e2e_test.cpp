@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "tests/support/gateway_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tools/gateway/http_routes.h"
 
 namespace {
 
@@ -58,25 +61,54 @@ json resolve(const json& doc, const json& schema) {
   return doc["components"]["schemas"][ref.substr(ref.rfind('/') + 1)];
 }
 
-// Every required field of schema in value, one level of arrays deep.
-void expect_fields(const json& doc, const json& schema_in, const json& value,
-                   const std::string& where) {
+// value against schema, as far as the document uses JSON Schema: $ref,
+// type, nullable, enum, pattern, minimum and maximum, required, properties
+// and items, all the way down.
+void validate(const json& doc, const json& schema_in, const json& value, const std::string& where) {
   const json schema = resolve(doc, schema_in);
+  if (value.is_null()) {
+    EXPECT_TRUE(schema.value("nullable", false) || !schema.contains("type")) << where << ": null";
+    return;
+  }
+  const std::string type = schema.value("type", "");
+  const bool typed =
+      type.empty() || (type == "object" && value.is_object()) ||
+      (type == "array" && value.is_array()) || (type == "string" && value.is_string()) ||
+      (type == "integer" && value.is_number_integer()) || (type == "number" && value.is_number()) ||
+      (type == "boolean" && value.is_boolean());
+  ASSERT_TRUE(typed) << where << ": expected " << type << ", got " << value;
+  if (schema.contains("enum")) {
+    const json& values = schema["enum"];
+    EXPECT_NE(std::find(values.begin(), values.end(), value), values.end())
+        << where << ": " << value << " is not one of " << values;
+  }
+  if (schema.contains("pattern") && value.is_string()) {
+    EXPECT_TRUE(std::regex_search(value.get<std::string>(),
+                                  std::regex(schema["pattern"].get<std::string>())))
+        << where << ": " << value << " does not match " << schema["pattern"];
+  }
+  if (value.is_number() && schema.contains("minimum")) {
+    EXPECT_GE(value.get<double>(), schema["minimum"].get<double>()) << where;
+  }
+  if (value.is_number() && schema.contains("maximum")) {
+    EXPECT_LE(value.get<double>(), schema["maximum"].get<double>()) << where;
+  }
   for (const json& field : schema.value("required", json::array())) {
     EXPECT_TRUE(value.contains(field.get<std::string>())) << where << ": no " << field;
   }
-  if (!schema.contains("properties")) return;
-  for (const auto& [key, property] : schema["properties"].items()) {
-    if (property.value("type", "") == "array" && property.contains("items") &&
-        value.contains(key)) {
-      for (const json& item : value[key])
-        expect_fields(doc, property["items"], item, where + "." + key);
+  if (value.is_object() && schema.contains("properties")) {
+    for (const auto& [key, property] : schema["properties"].items()) {
+      if (value.contains(key)) validate(doc, property, value[key], where + "." + key);
     }
+  }
+  if (value.is_array() && schema.contains("items")) {
+    for (std::size_t i = 0; i < value.size(); ++i)
+      validate(doc, schema["items"], value[i], where + "[" + std::to_string(i) + "]");
   }
 }
 
 // Checks an answer against the document: its status is one the operation
-// lists, and a JSON answer has the fields its schema requires.
+// lists, and a JSON answer is what its schema describes.
 void conforms(const json& doc, const std::string& method, const std::string& path,
               const httplib::Result& result) {
   ASSERT_TRUE(result) << method << " " << path << ": no answer";
@@ -92,8 +124,7 @@ void conforms(const json& doc, const std::string& method, const std::string& pat
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
     const json body = json::parse(result->body, nullptr, false);
     ASSERT_FALSE(body.is_discarded()) << path << ": " << result->body;
-    expect_fields(doc, response["content"]["application/json"]["schema"], body,
-                  method + " " + path);
+    validate(doc, response["content"]["application/json"]["schema"], body, method + " " + path);
   }
 }
 
@@ -189,7 +220,9 @@ TEST_F(GatewayHttpE2E, EveryEndpointAnswersAsDocumentedWithTheRightCodes) {
        "epc_prefix"},
       {"tags by an unknown filter", "get", "/api/v1/tags?colour=red", kReadOnly, "", 400, "colour"},
       {"history without a store", "get", "/api/v1/history?epc=" + kEpc, kReadOnly, "", 404},
-      {"history without a tag", "get", "/api/v1/history", kReadOnly, "", 400, "epc"},
+      {"history of every tag without a store", "get", "/api/v1/history", kReadOnly, "", 404},
+      {"history, an EPC of half a word", "get", "/api/v1/history?epc=ABC", kReadOnly, "", 400,
+       "epc"},
       {"metrics", "get", "/metrics", kReadOnly, "", 200},
       {"inventory", "post", "/api/v1/readers/door/inventory", kReadWrite, "{}", 200},
       {"inventory, read-only token", "post", "/api/v1/readers/door/inventory", kReadOnly, "{}",
@@ -276,11 +309,25 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
   ASSERT_EQ(field_control(sim_.control_port(), "add " + kEpc), "ok");
   ASSERT_TRUE(
       gateway_.wait_for([](const json& l) { return l.value("event", "") == "arrived"; }, kWait));
-  const httplib::Result set =
-      call("put", "/api/v1/readers/door/settings", kReadWrite, R"({"scan_time_ms":1500})");
+  const json before = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
+  ASSERT_TRUE(before["settings"].is_object()) << before;
+  EXPECT_EQ(before["settings"]["information"].get<std::string>().size(), 24u);
+  for (const char* key : {"serial_number", "system_parameters", "clock", "work_time"})
+    EXPECT_TRUE(before["settings"].contains(key)) << key << " as the CLI's config get has it";
+  // Power, the European band's channels 0 to 14 and a scan time at once.
+  const httplib::Result set = call("put", "/api/v1/readers/door/settings", kReadWrite,
+                                   R"({"power":26,"region":[78,0],"scan_time_ms":1500})");
   ASSERT_TRUE(set);
   ASSERT_EQ(set->status, 200) << set->body;
-  EXPECT_EQ(json::parse(set->body)["scan_time_ms"], 1500) << "what the reader reports now";
+  conforms(openapi(), "put", "/api/v1/readers/door/settings", set);
+  const json now = json::parse(set->body);
+  EXPECT_EQ(now["scan_time_ms"], 1500) << "what the reader reports now";
+  EXPECT_EQ(now["power_dbm"], 26);
+  EXPECT_EQ(now["band"]["name"], "eu");
+  EXPECT_EQ(now["band"]["max_channel"], 14);
+  EXPECT_EQ(now["band"]["frequencies_khz"].size(), 15u);
+  const json after = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
+  EXPECT_EQ(after["settings"]["power_dbm"], 26) << "and what the reader's page shows";
   const httplib::Result write =
       call("post", "/api/v1/readers/door/tags/" + kEpc + "/write", kReadWrite,
            R"({"bank":3,"word_address":1,"data":"CAFE1234","password":"00000000"})");
@@ -313,6 +360,8 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
                                  &b[7], &b[8], &b[9], port),
             ResultOk);
   EXPECT_EQ(b[5], 15) << "scan time in 100-ms units";
+  EXPECT_EQ(b[4], 26) << "power in dBm";
+  EXPECT_EQ(b[2], 78) << "the band's high bits and the highest channel";
   std::vector<unsigned char> epc;
   for (std::size_t i = 0; i < kEpc.size(); i += 2)
     epc.push_back(static_cast<unsigned char>(std::stoi(kEpc.substr(i, 2), nullptr, 16)));
@@ -331,6 +380,79 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
   EXPECT_EQ(CloseNetPort(port), ResultOk);
 }
 
+TEST_F(GatewayHttpE2E, LocksAndKillsWhereTheFileAllowsThemReachTheTag) {
+  gateway_.stop();
+  std::string config = gateway_file();
+  const std::string name = "name = \"gw\"\n";
+  config.replace(config.find(name), name.size(), name + "allow_lock = true\nallow_kill = true\n");
+  GatewayProcess gateway;
+  ASSERT_TRUE(gateway.start(config));
+  ASSERT_TRUE(wait_until([&] { return (port_ = listening_port_of(gateway)) > 0; }, kWait));
+  ASSERT_TRUE(gateway.wait_for(
+      [](const json& l) { return l.value("type", "") == "status" && l["state"] == "online"; },
+      kWait));
+  ASSERT_EQ(field_control(sim_.control_port(), "add " + kEpc), "ok");
+  ASSERT_TRUE(
+      gateway.wait_for([](const json& l) { return l.value("event", "") == "arrived"; }, kWait));
+  const json doc = openapi();
+  const std::string tag = "/api/v1/readers/door/tags/" + kEpc;
+  const std::string access = "11112222";
+  const std::string kill = "12345678";
+  struct Step {
+    const char* name;
+    std::string verb;
+    std::string body;
+    int status;
+    std::string field = "";  // the field a 400 names
+    bool tag_error = false;  // a 502 carries the tag's own error code
+  };
+  const std::vector<Step> steps = {
+      {"the access password", "write", R"({"bank":0,"word_address":2,"data":")" + access + "\"}",
+       200},
+      {"the kill password", "write",
+       R"({"bank":0,"word_address":0,"data":")" + kill + R"(","password":")" + access + "\"}", 200},
+      {"lock user memory, no password", "lock", R"({"area":"user","action":"lock"})", 502, "",
+       true},
+      {"lock user memory", "lock",
+       R"({"area":"user","action":"lock","password":")" + access + "\"}", 200},
+      {"a write to locked memory, no password", "write", R"({"bank":3,"data":"BEEF"})", 502, "",
+       true},
+      {"a write to locked memory with it", "write",
+       R"({"bank":3,"data":"BEEF","password":")" + access + "\"}", 200},
+      {"lock, an unknown area", "lock", R"({"area":"tid2","action":"lock"})", 400, "area"},
+      {"lock, no action", "lock", R"({"area":"tid"})", 400, "action"},
+      {"kill, no password", "kill", "{}", 400, "kill_password"},
+      {"kill, a zero password", "kill", R"({"kill_password":"00000000"})", 400, "kill_password"},
+      {"kill, the wrong password", "kill", R"({"kill_password":"87654321"})", 502, "", true},
+      {"kill", "kill", R"({"kill_password":")" + kill + "\"}", 200},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::string path = tag + "/" + step.verb;
+    const httplib::Result result = call("post", path, kReadWrite, step.body);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, step.status) << result->body;
+    conforms(doc, "post", path, result);
+    const json body = json::parse(result->body, nullptr, false);
+    if (!step.field.empty()) {
+      EXPECT_EQ(body.value("field", ""), step.field) << result->body;
+    }
+    EXPECT_EQ(body.contains("tag_error"), step.tag_error) << result->body;
+    for (const std::string& secret : {access, kill})
+      EXPECT_EQ(result->body.find(secret), std::string::npos) << "a password is never answered";
+  }
+  EXPECT_EQ(field_control(sim_.control_port(), "count"), "ok 0") << "the kill reached the tag";
+  ASSERT_EQ(gateway.stop(), 0);
+  std::ifstream err(gateway.stderr_path());
+  std::stringstream log;
+  log << err.rdbuf();
+  for (const std::string& secret : {access, kill, kReadWrite})
+    EXPECT_EQ(log.str().find(secret), std::string::npos) << "never logged";
+  // Each change is logged with the token's line in its file, not the token.
+  EXPECT_NE(log.str().find("POST " + tag + "/kill 200 (token on line 3)"), std::string::npos)
+      << log.str();
+}
+
 // An event stream read on a thread of its own, its events gathered.
 class Stream {
  public:
@@ -340,18 +462,27 @@ class Stream {
       c.set_bearer_token_auth(token.c_str());
       httplib::Headers headers;
       if (!last_event_id.empty()) headers.emplace("Last-Event-ID", last_event_id);
-      c.Get("/api/v1/events", headers, [&](const char* data, std::size_t size) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        text_.append(data, size);
-        connected_ = true;
-        return !stop_;
-      });
+      c.Get(
+          "/api/v1/events", headers,
+          [&](const httplib::Response& res) {
+            status_ = res.status;
+            return true;
+          },
+          [&](const char* data, std::size_t size) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            text_.append(data, size);
+            connected_ = status_ == 200;
+            return !stop_;
+          });
     });
   }
   ~Stream() {
-    stop_ = true;
+    stop();
     thread_.join();
   }
+  // Lets go of the stream at its next data, without waiting for it.
+  void stop() { stop_ = true; }
+  int status() const { return status_; }
   // The events' data so far, as JSON, with their ids.
   std::vector<json> events() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -372,6 +503,7 @@ class Stream {
   std::mutex mutex_;
   std::string text_;
   bool connected_ = false;
+  std::atomic<int> status_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -391,6 +523,9 @@ TEST_F(GatewayHttpE2E, TheEventStreamDeliversAnArrivalWithinASecondAndResumes) {
     seen = stream.events();
   }
   ASSERT_EQ(seen.size(), 2u);
+  const json doc = openapi();
+  for (const json& event : seen)
+    validate(doc, doc["components"]["schemas"]["Event"], event, "event");
   EXPECT_EQ(seen[0]["event"], "arrived");
   EXPECT_EQ(seen[0]["epc"], kEpc);
   EXPECT_EQ(seen[1]["event"], "departed");
@@ -409,6 +544,36 @@ TEST_F(GatewayHttpE2E, TheEventStreamDeliversAnArrivalWithinASecondAndResumes) {
   const std::vector<json> again = resumed.events();
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0], seen[1]);
+}
+
+TEST_F(GatewayHttpE2E, StreamsBeyondTheLimitGet503AndTheApiStillAnswers) {
+  std::vector<std::unique_ptr<Stream>> streams;
+  for (int i = 0; i < quorlin::gateway::kMaxEventStreams; ++i)
+    streams.push_back(std::make_unique<Stream>(port_, kReadOnly, ""));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return std::all_of(streams.begin(), streams.end(), [](auto& s) { return s->connected(); });
+      },
+      kWait));
+  const json doc = openapi();
+  const httplib::Result refused = call("get", "/api/v1/events", kReadOnly);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503) << refused->body;
+  conforms(doc, "get", "/api/v1/events", refused);
+  const httplib::Result readers = call("get", "/api/v1/readers", kReadOnly);
+  ASSERT_TRUE(readers);
+  EXPECT_EQ(readers->status, 200) << "threads are left for the API";
+  // A stream that ends gives its place back.
+  streams.back()->stop();
+  streams.pop_back();
+  ASSERT_TRUE(wait_until(
+      [&] {
+        Stream again(port_, kReadOnly, "");
+        wait_until([&] { return again.status() != 0; }, kWait);
+        return again.status() == 200;
+      },
+      kWait));
+  for (auto& stream : streams) stream->stop();
 }
 
 TEST_F(GatewayHttpE2E, AReaderThatIsOfflineGets503WithItsReason) {
@@ -511,6 +676,15 @@ TEST_F(GatewayHttpE2E, TlsListedOriginsAndTheHistoryOfAStateFile) {
   EXPECT_EQ(json::parse(tls.Get(path + "&reader=gate")->body).value("total", -1), -1)
       << "a repeated parameter is refused";
   EXPECT_EQ(json::parse(tls.Get("/api/v1/history?epc=" + kEpc + "&zone=yard")->body)["total"], 0);
+  const json everything = json::parse(tls.Get("/api/v1/history?zone=dock")->body);
+  EXPECT_EQ(everything["total"], 2) << "every tag's events in the zone";
+  const json later =
+      json::parse(tls.Get("/api/v1/history?since=" +
+                          std::to_string(std::chrono::duration_cast<milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count()))
+                      ->body);
+  EXPECT_EQ(later["total"], 0) << "nothing since now";
   EXPECT_EQ(gateway.stop(), 0);
 }
 

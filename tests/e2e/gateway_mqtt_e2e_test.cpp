@@ -207,10 +207,13 @@ TEST_F(GatewayMqtt, BrokerRestartMidStream) {
     ASSERT_TRUE(wait_until([&] { return !out->connected(); }));
     while (id < row.before + row.during) out->event(tag_event(++id));
     EXPECT_EQ(out->dropped(), row.dropped);
+    // The first consumer goes before the broker is back: mosquitto_sub would
+    // reconnect by itself on the kept session, take (and acknowledge) what
+    // the broker held for it, and be stopped with it unprinted.
+    subscriber.stop();
     ASSERT_TRUE(broker.start()) << broker.log();
     // The consumer comes back as a new process on its kept session, so that
     // what the broker queued for it while it was away is what it gets.
-    subscriber.stop();
     Subscriber resumed;
     ASSERT_TRUE(resumed.start(broker.port(), on({"quorlin/gw/#"}, "restart-consumer")));
     ASSERT_TRUE(wait_until([&] { return out->connected(); }, seconds(20))) << log.text();

@@ -23,7 +23,8 @@ class ChildProcess {
   // SIGKILL if still running, then waits.
   ~ChildProcess();
 
-  // Starts path with args (argv[0] is path); false if it could not start.
+  // Starts path (a full path) with args; false if it could not start. The
+  // child is killed when the test process ends, however it ends.
   bool start(const std::string& path, const std::vector<std::string>& args,
              const std::vector<std::string>& extra_env = {});
   bool running();

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "tools/gateway/config_parse.h"
+#include "tools/gateway/event_json.h"
 #include "tools/gateway/http_event_ring.h"
 #include "tools/gateway/http_request.h"
+#include "tools/gateway/http_tag_list.h"
 #include "tools/gateway/http_tokens.h"
 
 namespace {
@@ -104,6 +106,44 @@ TEST(GatewayHttpRequest, TagAccessBodiesCarryWholeWordsAndAFourBytePassword) {
   EXPECT_EQ(write->bank, 3) << "user memory unless said";
 }
 
+TEST(GatewayHttpRequest, LocksNameTheirAreaAndActionAndKillsANonZeroPassword) {
+  check_rows({{R"({"area":"user","action":"lock"})", ""},
+              {R"({"area":"kill_password","action":"permalock","password":"0a0b0c0d"})", ""},
+              {R"({"action":"lock"})", "area"},
+              {R"({"area":"User","action":"lock"})", "area"},
+              {R"({"area":4,"action":"lock"})", "area"},
+              {R"({"area":"tid"})", "action"},
+              {R"({"area":"tid","action":"seal"})", "action"},
+              {R"({"area":"tid","action":"lock","password":"123"})", "password"},
+              {R"({"area":"tid","action":"lock","bank":1})", "bank"}},
+             [](const char* body, BadField* bad) { return parse_tag_lock(body, bad).has_value(); });
+  check_rows({{R"({"kill_password":"12345678"})", ""},
+              {"{}", "kill_password"},
+              {R"({"kill_password":"00000000"})", "kill_password"},
+              {R"({"kill_password":"1234567"})", "kill_password"},
+              {R"({"password":"12345678"})", "password"}},
+             [](const char* body, BadField* bad) { return parse_tag_kill(body, bad).has_value(); });
+  BadField bad;
+  // The reader's lock bytes: the area's and the action's places in their lists.
+  const struct {
+    const char* body;
+    std::uint8_t area;
+    std::uint8_t action;
+  } bytes[] = {{R"({"area":"kill_password","action":"unlock"})", 0, 0},
+               {R"({"area":"access_password","action":"permaunlock"})", 1, 1},
+               {R"({"area":"epc","action":"lock"})", 2, 2},
+               {R"({"area":"tid","action":"permalock"})", 3, 3},
+               {R"({"area":"user","action":"lock"})", 4, 2}};
+  for (const auto& row : bytes) {
+    const auto lock = parse_tag_lock(row.body, &bad);
+    ASSERT_TRUE(lock) << row.body;
+    EXPECT_EQ(lock->area, row.area) << row.body;
+    EXPECT_EQ(lock->action, row.action) << row.body;
+  }
+  EXPECT_EQ(*parse_tag_kill(R"({"kill_password":"0a0b0c0d"})", &bad),
+            (std::array<std::uint8_t, 4>{0x0A, 0x0B, 0x0C, 0x0D}));
+}
+
 TEST(GatewayHttpRequest, InventoryBodiesMayBeEmpty) {
   check_rows(
       {{"", ""},
@@ -156,11 +196,15 @@ TEST(GatewayHttpRequest, TagFiltersAndHistoryQueries) {
   EXPECT_EQ(history->since_ms, 10);
   EXPECT_EQ(history->offset, 5u);
   EXPECT_EQ(history->limit, 7u);
+  const auto every_tag = parse_history_query({{"zone", "dock"}}, &bad);
+  ASSERT_TRUE(every_tag) << "the EPC is a filter like the others";
+  EXPECT_TRUE(every_tag->epc.empty());
+  EXPECT_EQ(every_tag->limit, 100u);
   const struct {
     QueryParams query;
     const char* field;
-  } bad_history[] = {{{}, "epc"},
-                     {{{"epc", "ABC"}}, "epc"},
+  } bad_history[] = {{{{"epc", "ABC"}}, "epc"},
+                     {{{"epc", "ABCD"}, {"epc", "ABCD"}}, "epc"},
                      {{{"epc", "ABCD"}, {"since", "-1"}}, "since"},
                      {{{"epc", "ABCD"}, {"until", "soon"}}, "until"},
                      {{{"epc", "ABCD"}, {"limit", "0"}}, "limit"},
@@ -174,6 +218,42 @@ TEST(GatewayHttpRequest, TagFiltersAndHistoryQueries) {
   }
 }
 
+TEST(GatewayHttpTagList, TheWrittenBodyIsTheJsonOfEachTagThatMatches) {
+  using nlohmann::json;
+  const TimePoint t0{std::chrono::milliseconds(1'700'000'000'123)};
+  const std::vector<PresentTag> tags = {
+      {"k1", "door", "dock", "E2000001", "E2801105", 1, t0, t0 + milliseconds(999), 7},
+      // A second later, to move past the kept seconds; no zone, no TID.
+      {"k2", "door", "", "E2000002", "", 2, t0 + milliseconds(1000), t0 + milliseconds(61'877), 1},
+      // Names from the file may hold anything JSON must escape.
+      {"k3", "gate \"3\"\\\n\x01", "yard\t", "3000", "", 4, t0 - milliseconds(123), t0, 2},
+  };
+  const auto expected = [](const PresentTag& tag) {
+    return json{{"reader", tag.reader},
+                {"zone", tag.zone.empty() ? json() : json(tag.zone)},
+                {"epc", tag.epc},
+                {"tid", tag.tid.empty() ? json() : json(tag.tid)},
+                {"antenna", tag.antenna},
+                {"first_seen", rfc3339(tag.first_seen)},
+                {"last_seen", rfc3339(tag.last_seen)},
+                {"count", tag.count}};
+  };
+  const struct {
+    TagFilter filter;
+    std::vector<std::size_t> matched;
+  } rows[] = {{{}, {0, 1, 2}},
+              {{"door", "", ""}, {0, 1}},
+              {{"", "dock", ""}, {0}},
+              {{"", "", "E200"}, {0, 1}},
+              {{"nobody", "", ""}, {}}};
+  for (const auto& row : rows) {
+    const json body = json::parse(tag_list_json(tags, row.filter));
+    json list = json::array();
+    for (const std::size_t i : row.matched) list.push_back(expected(tags[i]));
+    EXPECT_EQ(body, (json{{"count", row.matched.size()}, {"tags", list}}));
+  }
+}
+
 TEST(GatewayHttpTokens, AFileOfTokensGrantsWhatEachLineSays) {
   std::string error;
   const auto tokens = TokenSet::parse(
@@ -184,6 +264,7 @@ TEST(GatewayHttpTokens, AFileOfTokensGrantsWhatEachLineSays) {
   EXPECT_EQ(tokens->size(), 2u);
   EXPECT_EQ(tokens->check("Bearer ro-0123456789abcdef"), Access::kReadOnly);
   EXPECT_EQ(tokens->check("Bearer rw-0123456789abcdef"), Access::kReadWrite);
+  EXPECT_EQ(tokens->grant("Bearer rw-0123456789abcdef").line, 4) << "the log names it by line";
   for (const char* refused :
        {"", "Bearer ", "Bearer rw-0123456789abcde", "Bearer rw-0123456789abcdefX",
         "bearer rw-0123456789abcdef", "Basic rw-0123456789abcdef", "Bearer  rw-0123456789abcdef",

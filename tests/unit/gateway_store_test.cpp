@@ -151,6 +151,48 @@ TEST_F(StoreTest, PresenceTableAndHistoryAcrossAReopen) {
   EXPECT_TRUE(store.history("E20011", ms_ago(500)).empty());
 }
 
+TEST_F(StoreTest, AHistoryPageMatchesItsFilterAndCountsBeyondThePage) {
+  StateStore store(config_);
+  // Six events of two tags at two readers in two zones, a second apart.
+  for (std::uint64_t id = 1; id <= 6; ++id) {
+    TagEvent e = event(id, EventKind::kSeen, ms_ago(static_cast<long long>(7 - id) * 1000));
+    e.epc = id % 2 == 1 ? "AAAA" : "BBBB";
+    e.reader = id <= 3 ? "dock3" : "dock4";
+    e.zone = id <= 4 ? "z" : "y";
+    store.record(e);
+  }
+  store.flush();
+  using quorlin::gateway::HistoryFilter;
+  const struct {
+    const char* name;
+    HistoryFilter filter;
+    std::uint64_t total;
+    std::vector<std::uint64_t> ids;
+  } rows[] = {
+      {"everything", {}, 6, {1, 2, 3, 4, 5, 6}},
+      {"one tag", {.epc = "AAAA"}, 3, {1, 3, 5}},
+      {"one reader", {.reader = "dock4"}, 3, {4, 5, 6}},
+      {"one zone", {.zone = "y"}, 2, {5, 6}},
+      {"a tag at a reader", {.epc = "BBBB", .reader = "dock3"}, 1, {2}},
+      {"since, inclusive", {.since = ms_ago(0) - std::chrono::milliseconds(2500)}, 2, {5, 6}},
+      {"until", {.until = ms_ago(0) - std::chrono::milliseconds(4500)}, 2, {1, 2}},
+      {"a page", {.offset = 2, .limit = 2}, 6, {3, 4}},
+      {"past the end", {.offset = 6}, 6, {}},
+      {"nothing matches", {.epc = "CCCC"}, 0, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const quorlin::gateway::HistoryPage page = store.history_page(row.filter);
+    EXPECT_EQ(page.total, row.total);
+    std::vector<std::uint64_t> ids;
+    for (const TagEvent& e : page.events) ids.push_back(e.id);
+    EXPECT_EQ(ids, row.ids);
+  }
+  // A value is bound, never part of the statement.
+  EXPECT_EQ(store.history_page({.epc = "' OR 1=1 --"}).total, 0u);
+  EXPECT_TRUE(store.problem().empty()) << store.problem();
+}
+
 TEST_F(StoreTest, HistoryOlderThanTheRetentionGoes) {
   struct Row {
     std::chrono::hours retention;

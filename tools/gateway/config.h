@@ -62,6 +62,14 @@ struct PresenceConfig {
   bool operator==(const PresenceConfig&) const = default;
 };
 
+// The reader's LLRP face, for standard RFID middleware: off unless the
+// reader's entry gives a port.
+struct LlrpConfig {
+  int port = -1;                      // -1: no face; 0: any free port, which the log names
+  std::string address = "127.0.0.1";  // loopback unless opened up on purpose
+  bool operator==(const LlrpConfig&) const = default;
+};
+
 struct ReaderConfig {
   std::string name;
   LinkConfig link;
@@ -70,6 +78,7 @@ struct ReaderConfig {
   PollConfig poll;
   BufferConfig buffer;
   PresenceConfig presence;
+  LlrpConfig llrp;
   bool operator==(const ReaderConfig&) const = default;
 };
 

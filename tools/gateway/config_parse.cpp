@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tools/common/hex.h"
+#include "tools/gateway/llrp/constants.h"
 
 namespace quorlin::gateway {
 namespace {
@@ -259,6 +260,27 @@ void parse_mask(Table& reader, PollConfig* poll, Checker& check) {
   poll->mask = out;
 }
 
+// llrp = PORT, or true for the standard port; llrp_address to listen
+// beyond loopback.
+void parse_llrp(Table& reader, ReaderConfig* out, Checker& check) {
+  if (const toml::node* llrp = reader.find("llrp")) {
+    if (out->mode != Mode::kPoll) {
+      check.error(llrp->source(), reader.key_path("llrp"),
+                  "only for mode = \"poll\": the face inventories when its client asks");
+    } else if (llrp->is_boolean()) {
+      out->llrp.port = llrp->value_or(false) ? llrp::kDefaultPort : -1;
+    } else {
+      reader.integer("llrp", 0, 65535, &out->llrp.port);
+    }
+  }
+  reader.string("llrp_address", &out->llrp.address);
+  in_addr address{};
+  if (inet_pton(AF_INET, out->llrp.address.c_str(), &address) != 1) {
+    check.error(reader.find("llrp_address")->source(), reader.key_path("llrp_address"),
+                "expected a dotted IPv4 address to listen on");
+  }
+}
+
 void parse_reader(const toml::table& table, std::size_t index, ReaderConfig* out, Checker& check) {
   Table reader(table, "reader[" + std::to_string(index) + "]", check);
   reader.string("name", &out->name);
@@ -312,6 +334,7 @@ void parse_reader(const toml::table& table, std::size_t index, ReaderConfig* out
   reader.duration("depart_after", Milliseconds{1}, &out->presence.depart_after);
   reader.duration("report_every", Milliseconds{0}, &out->presence.report_every);
   reader.boolean("raw", &out->presence.raw);
+  parse_llrp(reader, out, check);
   reader.unknown_keys();
 }
 
@@ -496,12 +519,18 @@ ParsedConfig parse_config(std::string_view text, const std::string& file_name) {
       check.error(readers->source(), "reader", "expected [[reader]] tables");
     } else {
       std::set<std::string> names;
+      std::set<std::pair<std::string, int>> llrp_ports;
       for (std::size_t i = 0; i < list->size(); ++i) {
         ReaderConfig reader;
         parse_reader(*list->get(i)->as_table(), i, &reader, check);
         if (!reader.name.empty() && !names.insert(reader.name).second) {
           check.error(list->get(i)->source(), "reader[" + std::to_string(i) + "].name",
                       "expected a name no other reader has");
+        }
+        if (reader.llrp.port > 0 &&
+            !llrp_ports.insert({reader.llrp.address, reader.llrp.port}).second) {
+          check.error(list->get(i)->source(), "reader[" + std::to_string(i) + "].llrp",
+                      "expected a port no other reader's LLRP face has");
         }
         config.readers.push_back(std::move(reader));
       }

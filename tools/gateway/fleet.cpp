@@ -44,11 +44,23 @@ void Fleet::start_reader(const ReaderConfig& reader) {
   const int com = reader.link.kind == LinkKind::kSerial ? take_com_number() : 0;
   auto worker = std::make_unique<ReaderWorker>(reader, config_.reconnect, com, *this);
   worker->start();
+  if (reader.llrp.port >= 0) {
+    auto face = std::make_unique<LlrpFace>(reader, config_, *worker);
+    std::string error;
+    if (face->start(&error)) {
+      log(LogLevel::kInfo, "reader " + reader.name + ": LLRP on " + reader.llrp.address + ":" +
+                               std::to_string(face->port()));
+      faces_[reader.name] = std::move(face);
+    } else {
+      log(LogLevel::kError, "reader " + reader.name + ": LLRP: " + error);
+    }
+  }
   workers_[reader.name] = std::move(worker);
 }
 
 void Fleet::stop_readers(const std::vector<std::string>& names) {
   // Asked all at once, so that the stop takes one library call, not one each.
+  for (const std::string& name : names) faces_.erase(name);
   for (const std::string& name : names) workers_.at(name)->request_stop();
   for (const std::string& name : names) {
     workers_.at(name)->join();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/gateway/config.h"
+#include "tools/gateway/llrp_face.h"
 #include "tools/gateway/output.h"
 #include "tools/gateway/presence.h"
 #include "tools/gateway/reader_worker.h"
@@ -91,6 +92,8 @@ class Fleet : public ReaderSink {
   std::map<std::string, std::unique_ptr<ReaderWorker>> workers_;
   // Workers left in a library call at the stop; never destroyed.
   std::vector<std::unique_ptr<ReaderWorker>> abandoned_;
+  // Declared after the workers: a face stops before its worker goes.
+  std::map<std::string, std::unique_ptr<LlrpFace>> faces_;
   std::map<std::string, std::uint64_t> reads_at_last_beat_;
   std::map<std::string, double> rates_at_last_beat_;
   std::mutex statuses_mutex_;

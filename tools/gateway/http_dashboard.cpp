@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "tools/gateway/http_dashboard_files.h"
+#include "tools/gateway/http_routes.h"
 
 namespace quorlin::gateway {
 namespace {
@@ -25,6 +27,7 @@ constexpr ContentType kContentTypes[] = {
     {".svg", "image/svg+xml"},
 };
 constexpr const char* kOtherContent = "application/octet-stream";
+constexpr int kNotFound = 404;
 
 // Only the page's own files, no inline script or style, no frame around
 // it, and no address of this gateway sent on to anyone.
@@ -63,8 +66,11 @@ std::optional<DashboardAsset> dashboard_asset(std::string_view path) {
   return std::nullopt;
 }
 
-bool is_dashboard_path(std::string_view path) {
-  return dashboard_asset(path).has_value();
+std::vector<std::string> dashboard_paths() {
+  std::vector<std::string> paths{std::string(kPage)};
+  for (std::size_t i = 0; i < kEmbeddedFileCount; ++i)
+    paths.push_back(std::string(kAssets) + kEmbeddedFiles[i].path);
+  return paths;
 }
 
 const char* access_name(Access access) {
@@ -79,11 +85,11 @@ const char* access_name(Access access) {
   return "none";
 }
 
-void add_dashboard(httplib::Server& server, const TokenSet& tokens) {
+void add_dashboard_routes(HttpRoutes& routes) {
   const auto serve = [](const httplib::Request& req, httplib::Response& res) {
     const std::optional<DashboardAsset> asset = dashboard_asset(req.path);
     if (!asset) {
-      res.status = 404;
+      res.status = kNotFound;
       return;
     }
     res.set_header("Content-Security-Policy", kSecurityPolicy);
@@ -92,14 +98,19 @@ void add_dashboard(httplib::Server& server, const TokenSet& tokens) {
     res.set_header("Cache-Control", "no-cache");
     res.set_content(asset->body.data(), asset->body.size(), asset->content_type);
   };
-  server.Get(std::string(kPage), serve);
-  server.Get(std::string(kAssets) + "(.+)", serve);
+  // Each file by its exact path: nothing else under /ui/ passes without a token.
+  for (const std::string& path : dashboard_paths()) {
+    routes.public_paths.push_back(path);
+    routes.server.Get(std::regex_replace(path, std::regex(R"([.])"), R"(\.)"), serve);
+  }
 
-  // Reached only with a good token (the server's check comes first).
-  server.Get("/api/v1/access", [&tokens](const httplib::Request& req, httplib::Response& res) {
-    const Access access = tokens.check(req.get_header_value("Authorization"));
-    res.set_content(nlohmann::json{{"access", access_name(access)}}.dump(), "application/json");
-  });
+  // Reached only with a good token (the guard comes first).
+  const TokenSet& tokens = routes.tokens;
+  routes.server.Get(
+      "/api/v1/access", [&tokens](const httplib::Request& req, httplib::Response& res) {
+        const Access access = tokens.check(req.get_header_value("Authorization"));
+        res.set_content(nlohmann::json{{"access", access_name(access)}}.dump(), "application/json");
+      });
 }
 
 }  // namespace quorlin::gateway

@@ -9,12 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/gateway/http_tokens.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace quorlin::gateway {
 
@@ -27,16 +24,17 @@ struct DashboardAsset {
 // The dashboard's file at a request path ("/" is its page), or nothing.
 std::optional<DashboardAsset> dashboard_asset(std::string_view path);
 
-// Whether a GET of path is a dashboard file, which needs no token.
-bool is_dashboard_path(std::string_view path);
+// The request paths of the dashboard's files ("/" and one under /ui/ for
+// each), which need no token.
+std::vector<std::string> dashboard_paths();
 
-// What the token of an Authorization header grants, as the API's
-// /api/v1/access answers it: "read-only", "read-write" or "none".
+// What a token grants, as GET /api/v1/access answers it: "read-only",
+// "read-write" or "none".
 const char* access_name(Access access);
 
-// Adds the dashboard's files and GET /api/v1/access (what the caller's
-// token may do, so that the page shows only what it may use).
-void add_dashboard(httplib::Server& server, const TokenSet& tokens);
+// add_dashboard_routes (http_routes.h) adds the files, names their paths
+// public, and adds GET /api/v1/access (what the caller's token may do, so
+// that the page shows only what it may use).
 
 }  // namespace quorlin::gateway
 

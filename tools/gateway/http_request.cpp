@@ -97,21 +97,43 @@ bool integer(const json& body, const char* key, int low, int high, int* out, Bad
   return true;
 }
 
+// A password of 8 hex digits under key; absent leaves *out as it was.
+bool password_field(const json& body, const char* key, std::array<std::uint8_t, 4>* out,
+                    BadField* bad) {
+  const auto password = body.find(key);
+  if (password == body.end()) return true;
+  const std::optional<std::string> hex =
+      password->is_string() ? upper_hex(password->get<std::string>()) : std::nullopt;
+  if (!hex || hex->size() != kPasswordHex) {
+    *bad = {key, "8 hex digits"};
+    return false;
+  }
+  const std::vector<std::uint8_t> bytes = bytes_of(*hex);
+  std::copy(bytes.begin(), bytes.end(), out->begin());
+  return true;
+}
+
 bool access_common(const json& body, TagAccess* access, BadField* bad) {
   if (!integer(body, "bank", 0, kMaxBank, &access->bank, bad)) return false;
   if (!integer(body, "word_address", 0, kMaxByte, &access->word_address, bad)) return false;
-  const auto password = body.find("password");
-  if (password != body.end()) {
-    const std::optional<std::string> hex =
-        password->is_string() ? upper_hex(password->get<std::string>()) : std::nullopt;
-    if (!hex || hex->size() != kPasswordHex) {
-      *bad = {"password", "8 hex digits"};
-      return false;
-    }
-    const std::vector<std::uint8_t> bytes = bytes_of(*hex);
-    std::copy(bytes.begin(), bytes.end(), access->password.begin());
+  return password_field(body, "password", &access->password, bad);
+}
+
+// The index of text in names, or nothing.
+template <std::size_t N>
+std::optional<std::uint8_t> index_of(const json& value, const std::array<const char*, N>& names) {
+  if (!value.is_string()) return std::nullopt;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (value.get<std::string>() == names[i]) return static_cast<std::uint8_t>(i);
   }
-  return true;
+  return std::nullopt;
+}
+
+template <std::size_t N>
+std::string one_of(const std::array<const char*, N>& names) {
+  std::string out = "one of";
+  for (std::size_t i = 0; i < N; ++i) out += std::string(i == 0 ? " " : ", ") + names[i];
+  return out;
 }
 
 const std::string* single(const QueryParams& query, const std::string& key, BadField* bad,
@@ -182,12 +204,14 @@ std::optional<HistoryQuery> parse_history_query(const QueryParams& query, BadFie
   bool repeated = false;
   const std::string* epc = single(query, "epc", bad, &repeated);
   if (repeated) return std::nullopt;
-  const std::optional<std::string> parsed_epc = epc ? parse_epc(*epc) : std::nullopt;
-  if (!parsed_epc) {
-    *bad = {"epc", "the tag's EPC in hex (the history is kept by tag)"};
-    return std::nullopt;
+  if (epc) {
+    const std::optional<std::string> parsed_epc = parse_epc(*epc);
+    if (!parsed_epc) {
+      *bad = {"epc", "the tag's EPC, hex of whole words"};
+      return std::nullopt;
+    }
+    out.epc = *parsed_epc;
   }
-  out.epc = *parsed_epc;
   if (const std::string* v = single(query, "reader", bad, &repeated)) out.reader = *v;
   if (const std::string* v = single(query, "zone", bad, &repeated)) out.zone = *v;
   for (const char* key : {"since", "until"}) {
@@ -305,6 +329,43 @@ std::optional<TagAccess> parse_tag_write(std::string_view body, BadField* bad) {
   access.words = bytes_of(*hex);
   access.word_count = static_cast<int>(access.words.size() / 2);
   return access;
+}
+
+std::optional<TagLock> parse_tag_lock(std::string_view body, BadField* bad) {
+  const std::optional<json> parsed = object_body(body, {"area", "action", "password"}, bad);
+  if (!parsed) return std::nullopt;
+  TagLock lock;
+  const auto area = parsed->find("area");
+  const std::optional<std::uint8_t> area_byte =
+      area == parsed->end() ? std::nullopt : index_of(*area, kLockAreas);
+  if (!area_byte) {
+    *bad = {"area", one_of(kLockAreas)};
+    return std::nullopt;
+  }
+  const auto action = parsed->find("action");
+  const std::optional<std::uint8_t> action_byte =
+      action == parsed->end() ? std::nullopt : index_of(*action, kLockActions);
+  if (!action_byte) {
+    *bad = {"action", one_of(kLockActions)};
+    return std::nullopt;
+  }
+  lock.area = *area_byte;
+  lock.action = *action_byte;
+  if (!password_field(*parsed, "password", &lock.password, bad)) return std::nullopt;
+  return lock;
+}
+
+std::optional<std::array<std::uint8_t, 4>> parse_tag_kill(std::string_view body, BadField* bad) {
+  const std::optional<json> parsed = object_body(body, {"kill_password"}, bad);
+  if (!parsed) return std::nullopt;
+  std::array<std::uint8_t, 4> password{};
+  if (!password_field(*parsed, "kill_password", &password, bad)) return std::nullopt;
+  // A tag whose kill password is zero cannot be killed: refused before any try.
+  if (password == std::array<std::uint8_t, 4>{}) {
+    *bad = {"kill_password", "the tag's kill password, 8 hex digits, not zero"};
+    return std::nullopt;
+  }
+  return password;
 }
 
 }  // namespace quorlin::gateway

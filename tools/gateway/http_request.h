@@ -40,7 +40,7 @@ struct TagFilter {
 std::optional<TagFilter> parse_tag_filter(const QueryParams& query, BadField* bad);
 
 struct HistoryQuery {
-  std::string epc;  // upper-case hex, required
+  std::string epc;  // upper-case hex; empty: every tag
   std::string reader;
   std::string zone;
   std::optional<std::int64_t> since_ms;  // Unix milliseconds
@@ -78,6 +78,25 @@ struct TagAccess {
 };
 std::optional<TagAccess> parse_tag_read(std::string_view body, BadField* bad);
 std::optional<TagAccess> parse_tag_write(std::string_view body, BadField* bad);
+
+// The reader's two lock bytes: the area, then what becomes of it, each the
+// index of its name here.
+inline constexpr std::array<const char*, 5> kLockAreas = {"kill_password", "access_password", "epc",
+                                                          "tid", "user"};
+inline constexpr std::array<const char*, 4> kLockActions = {"unlock", "permaunlock", "lock",
+                                                            "permalock"};
+
+// POST /readers/{name}/tags/{epc}/lock: area and action by name, and the
+// tag's access password.
+struct TagLock {
+  std::uint8_t area = 0;
+  std::uint8_t action = 0;
+  std::array<std::uint8_t, 4> password{};
+};
+std::optional<TagLock> parse_tag_lock(std::string_view body, BadField* bad);
+// POST /readers/{name}/tags/{epc}/kill: the tag's kill password, which a
+// kill needs and which is never zero.
+std::optional<std::array<std::uint8_t, 4>> parse_tag_kill(std::string_view body, BadField* bad);
 
 }  // namespace quorlin::gateway
 

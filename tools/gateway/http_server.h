@@ -1,13 +1,16 @@
 // The gateway's web face: a REST API under /api/v1, a stream of tag
 // events, Prometheus metrics and a health check, on cpp-httplib (TLS
 // through OpenSSL when the file gives a certificate). Every request but
-// /healthz needs a bearer token; a change to a reader needs a read-write one.
+// /healthz (and the paths a route group names public) needs a bearer
+// token; a change to a reader needs a read-write one. The routes are added
+// group by group (http_routes.h), each from its own file.
 #ifndef QUORLIN_TOOLS_GATEWAY_HTTP_SERVER_H_
 #define QUORLIN_TOOLS_GATEWAY_HTTP_SERVER_H_
 
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/gateway/config.h"
 #include "tools/gateway/fleet.h"
@@ -36,15 +39,15 @@ class HttpFace {
   void stop();
 
  private:
-  void routes();
+  // The request log, CORS, and the tokens every route but a public one needs.
+  void guard();
 
-  HttpConfig config_;
-  bool allow_lock_;
-  bool allow_kill_;
+  GatewayConfig config_;
   TokenSet tokens_;
   Fleet& fleet_;
   EventRing& ring_;
   StateStore* store_;
+  std::vector<std::string> public_paths_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = -1;
   std::thread thread_;

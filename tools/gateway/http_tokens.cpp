@@ -59,7 +59,7 @@ std::optional<TokenSet> TokenSet::parse(std::string_view text, const std::string
                " characters A-Z a-z 0-9 - . _ ~ + / =";
       return std::nullopt;
     }
-    set.tokens_.push_back({secret, access});
+    set.tokens_.push_back({secret, access, number});
   }
   if (set.tokens_.empty()) {
     *error = file_name + ": expected at least one token";
@@ -79,15 +79,20 @@ std::optional<TokenSet> TokenSet::load(const std::string& path, std::string* err
   return parse(text.str(), path, error);
 }
 
-Access TokenSet::check(std::string_view authorization) const {
-  if (authorization.substr(0, kBearer.size()) != kBearer) return Access::kNone;
+TokenSet::Grant TokenSet::grant(std::string_view authorization) const {
+  if (authorization.substr(0, kBearer.size()) != kBearer) return {};
   const std::string_view given = authorization.substr(kBearer.size());
-  Access granted = Access::kNone;
+  Grant granted;
   // Every token is compared, so the time does not tell which one matched.
   for (const Token& token : tokens_) {
-    if (same_secret(given, token.secret) && granted == Access::kNone) granted = token.access;
+    if (same_secret(given, token.secret) && granted.access == Access::kNone)
+      granted = {token.access, token.line};
   }
   return granted;
+}
+
+Access TokenSet::check(std::string_view authorization) const {
+  return grant(authorization).access;
 }
 
 }  // namespace quorlin::gateway

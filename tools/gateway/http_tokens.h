@@ -22,12 +22,19 @@ class TokenSet {
 
   // What an Authorization header's value grants: "Bearer TOKEN" only.
   Access check(std::string_view authorization) const;
+  // The same, with the token's line in the file, which names it in the log.
+  struct Grant {
+    Access access = Access::kNone;
+    int line = 0;
+  };
+  Grant grant(std::string_view authorization) const;
   std::size_t size() const { return tokens_.size(); }
 
  private:
   struct Token {
     std::string secret;
     Access access;
+    int line;
   };
   std::vector<Token> tokens_;
 };

@@ -186,15 +186,15 @@ void MqttOutput::on_connected(MqttResult result, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (result != MqttResult::kOk) {
       connected_ = false;
-      if (!refused_logged_ && log_) {
+      if (!failure_logged_ && log_) {
         log_("error", "MQTT: the broker " + config_.host + ":" + std::to_string(config_.port) +
                           " refused the connection: " + text + "; retrying");
       }
-      refused_logged_ = true;
+      failure_logged_ = true;
       return;
     }
     connected_ = true;
-    refused_logged_ = false;
+    failure_logged_ = false;
     // A restarted broker may have lost what it retained: publish it again,
     // the gateway's status first with what was dropped meanwhile.
     for (auto& [topic, retained] : retained_) retained.due = true;
@@ -216,6 +216,13 @@ void MqttOutput::on_disconnected(bool expected, const std::string& text) {
     const bool was = connected_;
     connected_ = false;
     if (!expected && was && log_) log_("warning", "MQTT: lost the broker: " + text);
+    // An attempt that ends before the broker accepts it (a TLS handshake
+    // the broker turns down after it seemed done): once, until one works.
+    if (!expected && !was && !failure_logged_ && log_) {
+      log_("warning", "MQTT: the broker " + config_.host + ":" + std::to_string(config_.port) +
+                          " closed the connection before accepting it: " + text + "; retrying");
+      failure_logged_ = true;
+    }
   }
   wake_.notify_all();
 }

@@ -81,7 +81,7 @@ class MqttOutput final : public Output {
   std::string heartbeat_;                     // the latest, not yet published
   std::string state_problem_;
   bool connected_ = false;
-  bool refused_logged_ = false;
+  bool failure_logged_ = false;  // since the last connection that worked
   bool stopping_ = false;
   bool finished_ = false;
   std::uint64_t reported_drops_ = 0;

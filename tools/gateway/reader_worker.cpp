@@ -30,6 +30,8 @@ constexpr Milliseconds kSerialIdle{20};
 // TCP gives ResultNoData when the peer has closed; so many in a row end it.
 constexpr int kClosedAfterNoData = 3;
 constexpr unsigned char kTidBank = 2;
+// How often a resting poll looks whether its rest is over.
+constexpr Milliseconds kRestLook{50};
 // Bounds the TID cache: a field larger than this forgets and asks again.
 constexpr std::size_t kMaxCachedTids = 100000;
 
@@ -176,6 +178,10 @@ void ReaderWorker::time_exchange(std::chrono::steady_clock::time_point began) {
   counts_.latency_sum_us += static_cast<std::uint64_t>(took.count());
 }
 
+void ReaderWorker::rest_until(std::chrono::steady_clock::time_point until) {
+  rest_until_ = until.time_since_epoch().count();
+}
+
 bool ReaderWorker::lost(int result, std::string* reason) {
   if (!is_link_result(result)) {
     // The link is up. "No tag answered" is an answer; anything else (a reply
@@ -248,6 +254,12 @@ std::string ReaderWorker::read_tid(const std::string& epc_hex) {
 std::string ReaderWorker::poll_loop() {
   std::string reason;
   while (!stopping()) {
+    const auto rest = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(rest_until_.load()));
+    if (std::chrono::steady_clock::now() < rest) {
+      if (!pause(kRestLook)) break;
+      continue;
+    }
     std::vector<TagRead> reads;
     const int result = inventory(&reads);
     if (result == ResultOk) {

@@ -66,6 +66,10 @@ class ReaderWorker {
   // hands a link over in turn), with the link's port index and a copy of
   // the reader's address; ResultPortInvalid while the link is not open.
   int on_link(const std::function<int(int port, unsigned char* address)>& call);
+  // The worker's own inventories rest until then: another client drives
+  // the reader, and its reads come to the sink its own way.
+  void rest_until(std::chrono::steady_clock::time_point until);
+  ReaderSink& sink() { return sink_; }
 
   const ReaderConfig& config() const { return config_; }
   int com_number() const { return com_; }
@@ -99,10 +103,11 @@ class ReaderWorker {
   int failures_in_row_ = 0;
   std::unordered_map<std::string, std::string> tids_;  // EPC to TID, tried once each
   std::atomic<bool> stop_{false};
-  bool finished_ = false;  // under mutex_
   // Held while the link opens or closes, and by on_link's calls.
   std::mutex link_mutex_;
   unsigned char lent_address_ = 0xFF;
+  std::atomic<std::chrono::steady_clock::rep> rest_until_{0};
+  bool finished_ = false;  // under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;

@@ -48,6 +48,10 @@ constexpr const char* kSelectUndelivered =
     "SELECT " QUORLIN_EVENT_NAMES " FROM undelivered ORDER BY id";
 constexpr const char* kSelectHistory =
     "SELECT " QUORLIN_EVENT_NAMES " FROM history WHERE epc = ? AND timestamp >= ? ORDER BY id";
+// The paged history's query, its conditions and page between the two.
+constexpr const char* kSelectHistoryPage = "SELECT " QUORLIN_EVENT_NAMES " FROM history";
+constexpr const char* kCountHistory = "SELECT count(*) FROM history";
+constexpr const char* kHistoryPageEnd = " ORDER BY id LIMIT ? OFFSET ?";
 constexpr const char* kSelectTags =
     "SELECT key, reader, zone, epc, tid, antenna, first_seen, last_seen, count FROM presence "
     "ORDER BY last_seen DESC";
@@ -375,6 +379,45 @@ std::vector<TagEvent> StateStore::history(const std::string& epc, TimePoint sinc
   while (!error && select.step(&error)) events.push_back(event_from(select));
   if (error) fail("cannot read the history", error);
   return events;
+}
+
+HistoryPage StateStore::history_page(const HistoryFilter& filter) {
+  // Only the filter's conditions, so that SQLite can use its indexes; the
+  // values are bound, never spliced.
+  std::string where = " WHERE 1";
+  if (!filter.epc.empty()) where += " AND epc = ?";
+  if (!filter.reader.empty()) where += " AND reader = ?";
+  if (!filter.zone.empty()) where += " AND zone = ?";
+  if (filter.since) where += " AND timestamp >= ?";
+  if (filter.until) where += " AND timestamp <= ?";
+  const auto bind = [&](Statement& statement) -> Statement& {
+    if (!filter.epc.empty()) statement.bind(filter.epc);
+    if (!filter.reader.empty()) statement.bind(filter.reader);
+    if (!filter.zone.empty()) statement.bind(filter.zone);
+    if (filter.since) statement.bind(milliseconds(*filter.since));
+    if (filter.until) statement.bind(milliseconds(*filter.until));
+    return statement;
+  };
+  HistoryPage page;
+  std::lock_guard db_lock(db_mutex_);
+  if (!db_.is_open()) return page;
+  Statement count;
+  Statement select;
+  const std::string count_sql = kCountHistory + where;
+  const std::string select_sql = kSelectHistoryPage + where + kHistoryPageEnd;
+  StoreError error = db_.prepare(count_sql.c_str(), &count);
+  if (!error && bind(count).step(&error)) {
+    page.total = static_cast<std::uint64_t>(std::max<std::int64_t>(count.integer(0), 0));
+  }
+  if (!error) error = db_.prepare(select_sql.c_str(), &select);
+  if (!error) {
+    bind(select)
+        .bind(static_cast<std::int64_t>(filter.limit))
+        .bind(static_cast<std::int64_t>(filter.offset));
+  }
+  while (!error && select.step(&error)) page.events.push_back(event_from(select));
+  if (error) fail("cannot read the history", error);
+  return page;
 }
 
 std::string StateStore::problem() const {

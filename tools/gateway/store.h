@@ -35,6 +35,23 @@ struct StoreTuning {
   std::chrono::minutes prune_every{10};
 };
 
+// Which events of the history to give: each field empty or unset matches
+// every event.
+struct HistoryFilter {
+  std::string epc = {};
+  std::string reader = {};
+  std::string zone = {};
+  std::optional<TimePoint> since = {};  // inclusive
+  std::optional<TimePoint> until = {};  // inclusive
+  std::size_t offset = 0;
+  std::size_t limit = 100;
+};
+
+struct HistoryPage {
+  std::uint64_t total = 0;  // every event that matches, beyond the page
+  std::vector<TagEvent> events;
+};
+
 class StateStore final : public DeliveryLedger {
  public:
   // Opens config.path (an empty path keeps everything in memory, with no
@@ -61,6 +78,8 @@ class StateStore final : public DeliveryLedger {
   std::uint64_t last_event_id();
   // This tag's events since `since`, oldest first: "when did it leave".
   std::vector<TagEvent> history(const std::string& epc, TimePoint since);
+  // One page of the events that match, oldest first, and how many match.
+  HistoryPage history_page(const HistoryFilter& filter);
 
   // Writes everything batched so far and waits for it.
   void flush();

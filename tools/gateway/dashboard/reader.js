@@ -5,7 +5,7 @@
 // those controls only with one.
 import { ApiError, get, post, put, readerPath } from "./api.js";
 import { $, clock, confirmAction, el } from "./dom.js";
-import { currentSettings } from "./information.js";
+import { currentSettings, frequencyRange } from "./settings.js";
 
 const kHex = /^([0-9A-Fa-f]{4})+$/;
 
@@ -48,25 +48,32 @@ export class ReaderPage {
     $("tag-result").textContent = "";
     try {
       const reader = await get(readerPath(name));
-      this.information(reader);
-      this.fill(currentSettings(reader.information));
+      const settings = currentSettings(reader.settings);
+      this.information(reader, settings);
+      this.fill(settings);
+      if (reader.settings && reader.settings.error) $("reader-error").textContent = reader.settings.error;
     } catch (error) {
       $("reader-error").textContent = error.message;
       $("reader-info").replaceChildren();
     }
   }
 
-  information(reader) {
+  information(reader, settings) {
+    const band = settings.band;
     const facts = [
       ["State", reader.state],
       ["Reason", reader.reason],
       ["Zone", reader.zone],
-      ["Version", reader.information && reader.information.version],
-      ["Address", reader.information && reader.information.address],
-      ["Scan time", reader.information && reader.information.scan_time_ms && `${reader.information.scan_time_ms} ms`],
-      ["Information bytes", reader.information && reader.information.bytes],
+      ["Version", settings.version],
+      ["Serial number", settings.serialNumber],
+      ["Address", settings.address],
+      ["RF power", settings.power !== undefined ? `${settings.power} dBm` : undefined],
+      ["Band", band && `${band.name} (code ${band.code}), channels ${band.channels}`],
+      ["Frequencies", band && frequencyRange(band.frequencies)],
+      ["Scan time", settings.scanTimeMs !== undefined ? `${settings.scanTimeMs} ms` : undefined],
+      ["Antenna byte", settings.antenna],
+      ["Information bytes", settings.information],
       ["Reads", reader.reads],
-      ["Reads per second", Number(reader.reads_per_second || 0).toFixed(1)],
       ["Reconnects", reader.reconnects],
       ["Bad frames", reader.garbage_frames],
       ["State since", clock(reader.timestamp)],
@@ -74,18 +81,20 @@ export class ReaderPage {
     $("reader-info").replaceChildren(...facts.flatMap(([term, value]) => [el("dt", {}, term), el("dd", {}, value)]));
   }
 
-  // The form shows what the reader reports; the baud rate and work mode,
-  // which it does not report here, start as "unchanged".
+  // The form shows what the reader reports. The region bytes, the baud
+  // rate and the work mode start empty ("unchanged"): the band the region
+  // bytes give stands under Information.
   fill(settings) {
     this.initial = settings;
     const show = (id, value) => ($(id).value = value === undefined ? "" : String(value));
     show("set-power", settings.power);
-    show("set-region-high", settings.regionHigh);
-    show("set-region-low", settings.regionLow);
+    show("set-region-high", undefined);
+    show("set-region-low", undefined);
     show("set-scan-time", settings.scanTimeMs);
     show("set-address", settings.address);
     $("set-baud").value = "";
     show("set-work-mode", undefined);
+    $("settings-band").textContent = settings.band ? `Now: ${settings.band.name}, channels ${settings.band.channels}` : "";
   }
 
   // Only what the user changed is sent.
@@ -95,8 +104,7 @@ export class ReaderPage {
     if (power !== undefined && power !== this.initial.power) change.power = power;
     const high = intOf("set-region-high");
     const low = intOf("set-region-low");
-    if ((high !== undefined || low !== undefined) && (high !== this.initial.regionHigh || low !== this.initial.regionLow))
-      change.region = [high ?? this.initial.regionHigh, low ?? this.initial.regionLow];
+    if (high !== undefined || low !== undefined) change.region = [high, low];
     const scan = intOf("set-scan-time");
     if (scan !== undefined && scan !== this.initial.scanTimeMs) change.scan_time_ms = scan;
     const address = intOf("set-address");
@@ -116,6 +124,10 @@ export class ReaderPage {
       out.textContent = "Nothing changed.";
       return;
     }
+    if (change.region && change.region.some((b) => b === undefined)) {
+      out.textContent = "Give both region bytes, or neither.";
+      return;
+    }
     const described = names.map((n) => `${n} = ${JSON.stringify(change[n])}`).join(", ");
     if (!(await confirmAction(`Write ${described} to reader ${this.name}?`))) {
       out.textContent = "Not written.";
@@ -125,13 +137,14 @@ export class ReaderPage {
     button.disabled = true;
     out.textContent = "Writing…";
     try {
-      const now = await put(`${readerPath(this.name)}/settings`, change);
-      this.fill(currentSettings(now));
-      const shown = currentSettings(now);
+      const now = currentSettings(await put(`${readerPath(this.name)}/settings`, change));
+      this.fill(now);
       out.textContent =
-        `Written. The reader reports power ${shown.power ?? "?"} dBm, ` +
-        `region ${shown.regionHigh ?? "?"}/${shown.regionLow ?? "?"}, scan time ${shown.scanTimeMs ?? "?"} ms, address ${shown.address ?? "?"}.`;
-      out.dataset.power = String(shown.power ?? "");
+        `Written. The reader reports power ${now.power ?? "?"} dBm, ` +
+        `band ${now.band ? now.band.name : "?"}, scan time ${now.scanTimeMs ?? "?"} ms, address ${now.address ?? "?"}.`;
+      out.dataset.power = String(now.power ?? "");
+      const reader = await get(readerPath(this.name));
+      this.information(reader, currentSettings(reader.settings));
     } catch (error) {
       out.textContent = error.message;
     } finally {
