@@ -157,6 +157,7 @@ before(async () => {
     [
       "[gateway]",
       'name = "dashboard-test"',
+      "allow_lock = true",
       "[output.stdout]",
       "[http]",
       "port = 0",
@@ -346,6 +347,22 @@ test("the settings form shows the reader's power and writes a new one to the sim
   });
   await page.click("#tag-read");
   await page.waitForFunction(() => /: BEEF$/.test(document.querySelector("#tag-result").textContent), {
+    timeout: kWaitMs,
+  });
+
+  // The file allows locks and not kills: only the lock is offered, and it
+  // asks first.
+  assert.deepEqual(
+    await page.evaluate(() => [document.querySelector("#tag-lock").hidden, document.querySelector("#tag-kill").hidden]),
+    [false, true],
+  );
+  await page.select("#lock-area", "user");
+  await page.select("#lock-action", "unlock");
+  await page.click("#tag-lock-run");
+  await page.waitForSelector("#confirm[open]");
+  assert.match(await page.$eval("#confirm-text", (n) => n.textContent), /unlock the user memory of tag/);
+  await page.click("#confirm-ok");
+  await page.waitForFunction(() => /user unlock done/.test(document.querySelector("#tag-result").textContent), {
     timeout: kWaitMs,
   });
   assert.equal(await field(`remove ${kEpc}`), "ok");

@@ -37,10 +37,11 @@ class GatewayDashboardE2E : public ::testing::Test {
     std::ofstream(folder_ + "/tokens")
         << "read-only " << kReadOnly << "\nread-write " << kReadWrite << "\n";
     ASSERT_TRUE(sim_.start({"--tcp", "0", "--tags", "0"}));
-    ASSERT_TRUE(gateway_.start(
-        "[gateway]\nname = \"gw\"\n[output.stdout]\n[http]\nport = 0\ntokens_file = \"" + folder_ +
-        "/tokens\"\n[[reader]]\nname = \"door\"\ntcp = \"127.0.0.1:" +
-        std::to_string(sim_.tcp_port()) + "\"\n"));
+    ASSERT_TRUE(
+        gateway_.start("[gateway]\nname = \"gw\"\nallow_lock = true\n[output.stdout]\n[http]\nport "
+                       "= 0\ntokens_file = \"" +
+                       folder_ + "/tokens\"\n[[reader]]\nname = \"door\"\ntcp = \"127.0.0.1:" +
+                       std::to_string(sim_.tcp_port()) + "\"\n"));
     ASSERT_TRUE(wait_until([&] { return (port_ = listening_port()) > 0; }, kWait))
         << "the gateway never said where it listens";
   }
@@ -157,7 +158,10 @@ TEST_F(GatewayDashboardE2E, AnythingElseStillNeedsATokenAndAccessTellsItsRights)
     ASSERT_TRUE(result);
     ASSERT_EQ(result->status, 200);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(json::parse(result->body), json({{"access", access}}));
+    const bool writes = token == kReadWrite;
+    EXPECT_EQ(json::parse(result->body),
+              json({{"access", access}, {"lock", writes}, {"kill", false}}))
+        << "locks allowed by the file, kills not";
     EXPECT_EQ(result->body.find(token), std::string::npos) << "the token is never answered";
   }
 }

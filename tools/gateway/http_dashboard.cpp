@@ -104,12 +104,21 @@ void add_dashboard_routes(HttpRoutes& routes) {
     routes.server.Get(std::regex_replace(path, std::regex(R"([.])"), R"(\.)"), serve);
   }
 
-  // Reached only with a good token (the guard comes first).
+  // Reached only with a good token (the guard comes first). With it,
+  // whether the gateway's file lets a read-write token lock and kill tags,
+  // so that the page offers only what would be carried out.
   const TokenSet& tokens = routes.tokens;
+  const bool lock = routes.config.allow_lock;
+  const bool kill = routes.config.allow_kill;
   routes.server.Get(
-      "/api/v1/access", [&tokens](const httplib::Request& req, httplib::Response& res) {
+      "/api/v1/access", [&tokens, lock, kill](const httplib::Request& req, httplib::Response& res) {
         const Access access = tokens.check(req.get_header_value("Authorization"));
-        res.set_content(nlohmann::json{{"access", access_name(access)}}.dump(), "application/json");
+        const bool writes = access == Access::kReadWrite;
+        res.set_content(
+            nlohmann::json{
+                {"access", access_name(access)}, {"lock", writes && lock}, {"kill", writes && kill}}
+                .dump(),
+            "application/json");
       });
 }
 

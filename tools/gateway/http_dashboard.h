@@ -33,8 +33,9 @@ std::vector<std::string> dashboard_paths();
 const char* access_name(Access access);
 
 // add_dashboard_routes (http_routes.h) adds the files, names their paths
-// public, and adds GET /api/v1/access (what the caller's token may do, so
-// that the page shows only what it may use).
+// public, and adds GET /api/v1/access (what the caller's token may do, and
+// whether the gateway's file allows locks and kills, so that the page
+// shows only what it may use).
 
 }  // namespace quorlin::gateway
 

@@ -38,8 +38,10 @@ function route() {
 
 async function begin() {
   let access;
+  let grants;
   try {
-    access = (await get("access")).access;
+    grants = await get("access");
+    access = grants.access;
   } catch (error) {
     if (error.status === 401) forgetToken();
     signIn(error.message);
@@ -49,7 +51,7 @@ async function begin() {
   $("access").textContent = writable ? "Read-write token" : "Read-only token";
   $("sign-out").hidden = false;
   document.body.dataset.access = access;
-  readerPage.setWritable(writable);
+  readerPage.setWritable(writable, { lock: grants.lock === true, kill: grants.kill === true });
   fleet.start();
   liveTags.start();
   route();

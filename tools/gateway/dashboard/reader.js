@@ -28,11 +28,17 @@ export class ReaderPage {
     $("inventory-run").addEventListener("click", () => this.inventory());
     $("tag-read").addEventListener("click", () => this.tagRead());
     $("tag-write").addEventListener("click", () => this.tagWrite());
+    $("tag-lock-run").addEventListener("click", () => this.tagLock());
+    $("tag-kill-run").addEventListener("click", () => this.tagKill());
     $("tag-form").addEventListener("submit", (e) => e.preventDefault());
   }
 
-  setWritable(writable) {
+  // What the token and the gateway's file allow: locks and kills are
+  // offered only where the gateway would carry them out.
+  setWritable(writable, { lock = false, kill = false } = {}) {
     this.writable = writable;
+    $("tag-lock").hidden = !(writable && lock);
+    $("tag-kill").hidden = !(writable && kill);
     for (const node of document.querySelectorAll("#page-reader .rw")) node.hidden = !writable;
     $("tag-form").hidden = !writable;
     for (const node of $("settings-form").querySelectorAll("input, select")) node.disabled = !writable;
@@ -211,6 +217,46 @@ export class ReaderPage {
       out.textContent = `${answer.written_words} word${answer.written_words === 1 ? "" : "s"} written to ${answer.epc}.`;
     } catch (error) {
       out.textContent = error.message;
+    }
+  }
+
+  async tagLock() {
+    const out = $("tag-result");
+    try {
+      const { epc, body } = this.access();
+      const request = { area: $("lock-area").value, action: $("lock-action").value };
+      if (body.password) request.password = body.password;
+      const lasting = request.action.startsWith("perma") ? " This can never be undone." : "";
+      if (!(await confirmAction(`${$("lock-action").selectedOptions[0].text} the ${$("lock-area").selectedOptions[0].text} of tag ${epc}?${lasting}`))) {
+        out.textContent = "Not locked.";
+        return;
+      }
+      out.textContent = "Locking…";
+      const answer = await post(`${readerPath(this.name)}/tags/${epc}/lock`, request);
+      out.textContent = `Tag ${answer.epc}: ${answer.area} ${answer.action} done.`;
+    } catch (error) {
+      out.textContent = error.message;
+    }
+  }
+
+  async tagKill() {
+    const out = $("tag-result");
+    try {
+      const { epc } = this.access();
+      const password = $("kill-password").value.trim();
+      if (!/^[0-9A-Fa-f]{8}$/.test(password) || /^0+$/.test(password))
+        throw new ApiError(0, { error: "bad field", field: "kill password", expected: "8 hex digits, not zero" });
+      if (!(await confirmAction(`Kill tag ${epc}? It will never answer again. This cannot be undone.`))) {
+        out.textContent = "Not killed.";
+        return;
+      }
+      out.textContent = "Killing…";
+      const answer = await post(`${readerPath(this.name)}/tags/${epc}/kill`, { kill_password: password });
+      out.textContent = answer.killed ? `Tag ${answer.epc} killed.` : `Tag ${answer.epc} was not killed.`;
+    } catch (error) {
+      out.textContent = error.message;
+    } finally {
+      $("kill-password").value = "";
     }
   }
 }
