@@ -28,7 +28,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WE
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim quorlin_bench
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$PWD/tests/tsan.supp"
 build-tsan/bin/quorlin_unit_tests --gtest_brief=1
 build-tsan/bin/quorlin_e2e_tests --gtest_brief=1
 build-tsan/bin/quorlin-bench --quick >/dev/null

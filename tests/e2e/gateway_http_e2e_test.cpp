@@ -315,8 +315,9 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
   for (const char* key : {"serial_number", "system_parameters", "clock", "work_time"})
     EXPECT_TRUE(before["settings"].contains(key)) << key << " as the CLI's config get has it";
   // Power, the European band's channels 0 to 14 and a scan time at once.
-  const httplib::Result set = call("put", "/api/v1/readers/door/settings", kReadWrite,
-                                   R"({"power":26,"region":[78,0],"scan_time_ms":1500})");
+  const httplib::Result set =
+      call("put", "/api/v1/readers/door/settings", kReadWrite,
+           R"({"power":26,"region":[78,0],"scan_time_ms":1500,"address":7})");
   ASSERT_TRUE(set);
   ASSERT_EQ(set->status, 200) << set->body;
   conforms(openapi(), "put", "/api/v1/readers/door/settings", set);
@@ -326,8 +327,20 @@ TEST_F(GatewayHttpE2E, SettingsAndATagWriteReachTheSimulator) {
   EXPECT_EQ(now["band"]["name"], "eu");
   EXPECT_EQ(now["band"]["max_channel"], 14);
   EXPECT_EQ(now["band"]["frequencies_khz"].size(), 15u);
+  EXPECT_EQ(now["address"], 7);
   const json after = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
   EXPECT_EQ(after["settings"]["power_dbm"], 26) << "and what the reader's page shows";
+  // The reader's new address is the worker's too: its own inventories go on.
+  const std::uint64_t reads = after["reads"];
+  json later;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        later = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
+        return later["reads"].get<std::uint64_t>() > reads + 5;
+      },
+      kWait));
+  EXPECT_EQ(later["state"], "online");
+  EXPECT_EQ(later["reconnects"], after["reconnects"]) << "with no reconnect in between";
   const httplib::Result write =
       call("post", "/api/v1/readers/door/tags/" + kEpc + "/write", kReadWrite,
            R"({"bank":3,"word_address":1,"data":"CAFE1234","password":"00000000"})");

@@ -165,7 +165,19 @@ int ReaderWorker::on_link(const std::function<int(int port, unsigned char* addre
   const std::lock_guard<std::mutex> lock(link_mutex_);
   if (!link_.is_open()) return ResultPortInvalid;
   unsigned char address = lent_address_;
-  return call(link_.port(), &address);
+  const int result = call(link_.port(), &address);
+  if (address != lent_address_) {
+    // The call gave the reader a new address (or learnt it): later calls,
+    // and the worker's own from its next round, use it.
+    lent_address_ = address;
+    adopted_address_ = address;
+  }
+  return result;
+}
+
+void ReaderWorker::adopt_address() {
+  const int address = adopted_address_.exchange(-1);
+  if (address >= 0) *link_.address() = static_cast<unsigned char>(address);
 }
 
 void ReaderWorker::time_exchange(std::chrono::steady_clock::time_point began) {
@@ -254,6 +266,7 @@ std::string ReaderWorker::read_tid(const std::string& epc_hex) {
 std::string ReaderWorker::poll_loop() {
   std::string reason;
   while (!stopping()) {
+    adopt_address();
     const auto rest = std::chrono::steady_clock::time_point(
         std::chrono::steady_clock::duration(rest_until_.load()));
     if (std::chrono::steady_clock::now() < rest) {
@@ -326,6 +339,7 @@ std::string ReaderWorker::buffer_loop() {
   const PollConfig& poll = config_.poll;
   std::string reason;
   while (!stopping()) {
+    adopt_address();
     std::vector<unsigned char> mask_data =
         poll.mask ? poll.mask->data : std::vector<unsigned char>{};
     mask_data.push_back(0);

@@ -64,7 +64,8 @@ class ReaderWorker {
 
   // Runs `call` on the open link beside the worker's own calls (the library
   // hands a link over in turn), with the link's port index and a copy of
-  // the reader's address; ResultPortInvalid while the link is not open.
+  // the reader's address; ResultPortInvalid while the link is not open. A
+  // new address the call leaves there (SetAddress) is the worker's too.
   int on_link(const std::function<int(int port, unsigned char* address)>& call);
   // The worker's own inventories rest until then: another client drives
   // the reader, and its reads come to the sink its own way.
@@ -81,6 +82,7 @@ class ReaderWorker {
                std::map<std::string, std::string> information = {});
   // The mode's loop on an open link; returns the reason the link was lost.
   void close_link();
+  void adopt_address();
   void time_exchange(std::chrono::steady_clock::time_point began);
   std::string poll_loop();
   std::string active_loop();
@@ -106,6 +108,9 @@ class ReaderWorker {
   // Held while the link opens or closes, and by on_link's calls.
   std::mutex link_mutex_;
   unsigned char lent_address_ = 0xFF;
+  // An address on_link's call gave the reader, for the worker's own thread
+  // to take at its next round; -1 when none is waiting.
+  std::atomic<int> adopted_address_{-1};
   std::atomic<std::chrono::steady_clock::rep> rest_until_{0};
   bool finished_ = false;  // under mutex_
   std::mutex mutex_;
