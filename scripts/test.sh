@@ -44,3 +44,5 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz
 ctest --test-dir build-fuzz --output-on-failure
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The README's own command lines, run as they stand in a fresh copy of the tree.
+tests/readme/run_readme_commands.sh build/bin/quorlin-sim /usr/bin/python3
