@@ -15,9 +15,9 @@ packages+=(openssl)
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
 fi
-# Headless Chromium runs the dashboard's test (puppeteer-core drives it;
-# npm brings no browser of its own).
-packages+=(chromium)
+# Headless Chromium and Firefox run the dashboard's test (puppeteer-core
+# drives them; npm brings no browser of its own).
+packages+=(chromium firefox-esr)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

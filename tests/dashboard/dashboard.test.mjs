@@ -1,5 +1,5 @@
-// The gateway's dashboard in a real browser: Debian's chromium, headless,
-// driven by puppeteer-core, against quorlin-gateway over a quorlin-sim
+// The gateway's dashboard in a real browser: Debian's chromium (or
+// firefox-esr), headless, driven by puppeteer-core, against quorlin-gateway over a quorlin-sim
 // reader (and a second reader that never answers). The fleet lists the
 // readers, a tag placed in the simulator appears in the live table and
 // fades out when taken away, the settings form changes the simulator's
@@ -22,8 +22,11 @@ import puppeteer from "puppeteer-core";
 const sim = process.env.QUORLIN_SIM;
 const gateway = process.env.QUORLIN_GATEWAY;
 const cli = process.env.QUORLIN_CLI;
-const chromium = process.env.QUORLIN_CHROMIUM;
-const artifacts = process.env.QUORLIN_ARTIFACTS || path.join(os.tmpdir(), "quorlin-dashboard");
+// The browser: Chromium by default, or Firefox (QUORLIN_BROWSER_KIND=firefox),
+// which puppeteer-core drives over WebDriver BiDi.
+const browserPath = process.env.QUORLIN_BROWSER;
+const browserKind = process.env.QUORLIN_BROWSER_KIND || "chrome";
+const artifacts = path.join(process.env.QUORLIN_ARTIFACTS || path.join(os.tmpdir(), "quorlin-dashboard"), browserKind);
 
 const kReadOnly = "ro-token-dashboard-0123456789";
 const kReadWrite = "rw-token-dashboard-0123456789";
@@ -140,8 +143,65 @@ const rowState = (page, epc) =>
     return row ? row.dataset.state : null;
   }, epc);
 
+// No proxy, no name but 127.0.0.1, no update, sync or telemetry: the
+// browser talks to the gateway and nothing else.
+function chromiumOptions() {
+  return {
+    executablePath: browserPath,
+    headless: true,
+    userDataDir: path.join(folder, "profile"),
+    args: [
+      "--no-sandbox",
+      "--no-proxy-server",
+      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-default-apps",
+      "--disable-domain-reliability",
+      "--disable-features=Translate,OptimizationHints,MediaRouter",
+      "--metrics-recording-only",
+      "--use-mock-keychain",
+    ],
+  };
+}
+
+function firefoxOptions() {
+  return {
+    browser: "firefox",
+    executablePath: browserPath,
+    headless: true,
+    userDataDir: path.join(folder, "profile"),
+    extraPrefsFirefox: {
+      "network.proxy.type": 0,
+      "network.dns.disablePrefetch": true,
+      "network.http.speculative-parallel-limit": 0,
+      "network.trr.mode": 5,
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
+      "app.update.auto": false,
+      "app.normandy.enabled": false,
+      "browser.safebrowsing.malware.enabled": false,
+      "browser.safebrowsing.phishing.enabled": false,
+      "browser.safebrowsing.downloads.enabled": false,
+      "browser.region.network.url": "",
+      "browser.search.update": false,
+      "datareporting.healthreport.uploadEnabled": false,
+      "datareporting.policy.dataSubmissionEnabled": false,
+      "toolkit.telemetry.enabled": false,
+      "extensions.update.enabled": false,
+      "extensions.getAddons.cache.enabled": false,
+      "geo.provider.network.url": "",
+      "services.settings.server": "http://127.0.0.1:1/",
+      "identity.fxaccounts.enabled": false,
+    },
+  };
+}
+
 before(async () => {
-  assert.ok(sim && gateway && cli && chromium, "QUORLIN_SIM, QUORLIN_GATEWAY, QUORLIN_CLI, QUORLIN_CHROMIUM");
+  assert.ok(sim && gateway && cli && browserPath, "QUORLIN_SIM, QUORLIN_GATEWAY, QUORLIN_CLI, QUORLIN_BROWSER");
   mkdirSync(artifacts, { recursive: true });
   folder = mkdtempSync(path.join(os.tmpdir(), "quorlin-dashboard-"));
   const reader = await start(
@@ -176,26 +236,7 @@ before(async () => {
   );
   const face = await start(gateway, ["--config", config], /listening on http:\/\/127\.0\.0\.1:(\d+)/);
   base = `http://127.0.0.1:${face.found[1]}`;
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: path.join(folder, "profile"),
-    args: [
-      "--no-sandbox",
-      "--no-proxy-server",
-      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-      "--no-first-run",
-      "--no-default-browser-check",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--disable-default-apps",
-      "--disable-domain-reliability",
-      "--disable-features=Translate,OptimizationHints,MediaRouter",
-      "--metrics-recording-only",
-      "--use-mock-keychain",
-    ],
-  });
+  browser = await puppeteer.launch(browserKind === "firefox" ? firefoxOptions() : chromiumOptions());
 });
 
 after(async () => {

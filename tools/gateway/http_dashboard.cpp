@@ -32,7 +32,7 @@ constexpr int kNotFound = 404;
 // Only the page's own files, no inline script or style, no frame around
 // it, and no address of this gateway sent on to anyone.
 constexpr const char* kSecurityPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 const char* content_type(std::string_view name) {
@@ -101,7 +101,8 @@ void add_dashboard_routes(HttpRoutes& routes) {
   // Each file by its exact path: nothing else under /ui/ passes without a token.
   for (const std::string& path : dashboard_paths()) {
     routes.public_paths.push_back(path);
-    routes.server.Get(std::regex_replace(path, std::regex(R"([.])"), R"(\.)"), serve);
+    routes.server.Get(std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"),
+                      serve);
   }
 
   // Reached only with a good token (the guard comes first). With it,

@@ -8,6 +8,7 @@ import { EventStream } from "./stream.js";
 const kFadeMs = 4000;
 // Rows drawn at most; the count above the table tells how many match.
 const kMaxRows = 500;
+const kDrawEveryMs = 200;
 
 const key = (tag) => `${tag.reader}\u0000${tag.epc}`;
 
@@ -87,14 +88,15 @@ export class LiveTags {
     this.schedule();
   }
 
-  // Many events in a burst are drawn once.
+  // Events are drawn a few times a second at most, however fast they come:
+  // a burst of thousands costs one sort and one table.
   schedule() {
     if (this.drawPending) return;
     this.drawPending = true;
-    requestAnimationFrame(() => {
+    setTimeout(() => {
       this.drawPending = false;
       this.draw();
-    });
+    }, kDrawEveryMs);
   }
 
   matching() {
