@@ -17,7 +17,8 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
 fi
 # Headless Chromium and Firefox run the dashboard's test (puppeteer-core
 # drives them; npm brings no browser of its own).
-packages+=(chromium firefox-esr)
+# They run in a network namespace with only a loopback (unshare, ip).
+packages+=(chromium firefox-esr util-linux iproute2)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi
