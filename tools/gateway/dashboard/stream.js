@@ -30,17 +30,26 @@ export class EventStream {
     if (this.controller) this.controller.abort();
   }
 
+  // One loop at a time: a stop and a start in quick succession leave the
+  // old loop to end by itself.
   async run() {
-    while (!this.stopped) {
-      this.controller = new AbortController();
+    const generation = (this.generation = (this.generation || 0) + 1);
+    const current = () => !this.stopped && generation === this.generation;
+    while (current()) {
+      const controller = new AbortController();
+      this.controller = controller;
       try {
         const extra = this.lastId ? { "Last-Event-ID": this.lastId } : {};
         const res = await fetch("api/v1/events", {
           headers: headers(extra),
           cache: "no-store",
           credentials: "omit",
-          signal: this.controller.signal,
+          signal: controller.signal,
         });
+        if (!current()) {
+          controller.abort();
+          return;
+        }
         if (res.status === 401) {
           this.onState("The token was refused.");
           this.stopped = true;
@@ -50,9 +59,9 @@ export class EventStream {
         this.failures = 0;
         this.onState("Live");
         await this.read(res.body.getReader());
-        if (!this.stopped) this.onState("The stream ended; connecting again…");
+        if (current()) this.onState("The stream ended; connecting again…");
       } catch (error) {
-        if (this.stopped) return;
+        if (!current()) return;
         this.onState(`No stream (${error.message}); connecting again…`);
       }
       const wait = kRetryMs[Math.min(this.failures++, kRetryMs.length - 1)];
