@@ -9,9 +9,14 @@
 # default, or firefox).
 set -euo pipefail
 cd "$(dirname "$0")"
+# One install at a time: the Chromium and the Firefox runs start together.
+exec 9>"${TMPDIR:-/tmp}/quorlin-dashboard-npm.lock"
+flock 9
 if [[ ! -d node_modules/puppeteer-core ]]; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
+flock -u 9
+exec 9>&-
 export QUORLIN_SIM="$1" QUORLIN_GATEWAY="$2" QUORLIN_CLI="$3" QUORLIN_BROWSER="$4"
 export QUORLIN_ARTIFACTS="$5" QUORLIN_BROWSER_KIND="${6:-chrome}"
 # As root a plain network namespace; otherwise one inside a user namespace.
