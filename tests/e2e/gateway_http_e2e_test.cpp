@@ -589,6 +589,34 @@ TEST_F(GatewayHttpE2E, StreamsBeyondTheLimitGet503AndTheApiStillAnswers) {
   for (auto& stream : streams) stream->stop();
 }
 
+TEST_F(GatewayHttpE2E, ASettingTheReaderRefusesGets502SayingWhatTookBeforeIt) {
+  gateway_.stop();
+  sim_.stop();
+  // SetRegion answered with a status the reader uses for a refused parameter.
+  ASSERT_TRUE(
+      sim_.start({"--tcp", "0", "--tags", "0", "--control", "0", "--fault", "0x22:status=0xFF"}));
+  GatewayProcess gateway;
+  ASSERT_TRUE(gateway.start(gateway_file()));
+  ASSERT_TRUE(wait_until([&] { return (port_ = listening_port_of(gateway)) > 0; }, kWait));
+  ASSERT_TRUE(gateway.wait_for(
+      [](const json& l) { return l.value("type", "") == "status" && l["state"] == "online"; },
+      kWait));
+  const std::string path = "/api/v1/readers/door/settings";
+  const httplib::Result result =
+      call("put", path, kReadWrite, R"({"power":21,"region":[78,0],"scan_time_ms":900})");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 502) << result->body;
+  conforms(openapi(), "put", path, result);
+  const json body = json::parse(result->body);
+  EXPECT_EQ(body["applied"], json::array({"power"}));
+  EXPECT_EQ(body["failed"], "region");
+  EXPECT_EQ(body["code"], 0xFF);
+  const json now = json::parse(call("get", "/api/v1/readers/door", kReadOnly)->body);
+  EXPECT_EQ(now["settings"]["power_dbm"], 21) << "what took, took";
+  EXPECT_NE(now["settings"]["scan_time_ms"], 900) << "and nothing after the refusal";
+  EXPECT_EQ(gateway.stop(), 0);
+}
+
 TEST_F(GatewayHttpE2E, AReaderThatIsOfflineGets503WithItsReason) {
   sim_.stop();
   ASSERT_TRUE(gateway_.wait_for(

@@ -62,6 +62,7 @@ TEST(GatewayHttpRequest, SettingsBodiesAreTakenOrRefusedByTheirField) {
           {R"({"region":[1,256]})", "region"},
           {R"({"region":[-1,2]})", "region"},
           {R"({"volume":11})", "volume"},
+          {R"({"":11})", "body"},
       },
       [](const char* body, BadField* bad) { return parse_settings(body, bad).has_value(); });
   BadField bad;

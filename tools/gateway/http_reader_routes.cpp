@@ -57,24 +57,36 @@ int inventory(const InventoryRequest& request, int port, unsigned char* address,
 
 int change_settings(const SettingsChange& change, int port, unsigned char* address, json* out) {
   int result = ResultOk;
-  const auto step = [&](bool wanted, const std::function<int()>& set) {
-    if (wanted && result == ResultOk) result = set();
+  json applied = json::array();
+  std::string failed;
+  const auto step = [&](const char* name, bool wanted, const std::function<int()>& set) {
+    if (!wanted || result != ResultOk) return;
+    result = set();
+    if (result == ResultOk) {
+      applied.push_back(name);
+    } else {
+      failed = name;
+    }
   };
-  step(change.power.has_value(),
+  step("power", change.power.has_value(),
        [&] { return SetRfPower(address, static_cast<unsigned char>(*change.power), port); });
-  step(change.region.has_value(),
+  step("region", change.region.has_value(),
        [&] { return SetRegion(address, (*change.region)[0], (*change.region)[1], port); });
-  step(change.scan_time_ms.has_value(), [&] {
-    return SetInventoryScanTime(address, static_cast<unsigned char>(*change.scan_time_ms / 100),
-                                port);
+  step("scan_time_ms", change.scan_time_ms.has_value(), [&] {
+    return SetInventoryScanTime(
+        address, static_cast<unsigned char>(*change.scan_time_ms / kScanTimeUnitMs), port);
   });
-  step(change.work_mode.has_value(),
+  step("work_mode", change.work_mode.has_value(),
        [&] { return SetWorkMode(address, static_cast<unsigned char>(*change.work_mode), port); });
-  step(change.address.has_value(),
+  step("address", change.address.has_value(),
        [&] { return SetAddress(address, static_cast<unsigned char>(*change.address), port); });
-  step(change.baud_code.has_value(),
+  step("baud", change.baud_code.has_value(),
        [&] { return SetBaudRate(address, static_cast<unsigned char>(*change.baud_code), port); });
-  if (result != ResultOk) return result;
+  if (result != ResultOk) {
+    // The setters before it took: the answer says which, and which failed.
+    *out = {{"applied", applied}, {"failed", failed}};
+    return result;
+  }
   // What the reader reports now, read back rather than assumed.
   return read_settings(port, address, out);
 }

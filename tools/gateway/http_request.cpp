@@ -14,7 +14,6 @@ using nlohmann::json;
 constexpr std::size_t kHexPerWord = 4;
 constexpr std::size_t kMaxEpcWords = 31;
 constexpr int kMaxPower = 33;
-constexpr int kScanTimeUnitMs = 100;
 constexpr int kMinScanTimeMs = 300;
 constexpr int kMaxScanTimeMs = 255 * kScanTimeUnitMs;
 constexpr int kMaxAddress = 254;  // 0xFF is the broadcast address
@@ -69,7 +68,8 @@ std::optional<json> object_body(std::string_view body, const std::set<std::strin
   }
   for (const auto& [key, value] : parsed.items()) {
     if (known.count(key) == 0) {
-      *bad = {key, "no such field"};
+      // A key with no name is still named: the answer always has a field.
+      *bad = {key.empty() ? "body" : key, "no such field"};
       return std::nullopt;
     }
   }

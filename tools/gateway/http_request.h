@@ -50,6 +50,9 @@ struct HistoryQuery {
 };
 std::optional<HistoryQuery> parse_history_query(const QueryParams& query, BadField* bad);
 
+// The reader counts its scan time in units of this many milliseconds.
+inline constexpr int kScanTimeUnitMs = 100;
+
 // PUT /readers/{name}/settings: each field optional, at least one given.
 struct SettingsChange {
   std::optional<int> power;         // dBm
