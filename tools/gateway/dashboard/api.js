@@ -20,6 +20,9 @@ function describe(status, body) {
   if (body.reason) text += `: ${body.reason}`;
   if (body.code !== undefined) text += ` [code ${body.code}]`;
   if (body.tag_error !== undefined) text += ` [tag error ${body.tag_error}]`;
+  // A change of settings that failed part way: what took, and what did not.
+  if (body.failed) text += `; ${body.failed} failed`;
+  if (Array.isArray(body.applied) && body.applied.length) text += `, ${body.applied.join(", ")} took`;
   return text;
 }
 

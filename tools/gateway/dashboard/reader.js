@@ -153,6 +153,16 @@ export class ReaderPage {
       this.information(reader, currentSettings(reader.settings));
     } catch (error) {
       out.textContent = error.message;
+      // Some settings may have taken: the form shows what the reader has now.
+      if (error.body && Array.isArray(error.body.applied) && error.body.applied.length) {
+        try {
+          const reader = await get(readerPath(this.name));
+          this.fill(currentSettings(reader.settings));
+          this.information(reader, currentSettings(reader.settings));
+        } catch {
+          // The message above stands.
+        }
+      }
     } finally {
       button.disabled = false;
     }
