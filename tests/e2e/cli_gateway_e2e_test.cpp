@@ -53,13 +53,7 @@ class CliGatewayE2E : public ::testing::Test {
     std::ofstream(folder_ + "/tokens") << "read-only " << kReadOnly << "\n";
     std::ofstream(token_file_) << "  " << kReadOnly << "  \n# the rest is not read\n";
     ASSERT_TRUE(sim_.start({"--tcp", "0", "--tags", "0", "--control", "0"}));
-    ASSERT_TRUE(gateway_.start(
-        "[gateway]\nname = \"gw\"\n[output.stdout]\n[http]\nport = 0\ntokens_file = \"" + folder_ +
-        "/tokens\"\n[[reader]]\nname = \"door\"\ntcp = \"127.0.0.1:" +
-        std::to_string(sim_.tcp_port()) +
-        "\"\ninterval = \"20ms\"\ndepart_after = \"500ms\"\nzone = \"dock\"\n[[reader]]\nname = "
-        "\"gate\"\ntcp = \"127.0.0.1:" +
-        std::to_string(quorlin::test::free_loopback_port()) + "\"\n"));
+    ASSERT_TRUE(gateway_.start(gateway_file()));
     int port = -1;
     ASSERT_TRUE(wait_until([&] { return (port = listening_port()) > 0; }, kWait));
     url_ = "http://127.0.0.1:" + std::to_string(port);
@@ -73,13 +67,14 @@ class CliGatewayE2E : public ::testing::Test {
     quorlin::test::remove_tree(folder_);
   }
 
-  int listening_port() const {
-    std::ifstream err(gateway_.stderr_path());
+  int listening_port() const { return listening_port_of(gateway_); }
+  static int listening_port_of(const GatewayProcess& gateway) {
+    std::ifstream err(gateway.stderr_path());
     std::stringstream text;
     text << err.rdbuf();
     const std::string all = text.str();
     std::smatch match;
-    if (!std::regex_search(all, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+    if (!std::regex_search(all, match, std::regex(R"(listening on https?://127\.0\.0\.1:(\d+))")))
       return -1;
     return std::stoi(match[1]);
   }
@@ -110,7 +105,18 @@ class CliGatewayE2E : public ::testing::Test {
     return id;
   }
 
+  // The file of the gateway the fixture starts, with extra lines in [http].
+  std::string gateway_file(const std::string& http_lines = "") const {
+    return "[gateway]\nname = \"gw\"\n[output.stdout]\n[http]\nport = 0\ntokens_file = \"" +
+           folder_ + "/tokens\"\n" + http_lines +
+           "[[reader]]\nname = \"door\"\ntcp = \"127.0.0.1:" + std::to_string(sim_.tcp_port()) +
+           "\"\ninterval = \"20ms\"\ndepart_after = \"500ms\"\nzone = \"dock\"\n[[reader]]\nname = "
+           "\"gate\"\ntcp = \"127.0.0.1:" +
+           std::to_string(gate_port_) + "\"\n";
+  }
+
   std::string folder_;
+  int gate_port_ = quorlin::test::free_loopback_port();
   std::string token_file_;
   std::string url_;
   SimProcess sim_;
@@ -294,6 +300,43 @@ TEST_F(CliGatewayE2E, TheTokenComesFromAFileOrTheEnvironmentAndNeverFromTheComma
     EXPECT_EQ(ran.out.find(kReadOnly), std::string::npos);
     EXPECT_EQ(ran.err.find(kReadOnly), std::string::npos) << "never printed: " << ran.err;
   }
+}
+
+// A self-signed certificate for 127.0.0.1, made with openssl in dir.
+bool make_certificate(const std::string& dir) {
+  return quorlin::test::run_program(QUORLIN_OPENSSL_PATH,
+                                    {"req", "-x509", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                     "-addext", "subjectAltName=IP:127.0.0.1", "-newkey", "ec",
+                                     "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                                     "-keyout", dir + "/web.key", "-out", dir + "/web.crt"},
+                                    30000)
+             .exit_code == 0;
+}
+
+TEST_F(CliGatewayE2E, AnHttpsGatewayIsTrustedOnlyByItsCertificate) {
+  gateway_.stop();
+  ASSERT_TRUE(make_certificate(folder_));
+  GatewayProcess tls;
+  ASSERT_TRUE(tls.start(gateway_file("cert_file = \"" + folder_ + "/web.crt\"\nkey_file = \"" +
+                                     folder_ + "/web.key\"\n")));
+  int port = -1;
+  ASSERT_TRUE(wait_until([&] { return (port = listening_port_of(tls)) > 0; }, kWait));
+  const std::string url = "https://127.0.0.1:" + std::to_string(port);
+  const Ran trusted = quorlin::test::run_program(
+      QUORLIN_CLI_PATH, {"gateway", "status", "--json", "--url", url, "--token-file", token_file_,
+                         "--ca-file", folder_ + "/web.crt"});
+  ASSERT_EQ(trusted.exit_code, 0) << trusted.err;
+  EXPECT_EQ(json::parse(trusted.out)["readers"].size(), 2u);
+  const Ran untrusted = quorlin::test::run_program(
+      QUORLIN_CLI_PATH, {"gateway", "status", "--url", url, "--token-file", token_file_});
+  EXPECT_EQ(untrusted.exit_code, 3) << untrusted.err;
+  EXPECT_NE(untrusted.err.find("certificate"), std::string::npos) << untrusted.err;
+  EXPECT_EQ(untrusted.err.find(kReadOnly), std::string::npos);
+  const Ran plain = quorlin::test::run_program(
+      QUORLIN_CLI_PATH, {"gateway", "status", "--url", "http://127.0.0.1:" + std::to_string(port),
+                         "--token-file", token_file_, "--timeout", "2"});
+  EXPECT_EQ(plain.exit_code, 3) << "no plain HTTP on the TLS port: " << plain.err;
+  tls.stop();
 }
 
 }  // namespace
