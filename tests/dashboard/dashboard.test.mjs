@@ -410,20 +410,45 @@ test("the settings form shows the reader's power and writes a new one to the sim
   await context.close();
 });
 
-test("a read-only token sees the reader but none of the controls that change it", async () => {
+test("a read-only token may ask the reader but sees none of the controls that change it", async () => {
   const context = await browser.createBrowserContext();
   const page = await openPage(context);
   await signIn(page, kReadOnly);
   assert.equal(await page.$eval("#access", (n) => n.textContent), "Read-only token");
   await page.goto(`${base}/#/reader/dock-door`);
   await page.waitForFunction(() => document.querySelector("#reader-info dd"), { timeout: kWaitMs });
-  const controls = await page.evaluate(() => ({
-    apply: document.querySelector("#settings-apply").hidden,
-    inventory: document.querySelector("#inventory-run").hidden,
-    tagForm: document.querySelector("#tag-form").hidden,
-    powerDisabled: document.querySelector("#set-power").disabled,
-  }));
-  assert.deepEqual(controls, { apply: true, inventory: true, tagForm: true, powerDisabled: true });
+  const controls = await page.evaluate(() => {
+    const shown = (id) => !document.getElementById(id).closest("[hidden]");
+    return {
+      apply: shown("settings-apply"),
+      write: shown("tag-write"),
+      data: shown("tag-data"),
+      lock: shown("tag-lock-run"),
+      kill: shown("tag-kill-run"),
+      powerDisabled: document.querySelector("#set-power").disabled,
+      inventory: shown("inventory-run"),
+      read: shown("tag-read"),
+    };
+  });
+  assert.deepEqual(controls, {
+    apply: false,
+    write: false,
+    data: false,
+    lock: false,
+    kill: false,
+    powerDisabled: true,
+    inventory: true,
+    read: true,
+  });
+  // An inventory changes nothing, so a read-only token may run one.
+  assert.equal(await field(`add ${kOtherEpc}`), "ok");
+  await page.click("#inventory-run");
+  await page.waitForFunction(
+    (e) => [...document.querySelectorAll("#inventory-tags li")].some((li) => li.textContent.startsWith(e)),
+    { timeout: kWaitMs },
+    kOtherEpc,
+  );
+  assert.equal(await field(`remove ${kOtherEpc}`), "ok");
   await context.close();
 });
 

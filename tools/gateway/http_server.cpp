@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "tools/gateway/http_reply.h"
 #include "tools/gateway/http_routes.h"
@@ -10,6 +11,13 @@
 
 namespace quorlin::gateway {
 namespace {
+
+// What a read-only token may ask: GET, and the POSTs that only ask the
+// reader and change neither it nor a tag (a one-shot inventory, a tag read).
+bool changes_nothing(const httplib::Request& req) {
+  static const std::regex kReads(R"(/api/v1/readers/[^/]+/(inventory|tags/[^/]+/read))");
+  return req.method == "GET" || (req.method == "POST" && std::regex_match(req.path, kReads));
+}
 
 // "/" is public only as itself: as a folder it would be every path.
 bool is_public(const std::vector<std::string>& paths, const std::string& path) {
@@ -75,7 +83,7 @@ void HttpFace::guard() {
   // info, so that the log tells who changed what (by the token's line in
   // its file, never the token).
   s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const bool change = req.method != "GET" && req.method != "OPTIONS";
+    const bool change = req.method != "OPTIONS" && !changes_nothing(req);
     std::string line = "http: " + req.method + " " + req.path + " " + std::to_string(res.status);
     if (change) {
       const TokenSet::Grant grant = tokens_.grant(req.get_header_value("Authorization"));
@@ -111,7 +119,7 @@ void HttpFace::guard() {
       res.set_header("WWW-Authenticate", "Bearer");
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (req.method != "GET" && access != Access::kReadWrite) {
+    if (!changes_nothing(req) && access != Access::kReadWrite) {
       refuse(res, kHttpForbidden, "a read-write token is needed");
       return httplib::Server::HandlerResponse::Handled;
     }

@@ -2,7 +2,7 @@
 // events, Prometheus metrics and a health check, on cpp-httplib (TLS
 // through OpenSSL when the file gives a certificate). Every request but
 // /healthz (and the paths a route group names public) needs a bearer
-// token; a change to a reader needs a read-write one. The routes are added
+// token; a change to a reader or a tag needs a read-write one. The routes are added
 // group by group (http_routes.h), each from its own file.
 #ifndef QUORLIN_TOOLS_GATEWAY_HTTP_SERVER_H_
 #define QUORLIN_TOOLS_GATEWAY_HTTP_SERVER_H_

@@ -1,8 +1,8 @@
 // A reader's page: its information, the settings form (the reader's current
 // values, written back after a confirmation, then what the reader reports),
-// one inventory, and a tag's memory read and written. What changes a
-// reader or asks it over the air needs a read-write token; the page shows
-// those controls only with one.
+// one inventory, and a tag's memory read and written. What changes the
+// reader or a tag needs a read-write token, and the page shows those
+// controls only with one; an inventory and a read need any token.
 import { ApiError, get, post, put, readerPath } from "./api.js";
 import { $, clock, confirmAction, el } from "./dom.js";
 import { currentSettings, frequencyRange } from "./settings.js";
@@ -40,7 +40,6 @@ export class ReaderPage {
     $("tag-lock").hidden = !(writable && lock);
     $("tag-kill").hidden = !(writable && kill);
     for (const node of document.querySelectorAll("#page-reader .rw")) node.hidden = !writable;
-    $("tag-form").hidden = !writable;
     for (const node of $("settings-form").querySelectorAll("input, select")) node.disabled = !writable;
   }
 
