@@ -358,6 +358,18 @@ namespace Quorlin
         [DllImport(Dll, EntryPoint = "SetFrameTrace", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int SetFrameTrace(QuorlinFrameTrace callback, IntPtr context);
 
+        [DllImport(Dll, EntryPoint = "SetFrameTraceRaw", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetFrameTraceRaw(int raw);
+
+        [DllImport(Dll, EntryPoint = "FrameTraceMasked", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int FrameTraceMasked();
+
+        [DllImport(Dll, EntryPoint = "StartFrameCapture", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int StartFrameCapture([MarshalAs(UnmanagedType.LPStr)] string path);
+
+        [DllImport(Dll, EntryPoint = "StopFrameCapture", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int StopFrameCapture();
+
         [DllImport(Dll, EntryPoint = "?OpenCom@@YAHHE@Z", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int OpenCom(int comNumber, byte baudCode);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tools/gateway/capture_file.h"
 #include "tools/gateway/config_parse.h"
 #include "tools/gateway/fleet.h"
 #include "tools/gateway/http_event_ring.h"
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
     ring = owned.get();
     outputs.push_back(std::move(owned));
   }
+  // Started before the fleet, so that it holds each link from its open.
+  quorlin::gateway::CaptureFile capture;
+  if (!capture.use(config.capture, &error)) {
+    std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
+    return kExitFailed;
+  }
   quorlin::gateway::Fleet fleet(config, std::move(outputs), &store);
   std::unique_ptr<quorlin::gateway::HttpFace> web;
   if (ring != nullptr) {
@@ -125,6 +132,9 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    if (!capture.use(next.config->capture, &error)) {
+      quorlin::gateway::log(LogLevel::kError, error);
+    }
     fleet.reload(*next.config);
   }
   quorlin::gateway::log(LogLevel::kInfo, "stopping");
@@ -132,6 +142,7 @@ int main(int argc, char** argv) {
   if (ring != nullptr) ring->stop(config.stop_bound);
   if (web) web->stop();
   fleet.stop();
+  capture.stop();
   quorlin::gateway::log(LogLevel::kInfo, "stopped");
   if (!fleet.clean()) {
     // A worker still in a library call holds the fleet: end here, with
