@@ -227,31 +227,43 @@ class Bench {
 };
 
 void tags_figure(gateway::Fleet& fleet, int port, int rounds) {
+  // As a script asks, and as a browser does (gzip), the body kept as sent.
   httplib::Client client("127.0.0.1", port);
   client.set_bearer_token_auth(kToken);
   client.set_read_timeout(30, 0);
-  std::vector<double> http_ms, bare_ms, ratios;
-  std::size_t size = 0;
-  std::size_t count = 0;
-  for (int round = 0; round < rounds; ++round) {
-    auto start = Steady::now();
-    const httplib::Result result = client.Get("/api/v1/tags");
-    http_ms.push_back(ms_since(start));
+  client.set_decompress(false);
+  const auto get = [&](const char* encoding, std::size_t* size) {
+    const auto start = Steady::now();
+    const httplib::Result result =
+        client.Get("/api/v1/tags", httplib::Headers{{"Accept-Encoding", encoding}});
+    const double ms = ms_since(start);
     if (!result || result->status != 200) {
       std::fprintf(stderr, "quorlin-bench-gateway-web: GET /api/v1/tags failed\n");
       std::exit(1);
     }
-    size = result->body.size();
-    start = Steady::now();
+    *size = result->body.size();
+    return ms;
+  };
+  std::vector<double> plain_ms, gzip_ms, bare_ms, ratios;
+  std::size_t plain_size = 0;
+  std::size_t gzip_size = 0;
+  std::size_t count = 0;
+  for (int round = 0; round < rounds; ++round) {
+    plain_ms.push_back(get("identity", &plain_size));
+    gzip_ms.push_back(get("gzip", &gzip_size));
+    const auto start = Steady::now();
     count = fleet.present_tags().size();
     bare_ms.push_back(ms_since(start));
-    ratios.push_back(http_ms.back() / bare_ms.back());
+    ratios.push_back(plain_ms.back() / bare_ms.back());
   }
+  const double worst = std::max(percentile(plain_ms, 1), percentile(gzip_ms, 1));
   std::printf(
-      "GET /api/v1/tags, %zu present tags, %d rounds: p50 %.1f ms, max %.1f ms (limit %.0f ms: "
-      "%s), %.1f MB; the table's snapshot alone p50 %.1f ms; ratio %.1f\n",
-      count, rounds, percentile(http_ms, 0.5), percentile(http_ms, 1), kTagsLimitMs,
-      percentile(http_ms, 1) < kTagsLimitMs ? "under" : "OVER", static_cast<double>(size) / 1e6,
+      "GET /api/v1/tags, %zu present tags, %d rounds: p50 %.1f ms, max %.1f ms, %.1f MB; "
+      "gzip p50 %.1f ms, max %.1f ms, %.2f MB (limit %.0f ms: %s); the table's snapshot alone "
+      "p50 %.1f ms; ratio %.1f\n",
+      count, rounds, percentile(plain_ms, 0.5), percentile(plain_ms, 1),
+      static_cast<double>(plain_size) / 1e6, percentile(gzip_ms, 0.5), percentile(gzip_ms, 1),
+      static_cast<double>(gzip_size) / 1e6, kTagsLimitMs, worst < kTagsLimitMs ? "under" : "OVER",
       percentile(bare_ms, 0.5), percentile(ratios, 0.5));
 }
 

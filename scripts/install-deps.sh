@@ -9,6 +9,8 @@ packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev pytho
   pkg-config python3-pip python3-venv python3-setuptools python3-wheel python3-pytest mypy mono-mcs tshark)
 # openssl makes the CA and the broker's certificate of the gateway's TLS tests.
 packages+=(openssl)
+# The Prometheus client's parser reads the web face's metrics in its tests.
+packages+=(python3-prometheus-client)
 # Node.js and npm run the LLRP client test. A machine that has them from
 # elsewhere (their npm is not Debian's) keeps them: Debian's npm would not
 # install beside that nodejs.

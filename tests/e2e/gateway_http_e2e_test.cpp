@@ -302,6 +302,18 @@ TEST_F(GatewayHttpE2E, EveryEndpointAnswersAsDocumentedWithTheRightCodes) {
   EXPECT_NE(metrics.find("quorlin_readers{state=\"online\"} 1"), std::string::npos) << metrics;
   EXPECT_NE(metrics.find("quorlin_exchange_seconds_bucket{reader=\"door\",le=\"+Inf\"}"),
             std::string::npos);
+  // The Prometheus client's own parser takes every family, each with its help.
+  std::ofstream(folder_ + "/metrics.txt") << metrics;
+  const quorlin::test::Ran parsed = quorlin::test::run_program(
+      QUORLIN_PYTHON_PATH, {QUORLIN_CHECK_PROMETHEUS, folder_ + "/metrics.txt"});
+  ASSERT_EQ(parsed.exit_code, 0) << parsed.err;
+  for (const char* family :
+       {"quorlin_readers gauge 3", "quorlin_reads counter 1", "quorlin_reconnects counter 1",
+        "quorlin_events counter 1", "quorlin_queue_depth gauge 1",
+        "quorlin_dropped_events counter 1", "quorlin_tags_present gauge 1",
+        "quorlin_exchange_seconds histogram 12"}) {
+    EXPECT_NE(parsed.out.find(family), std::string::npos) << family << " in\n" << parsed.out;
+  }
   const json failed =
       json::parse(call("post", "/api/v1/readers/door/tags/300000000000000000000FFF/read",
                        kReadWrite, R"({"bank":2,"word_count":2})")

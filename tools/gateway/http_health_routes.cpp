@@ -26,16 +26,29 @@ std::string prometheus_label(const std::string& text) {
   return out;
 }
 
+// A family's HELP and TYPE lines.
+void family(std::ostringstream& m, const char* name, const char* type, const char* help) {
+  m << "# HELP " << name << " " << help << "\n# TYPE " << name << " " << type << "\n";
+}
+
+// One value of the gateway's own.
+void single(std::ostringstream& m, const char* name, const char* type, const char* help,
+            std::uint64_t value) {
+  family(m, name, type, help);
+  m << name << " " << value << "\n";
+}
+
 // One counter per reader.
-void per_reader(std::ostringstream& m, const char* name, const std::vector<ReaderView>& readers,
-                std::uint64_t ReaderView::*field) {
-  m << "# TYPE " << name << " counter\n";
+void per_reader(std::ostringstream& m, const char* name, const char* help,
+                const std::vector<ReaderView>& readers, std::uint64_t ReaderView::*field) {
+  family(m, name, "counter", help);
   for (const ReaderView& v : readers)
     m << name << "{reader=\"" << prometheus_label(v.config.name) << "\"} " << v.*field << "\n";
 }
 
 void latency_histogram(std::ostringstream& m, const std::vector<ReaderView>& readers) {
-  m << "# TYPE quorlin_exchange_seconds histogram\n";
+  family(m, "quorlin_exchange_seconds", "histogram",
+         "Time of each of the reader's inventory exchanges");
   for (const ReaderView& v : readers) {
     const std::string label = "reader=\"" + prometheus_label(v.config.name) + "\"";
     std::uint64_t cumulative = 0;
@@ -68,24 +81,27 @@ void add_health_routes(HttpRoutes& routes) {
                                     const httplib::Request&, httplib::Response& res) {
     std::ostringstream m;
     const std::vector<ReaderView> readers = fleet.readers_now();
-    m << "# TYPE quorlin_readers gauge\n";
+    family(m, "quorlin_readers", "gauge", "Readers by the state of their link");
     for (const ReaderState state :
          {ReaderState::kConnecting, ReaderState::kOnline, ReaderState::kOffline}) {
       const auto n = std::count_if(readers.begin(), readers.end(),
                                    [&](const ReaderView& v) { return v.status.state == state; });
       m << "quorlin_readers{state=\"" << state_name(state) << "\"} " << n << "\n";
     }
-    per_reader(m, "quorlin_reads_total", readers, &ReaderView::reads);
-    per_reader(m, "quorlin_reconnects_total", readers, &ReaderView::reconnects);
-    per_reader(m, "quorlin_garbage_frames_total", readers, &ReaderView::garbage);
+    per_reader(m, "quorlin_reads_total", "Tag reads the reader gave", readers, &ReaderView::reads);
+    per_reader(m, "quorlin_reconnects_total", "Times the reader's link was opened again", readers,
+               &ReaderView::reconnects);
+    per_reader(m, "quorlin_garbage_frames_total", "Frames from the reader that did not check out",
+               readers, &ReaderView::garbage);
     const FleetTotals totals = fleet.totals();
-    m << "# TYPE quorlin_events_total counter\nquorlin_events_total " << ring.total() << "\n";
-    m << "# TYPE quorlin_queue_depth gauge\nquorlin_queue_depth " << totals.queue_depth << "\n";
-    m << "# TYPE quorlin_dropped_events_total counter\nquorlin_dropped_events_total "
-      << totals.dropped << "\n";
-    m << "# TYPE quorlin_tags_present gauge\nquorlin_tags_present " << totals.present << "\n";
-    m << "# TYPE quorlin_evicted_tags_total counter\nquorlin_evicted_tags_total " << totals.evicted
-      << "\n";
+    single(m, "quorlin_events_total", "counter", "Tag events the gateway gave", ring.total());
+    single(m, "quorlin_queue_depth", "gauge", "Events waiting in the outputs' queues",
+           totals.queue_depth);
+    single(m, "quorlin_dropped_events_total", "counter", "Events the outputs' queues let go",
+           totals.dropped);
+    single(m, "quorlin_tags_present", "gauge", "Tags in the presence table", totals.present);
+    single(m, "quorlin_evicted_tags_total", "counter",
+           "Tags that fell out of a full presence table", totals.evicted);
     latency_histogram(m, readers);
     res.set_content(m.str(), kPrometheusText);
   });
