@@ -20,6 +20,10 @@ packages+=(python3-prometheus-client)
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
 fi
+# Headless Chromium and Firefox run the dashboard's test (puppeteer-core
+# drives them; npm brings no browser of its own).
+# They run in a network namespace with only a loopback (unshare, ip).
+packages+=(chromium firefox-esr util-linux iproute2)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

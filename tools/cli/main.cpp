@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
+  add_gateway_verbs(verbs);
   show_tool_options_in_verb_help(app);
   if (const auto generated = quorlin::tools::generate_docs(
           argc, argv, app, "quorlin", GetLibraryVersion(), man_sections(), true)) {

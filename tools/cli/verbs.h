@@ -50,6 +50,8 @@ void add_calibration_verbs(Verbs& verbs);
 void add_passthrough_verbs(Verbs& verbs);
 // Reader configuration: config get|set, listen, tag-buffer.
 void add_config_verbs(Verbs& verbs);
+// A running gateway over its web API: gateway status, tags, events.
+void add_gateway_verbs(Verbs& verbs);
 
 }  // namespace quorlin::cli
 

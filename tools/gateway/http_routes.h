@@ -11,6 +11,7 @@
 #include "tools/gateway/config.h"
 #include "tools/gateway/fleet.h"
 #include "tools/gateway/http_event_ring.h"
+#include "tools/gateway/http_tokens.h"
 #include "tools/gateway/store.h"
 
 namespace httplib {
@@ -36,6 +37,8 @@ struct HttpRoutes {
   // Paths served without a token: exact, or every path under one that ends
   // in '/'. /healthz is the only one of the API's own.
   std::vector<std::string>& public_paths;
+  // The tokens, for a route that tells the caller what its own grants.
+  const TokenSet& tokens;
 };
 
 // GET /healthz and /metrics.
@@ -46,6 +49,9 @@ void add_reader_routes(HttpRoutes& routes);
 void add_tag_routes(HttpRoutes& routes);
 // /api/v1/tags, /api/v1/events and /api/v1/history.
 void add_event_routes(HttpRoutes& routes);
+// The dashboard's page and files (public) and /api/v1/access
+// (http_dashboard.h).
+void add_dashboard_routes(HttpRoutes& routes);
 
 }  // namespace quorlin::gateway
 

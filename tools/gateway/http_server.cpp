@@ -19,9 +19,10 @@ bool changes_nothing(const httplib::Request& req) {
   return req.method == "GET" || (req.method == "POST" && std::regex_match(req.path, kReads));
 }
 
+// "/" is public only as itself: as a folder it would be every path.
 bool is_public(const std::vector<std::string>& paths, const std::string& path) {
   return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) {
-    return p == path || (!p.empty() && p.back() == '/' && path.compare(0, p.size(), p) == 0);
+    return p == path || (p.size() > 1 && p.back() == '/' && path.compare(0, p.size(), p) == 0);
   });
 }
 
@@ -50,11 +51,12 @@ bool HttpFace::start(std::string* error) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
   server_->set_payload_max_length(http.body_limit);
   guard();
-  HttpRoutes routes{*server_, config_, fleet_, ring_, store_, public_paths_};
+  HttpRoutes routes{*server_, config_, fleet_, ring_, store_, public_paths_, tokens_};
   add_health_routes(routes);
   add_reader_routes(routes);
   add_tag_routes(routes);
   add_event_routes(routes);
+  add_dashboard_routes(routes);
   port_ = http.port == 0
               ? server_->bind_to_any_port(http.address.c_str())
               : (server_->bind_to_port(http.address.c_str(), http.port) ? http.port : -1);
