@@ -5,13 +5,20 @@
 # the install tree, the bindings and pytest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# stage NAME starts a timed stage and ends the one before; the times of all
+# stages are printed when the run ends, whether it passed or not.
+source scripts/stage_timing.sh
+stage install-deps
 scripts/install-deps.sh
+stage windows-build
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null
 cmake --build build-win
+stage build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
   -DQUORLIN_WINDOWS_BUILD_DIR="$PWD/build-win" >/dev/null
 cmake --build build
+stage asan-build
 # The unit and end-to-end tests once more under ASan and UBSan.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
@@ -19,8 +26,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_WERROR=ON \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim
+stage asan-tests
 build-asan/bin/quorlin_unit_tests --gtest_brief=1
 build-asan/bin/quorlin_e2e_tests --gtest_brief=1
+stage tsan-build
 # The unit and end-to-end tests, and a quick bench run with its readers in
 # threads, under ThreadSanitizer: any race fails the run.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
@@ -28,19 +37,24 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WE
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim quorlin_bench
+stage tsan-tests
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 build-tsan/bin/quorlin_unit_tests --gtest_brief=1
 build-tsan/bin/quorlin_e2e_tests --gtest_brief=1
 build-tsan/bin/quorlin-bench --quick >/dev/null
 unset TSAN_OPTIONS
+stage notests-build
 # The library, the CLI and the simulator build without GoogleTest when the
 # tests are off.
 cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
   -DQUORLIN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
 cmake --build build-notests --target quorlin_shared quorlin_cli quorlin_sim
+stage fuzz-build
 # The fuzz target, built with clang under ASan and UBSan, for a fixed run.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null
 cmake --build build-fuzz
+stage fuzz-run
 ctest --test-dir build-fuzz --output-on-failure
+stage ctest
 ctest --test-dir build --output-on-failure -j "$(nproc)"
