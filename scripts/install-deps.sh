@@ -8,6 +8,12 @@ packages=(cmake ninja-build g++ clang llvm libclang-rt-14-dev python3 googletest
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi
+# The aarch64 and armhf cross-builds and the emulator their tests run under.
+if [[ "${QUORLIN_ARM:-1}" == 1 ]]; then
+  packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
+fi
+# The Debian packages (CPack, dpkg-shlibdeps, lintian) and the .NET package.
+packages+=(dpkg-dev fakeroot lintian mono-runtime nuget)
 
 missing=()
 for package in "${packages[@]}"; do
