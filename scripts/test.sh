@@ -69,7 +69,14 @@ for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   if [[ $triple == aarch64-linux-gnu ]]; then
     "${emulate[@]}" "build-$triple/bin/quorlin-bench" --exchanges --no-instructions | grep -E '^(medians|information tcp)'
   fi
+  stage "$triple-packages"
+  (cd "build-$triple" && cpack --config CPackConfig.cmake >/dev/null)
+  packaging/check_packages.sh "build-$triple" .
 done
+# The amd64 Debian packages from the main build, checked the same way.
+stage packages
+cmake --build build --target package >/dev/null
+packaging/check_packages.sh build .
 stage fuzz-build
 # The fuzz target, built with clang under ASan and UBSan, for a fixed run.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
