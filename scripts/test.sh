@@ -77,6 +77,9 @@ done
 stage packages
 cmake --build build --target package >/dev/null
 packaging/check_packages.sh build .
+# The C# binding with every native library in one .nupkg, its layout checked.
+stage nuget
+packaging/nuget/pack.sh . build/nuget build-win build build-aarch64-linux-gnu build-arm-linux-gnueabihf
 stage fuzz-build
 # The fuzz target, built with clang under ASan and UBSan, for a fixed run.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
