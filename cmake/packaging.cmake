@@ -96,7 +96,8 @@ set(CPACK_DEBIAN_GATEWAY_PACKAGE_DEPENDS adduser)
 # conffiles lists the gateway's files under /etc, made while staging.
 set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA
   ${PROJECT_SOURCE_DIR}/packaging/gateway/postinst ${CMAKE_BINARY_DIR}/packaging/gateway/conffiles)
-set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Control files 0644 and scripts 0755, whatever the checkout gave them.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_COMPONENT_GATEWAY_DESCRIPTION "gateway service for UHF RFID readers
 Runs readers wired to a small board and passes what they read on to the
 network. The package makes a quorlin system user in the dialout group.")

@@ -55,7 +55,8 @@ check "libquorlin0 depends on libc6 and libstdc++6, as computed" \
 # What the packages hold beside what cmake --install gives.
 for deb in "${debs[@]}"; do dpkg-deb -c "$deb"; done | awk '{print $6}' | sed 's|^\./||' |
   grep -v '/$' | grep -v '^usr/share/doc/' | sort >"$work/packaged.txt"
-cmake --install "$build" --prefix "$work/install/usr" >/dev/null
+# DESTDIR, so that an absolute destination (the gateway's /etc) stays inside.
+DESTDIR=$work/install cmake --install "$build" --prefix /usr >/dev/null
 (cd "$work/install" && find . -type f -o -type l) | sed 's|^\./||' | sort >"$work/installed.txt"
 check "the packages hold what cmake --install gives" diff "$work/installed.txt" "$work/packaged.txt"
 

@@ -19,6 +19,10 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   file(COPY_FILE ${CPACK_QUORLIN_SOURCE_DIR}/LICENSE ${doc}/copyright)
   execute_process(COMMAND gzip -9 -n -c ${CPACK_QUORLIN_SOURCE_DIR}/CHANGELOG.md
     OUTPUT_FILE ${doc}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  # 0644 and 0755 whatever the checkout's umask gave them.
+  file(CHMOD ${doc}/copyright ${doc}/changelog.gz PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(CHMOD ${doc} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
   file(GLOB programs ${root}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_QUORLIN_BINDIR}/*
     ${root}${CPACK_PACKAGING_INSTALL_PREFIX}/sbin/*)
   foreach(program IN LISTS programs)
