@@ -31,6 +31,22 @@
 #define QUORLIN_API __attribute__((visibility("default")))
 #endif
 
+/* Pointer parameters. Every pointer parameter is required unless its
+ * declaration marks it QUORLIN_OPTIONAL: a call given a null required
+ * pointer returns ResultParameterError at once, with nothing sent and
+ * nothing written (GetCRC, which returns nothing, does nothing). A null
+ * optional pointer is skipped: what it would receive is not written, what
+ * it would give takes the meaning its function states. A buffer that the
+ * other arguments leave unused may be null: one of no bytes (a count of
+ * 0), the mask of a command that names its tag by EPC or whose mask is
+ * switched off, the EPC of one that names its tag by mask. The mark is an annotation for the
+ * bindings' generator under clang and nothing under other compilers. */
+#if defined(__clang__)
+#define QUORLIN_OPTIONAL __attribute__((annotate("quorlin_optional")))
+#else
+#define QUORLIN_OPTIONAL
+#endif
+
 /* Result codes. Any other nonzero result is the reader's Status byte. */
 enum QuorlinResult {
   ResultOk = 0x00,              /* success */
@@ -72,9 +88,10 @@ QUORLIN_API int CloseSpecComPort(int comNumber);
 
 /* Connects to ipAddress (dotted-decimal IPv4) on tcpPort and probes the
  * reader. ResultOk (*portIndexOut = tcpPort), ResultPortInvalid,
- * ResultPortOpened, or ResultCommError (*portIndexOut -1). */
-QUORLIN_API int OpenNetPort(int tcpPort, const char* ipAddress, unsigned char* ReaderAddress,
-                            int* portIndexOut);
+ * ResultPortOpened, or ResultCommError (*portIndexOut -1), as for a null
+ * ipAddress, which names no host. */
+QUORLIN_API int OpenNetPort(int tcpPort, QUORLIN_OPTIONAL const char* ipAddress,
+                            unsigned char* ReaderAddress, int* portIndexOut);
 
 /* Closes a TCP link. ResultOk (also when it was not open) or
  * ResultPortInvalid. */
@@ -142,7 +159,8 @@ QUORLIN_API int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned cha
  * the reply's other data bytes to tagData (at most 249) and returns 1; any
  * other Status is returned with nothing written. unused is never read. */
 QUORLIN_API int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData,
-                                      void* unused, int* firstDataByte, int PortIndex);
+                                      QUORLIN_OPTIONAL void* unused, int* firstDataByte,
+                                      int PortIndex);
 
 /* ---- Gen2 memory access ----------------------------------------------
  * The tag is named by epcWords: 0 to 31 send that many words of epc; 0xFF
@@ -159,7 +177,7 @@ QUORLIN_API int ReadData_G2(unsigned char* ReaderAddress, unsigned char* epc,
                             unsigned char wordCount, unsigned char* password,
                             unsigned char maskBank, unsigned char* maskAddress,
                             unsigned char maskBitLength, unsigned char* maskData,
-                            unsigned char* data, int* tagError, int PortIndex);
+                            unsigned char* data, QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* As ReadData_G2 with a two-byte word address. */
 QUORLIN_API int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc,
@@ -167,8 +185,8 @@ QUORLIN_API int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc,
                                unsigned char* wordAddress, unsigned char wordCount,
                                unsigned char* password, unsigned char maskBank,
                                unsigned char* maskAddress, unsigned char maskBitLength,
-                               unsigned char* maskData, unsigned char* data, int* tagError,
-                               int PortIndex);
+                               unsigned char* maskData, unsigned char* data,
+                               QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Writes wordCount words (2 x wordCount bytes of words). */
 QUORLIN_API int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc,
@@ -176,7 +194,8 @@ QUORLIN_API int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc,
                              unsigned char wordAddress, unsigned char* words,
                              unsigned char* password, unsigned char maskBank,
                              unsigned char* maskAddress, unsigned char maskBitLength,
-                             unsigned char* maskData, int* tagError, int PortIndex);
+                             unsigned char* maskData, QUORLIN_OPTIONAL int* tagError,
+                             int PortIndex);
 
 /* As WriteData_G2, as one block write (command 0x10). */
 QUORLIN_API int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc,
@@ -184,7 +203,8 @@ QUORLIN_API int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc,
                               unsigned char wordAddress, unsigned char* words,
                               unsigned char* password, unsigned char maskBank,
                               unsigned char* maskAddress, unsigned char maskBitLength,
-                              unsigned char* maskData, int* tagError, int PortIndex);
+                              unsigned char* maskData, QUORLIN_OPTIONAL int* tagError,
+                              int PortIndex);
 
 /* As WriteData_G2 with a two-byte word address. */
 QUORLIN_API int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc,
@@ -192,21 +212,22 @@ QUORLIN_API int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc
                                 unsigned char* wordAddress, unsigned char* words,
                                 unsigned char* password, unsigned char maskBank,
                                 unsigned char* maskAddress, unsigned char maskBitLength,
-                                unsigned char* maskData, int* tagError, int PortIndex);
+                                unsigned char* maskData, QUORLIN_OPTIONAL int* tagError,
+                                int PortIndex);
 
 /* Erases wordCount words. *ReaderAddress is not written back. */
 QUORLIN_API int BlockErase_G2(unsigned char* ReaderAddress, unsigned char* epc,
                               unsigned char epcWords, unsigned char bank, unsigned char wordAddress,
                               unsigned char wordCount, unsigned char* password,
                               unsigned char maskBank, unsigned char* maskAddress,
-                              unsigned char maskBitLength, unsigned char* maskData, int* tagError,
-                              int PortIndex);
+                              unsigned char maskBitLength, unsigned char* maskData,
+                              QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Writes a new EPC of epcWords words (at most 123). *ReaderAddress is only
  * read. */
 QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* password,
-                            unsigned char* newEpc, unsigned char epcWords, int* tagError,
-                            int PortIndex);
+                            unsigned char* newEpc, unsigned char epcWords,
+                            QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* ---- Gen2 lock, kill, privacy, EAS and Monza 4QT ---------------------
  * The tag-addressed commands name their tag by epcWords as the memory
@@ -224,51 +245,54 @@ QUORLIN_API int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* passwor
 QUORLIN_API int KillTag_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                            unsigned char* killPassword, unsigned char maskBank,
                            unsigned char* maskAddress, unsigned char maskBitLength,
-                           unsigned char* maskData, int* tagError, int PortIndex);
+                           unsigned char* maskData, QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Locks or unlocks tag memory as the two lock bytes say (command 0x06). */
 QUORLIN_API int Lock_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                         unsigned char firstLockByte, unsigned char secondLockByte,
                         unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
-                        unsigned char maskBitLength, unsigned char* maskData, int* tagError,
-                        int PortIndex);
+                        unsigned char maskBitLength, unsigned char* maskData,
+                        QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Permalocks blocks of memory as the block-lock byte says (command 0x0E). */
 QUORLIN_API int BlockLock_G2(unsigned char* ReaderAddress, unsigned char* epc,
                              unsigned char epcWords, unsigned char* password,
                              unsigned char blockLockByte, unsigned char maskBank,
                              unsigned char* maskAddress, unsigned char maskBitLength,
-                             unsigned char* maskData, int* tagError, int PortIndex);
+                             unsigned char* maskData, QUORLIN_OPTIONAL int* tagError,
+                             int PortIndex);
 
 /* Puts the tag named by EPC or mask into privacy (command 0x08). */
 QUORLIN_API int SetPrivacyByEPC_G2(unsigned char* ReaderAddress, unsigned char* epc,
                                    unsigned char epcWords, unsigned char* password,
                                    unsigned char maskBank, unsigned char* maskAddress,
                                    unsigned char maskBitLength, unsigned char* maskData,
-                                   int* tagError, int PortIndex);
+                                   QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Puts the tag in the field into privacy, naming none (command 0x09). */
 QUORLIN_API int SetPrivacyWithoutEPC_G2(unsigned char* ReaderAddress, unsigned char* password,
-                                        int* tagError, int PortIndex);
+                                        QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Brings a tag out of privacy (command 0x0A). */
 QUORLIN_API int ResetPrivacy_G2(unsigned char* ReaderAddress, unsigned char* password,
-                                int* tagError, int PortIndex);
+                                QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Asks for the privacy state: the reply's first data byte goes to
  * *privacyState (command 0x0B). */
 QUORLIN_API int CheckPrivacy_G2(unsigned char* ReaderAddress, unsigned char* privacyState,
-                                int* tagError, int PortIndex);
+                                QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Sets the tag's EAS state from easByte (command 0x0C). */
 QUORLIN_API int EASConfigure_G2(unsigned char* ReaderAddress, unsigned char* epc,
                                 unsigned char epcWords, unsigned char* password,
                                 unsigned char easByte, unsigned char maskBank,
                                 unsigned char* maskAddress, unsigned char maskBitLength,
-                                unsigned char* maskData, int* tagError, int PortIndex);
+                                unsigned char* maskData, QUORLIN_OPTIONAL int* tagError,
+                                int PortIndex);
 
 /* Polls for an EAS alarm (command 0x0D): 0 when the reader reports one. */
-QUORLIN_API int EASAlarm_G2(unsigned char* ReaderAddress, int* tagError, int PortIndex);
+QUORLIN_API int EASAlarm_G2(unsigned char* ReaderAddress, QUORLIN_OPTIONAL int* tagError,
+                            int PortIndex);
 
 /* Reads a Monza 4QT tag's work parameter: the second byte of the reply's
  * work word goes to *workSetting (command 0x11). */
@@ -276,8 +300,8 @@ QUORLIN_API int GetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigne
                                            unsigned char epcWords, unsigned char* password,
                                            unsigned char maskBank, unsigned char* maskAddress,
                                            unsigned char maskBitLength, unsigned char* maskData,
-                                           unsigned char* workSetting, int* tagError,
-                                           int PortIndex);
+                                           unsigned char* workSetting,
+                                           QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Sets a Monza 4QT tag's work parameter to the word 0x00, workSetting
  * (command 0x12). */
@@ -285,7 +309,8 @@ QUORLIN_API int SetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigne
                                            unsigned char epcWords, unsigned char workSetting,
                                            unsigned char* password, unsigned char maskBank,
                                            unsigned char* maskAddress, unsigned char maskBitLength,
-                                           unsigned char* maskData, int* tagError, int PortIndex);
+                                           unsigned char* maskData, QUORLIN_OPTIONAL int* tagError,
+                                           int PortIndex);
 
 /* ---- Gen2 reader-side inventory buffer --------------------------------
  * The reader inventories into a buffer of its own and hands the records
@@ -356,27 +381,27 @@ QUORLIN_API int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char
  * whatever the Status. */
 QUORLIN_API int ReadData_6B(unsigned char* ReaderAddress, unsigned char* uid,
                             unsigned char startAddress, unsigned char byteCount,
-                            unsigned char* data, int* tagError, int PortIndex);
+                            unsigned char* data, QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Writes byteCount bytes (at most 242; more give ResultParameterError with
  * nothing sent) from startAddress; on success *bytesWritten = byteCount.
  * *ReaderAddress is written back whatever the Status. */
 QUORLIN_API int WriteData_6B(unsigned char* ReaderAddress, unsigned char* uid,
                              unsigned char startAddress, unsigned char* bytes,
-                             unsigned char byteCount, unsigned char* bytesWritten, int* tagError,
-                             int PortIndex);
+                             unsigned char byteCount, unsigned char* bytesWritten,
+                             QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Locks the byte at address for good, command 0x55. *ReaderAddress is
  * written back whatever the Status. */
 QUORLIN_API int Lock_6B(unsigned char* ReaderAddress, unsigned char* uid, unsigned char address,
-                        int* tagError, int PortIndex);
+                        QUORLIN_OPTIONAL int* tagError, int PortIndex);
 
 /* Asks whether the byte at address is locked, command 0x54: on success
  * *lockState gets the reader's answer byte and *ReaderAddress is written
  * back; on any other Status it is not. */
 QUORLIN_API int CheckLock_6B(unsigned char* ReaderAddress, unsigned char* uid,
-                             unsigned char address, unsigned char* lockState, int* tagError,
-                             int PortIndex);
+                             unsigned char address, unsigned char* lockState,
+                             QUORLIN_OPTIONAL int* tagError, int PortIndex);
 /* ---- Calibration and factory test ------------------------------------
  * The reader's own calibration and test commands; every value passes
  * through unread, multi-byte values in memory order. Results: 0, a link
@@ -527,7 +552,7 @@ QUORLIN_API int SetTagCustomFunction(unsigned char* ReaderAddress, unsigned char
 /* Sets the two guard bytes that SetSeriaNo sends in front of every new
  * serial number (guard[0], guard[1]); a null pointer restores the default,
  * 5A A5. Always ResultOk. */
-QUORLIN_API int SetSerialNumberGuard(const unsigned char* guard);
+QUORLIN_API int SetSerialNumberGuard(QUORLIN_OPTIONAL const unsigned char* guard);
 
 /* Sets the reader's serial number (4 bytes), behind the guard bytes.
  * Address: on success. */
@@ -677,12 +702,12 @@ QUORLIN_API int ClearTagBuffer(unsigned char* ReaderAddress, int PortIndex);
  * attached reader (a null or empty path restores /run/quorlin-usb).
  * ResultOk, or ResultParameterError for a path too long for a socket
  * address. */
-QUORLIN_API int SetUsbDriverDirectory(const char* path);
+QUORLIN_API int SetUsbDriverDirectory(QUORLIN_OPTIONAL const char* path);
 
 /* Linux: maps COM comNumber to devicePath (a null or empty path restores
  * /dev/ttyS{comNumber-1}). ResultOk, ResultPortInvalid for a number outside
  * 1 to 255, ResultParameterError for a path longer than the OS allows. */
-QUORLIN_API int SetComPortDevice(int comNumber, const char* devicePath);
+QUORLIN_API int SetComPortDevice(int comNumber, QUORLIN_OPTIONAL const char* devicePath);
 #endif
 
 /* ---- Version, result texts and the frame trace ------------------------ */
@@ -722,7 +747,8 @@ typedef void (*QuorlinFrameTrace)(void* context, int PortIndex, int direction,
  * time. A trace holds every byte on the wire, access
  * and kill passwords included: keep traces as safe as the passwords.
  * Always ResultOk. */
-QUORLIN_API int SetFrameTrace(QuorlinFrameTrace callback, void* context);
+QUORLIN_API int SetFrameTrace(QUORLIN_OPTIONAL QuorlinFrameTrace callback,
+                              QUORLIN_OPTIONAL void* context);
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -735,7 +761,7 @@ QUORLIN_API int OpenCom(int comNumber, unsigned char baudCode);
 
 /* Connects a TCP socket without talking to the reader. ResultOk or
  * ResultCommError. */
-QUORLIN_API int OpenNet(int tcpPort, const char* ipAddress);
+QUORLIN_API int OpenNet(int tcpPort, QUORLIN_OPTIONAL const char* ipAddress);
 
 /* Opens the first attached reader not open yet into a USB slot, without
  * talking to it. ResultOk with *slotOut set, or ResultCommError. */

@@ -22,8 +22,8 @@
 #include "bench/bare_links.h"
 #include "bench/bench_support.h"
 #include "frame/crc16.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
-#include "tools/sim/active_frame.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -50,11 +50,11 @@ class Counter {
  public:
   void feed(const std::uint8_t* data, std::size_t n, Take* take) {
     for (const Bytes& frame : framer_.feed(data, n)) {
-      const auto active = quorlin::sim::decode_active_frame(frame);
+      const auto active = quorlin::tools::decode_active_frame(frame);
       if (!active) continue;
       ++take->frames;
       if (last_)
-        take->lost += static_cast<long>(quorlin::sim::frames_lost(*last_, active->sequence));
+        take->lost += static_cast<long>(quorlin::tools::frames_lost(*last_, active->sequence));
       last_ = active->sequence;
     }
     take->skipped = framer_.skipped();

@@ -4,5 +4,6 @@
 #include "api/quorlin.h"
 
 int GetDataFromPort2(unsigned char* buffer, int* length, int PortIndex) {
-  return quorlin::gather_reply(quorlin::kCalibrationReceive, buffer, length, PortIndex);
+  return quorlin::gather_reply(quorlin::calibration::kCalibrationReceive, buffer, length,
+                               PortIndex);
 }

@@ -11,7 +11,7 @@
 
 #include "link/gather.h"
 
-namespace quorlin {
+namespace quorlin::calibration {
 
 // Differs from the generic receive in its serial and USB limits (10 s of
 // silence, 12 s in all, the end included), its 1-byte serial reads with a
@@ -24,6 +24,6 @@ inline constexpr ReceivePolicy kCalibrationReceive{
     .serial_pause_ms = 10,
 };
 
-}  // namespace quorlin
+}  // namespace quorlin::calibration
 
 #endif  // QUORLIN_CALIBRATION_CALIBRATION_RECEIVE_H_

@@ -12,31 +12,26 @@
 
 namespace quorlin::calibration {
 
-constexpr CommandRules on_success(std::uint8_t code) {
-  return {.code = code, .write_back = WriteBack::kOnSuccess};
-}
-
-inline constexpr CommandRules kSetDac{.code = kCmdSetDac, .write_back = WriteBack::kAlways};
-inline constexpr CommandRules kGetDac = on_success(kCmdGetDac);
-inline constexpr CommandRules kCheckPowerParameter = on_success(kCmdCheckPowerParameter);
-inline constexpr CommandRules kSolidifyDacAndPowerList = on_success(kCmdSolidifyDacAndPowerList);
-inline constexpr CommandRules kGetStartInformation = on_success(kCmdGetStartInformation);
-inline constexpr CommandRules kRfOutput = on_success(kCmdRfOutput);
-inline constexpr CommandRules kDeleteRfOutput = on_success(kCmdDeleteRfOutput);
-inline constexpr CommandRules kGetAdValue = on_success(kCmdGetAdValue);
-inline constexpr CommandRules kSetAValue = on_success(kCmdSetAValue);
+inline constexpr CommandRules kSetDac = form_a(kCmdSetDac);
+inline constexpr CommandRules kGetDac = form_s(kCmdGetDac);
+inline constexpr CommandRules kCheckPowerParameter = form_s(kCmdCheckPowerParameter);
+inline constexpr CommandRules kSolidifyDacAndPowerList = form_s(kCmdSolidifyDacAndPowerList);
+inline constexpr CommandRules kGetStartInformation = form_s(kCmdGetStartInformation);
+inline constexpr CommandRules kRfOutput = form_s(kCmdRfOutput);
+inline constexpr CommandRules kDeleteRfOutput = form_s(kCmdDeleteRfOutput);
+inline constexpr CommandRules kGetAdValue = form_s(kCmdGetAdValue);
+inline constexpr CommandRules kSetAValue = form_s(kCmdSetAValue);
 inline constexpr CommandRules kAutoTable{
     .code = kCmdAutoTable, .write_back = WriteBack::kOnSuccess, .receive = &kCalibrationReceive};
 inline constexpr CommandRules kAutoOffset{
     .code = kCmdAutoOffset, .write_back = WriteBack::kOnSuccess, .receive = &kCalibrationReceive};
-inline constexpr CommandRules kGetAdjustPara = on_success(kCmdGetAdjustPara);
-inline constexpr CommandRules kGetCheckPwr = on_success(kCmdGetCheckPwr);
-inline constexpr CommandRules kSetDcOffset = on_success(kCmdSetDcOffset);
-inline constexpr CommandRules kSetQs = on_success(kCmdSetQs);
-inline constexpr CommandRules kGetQs = on_success(kCmdGetQs);
-inline constexpr CommandRules kEnableTestFreq = on_success(kCmdEnableTestFreq);
-inline constexpr CommandRules kSetFlashRom{.code = kCmdSetFlashRom,
-                                           .write_back = WriteBack::kNever};
+inline constexpr CommandRules kGetAdjustPara = form_s(kCmdGetAdjustPara);
+inline constexpr CommandRules kGetCheckPwr = form_s(kCmdGetCheckPwr);
+inline constexpr CommandRules kSetDcOffset = form_s(kCmdSetDcOffset);
+inline constexpr CommandRules kSetQs = form_s(kCmdSetQs);
+inline constexpr CommandRules kGetQs = form_s(kCmdGetQs);
+inline constexpr CommandRules kEnableTestFreq = form_s(kCmdEnableTestFreq);
+inline constexpr CommandRules kSetFlashRom = form_n(kCmdSetFlashRom);
 
 // Entering self-test mode is an ordinary frame; leaving it, the lone byte.
 // Either reply may echo the self-test command or the lone byte.

@@ -5,27 +5,27 @@
 
 namespace cal = quorlin::calibration;
 using quorlin::Field;
-using quorlin::run_command;
+using quorlin::run_with_slots;
 
 int AutoTable(unsigned char* ReaderAddress, int PortIndex) {
-  return run_command(cal::kAutoTable, ReaderAddress, {}, PortIndex);
+  return run_with_slots(cal::kAutoTable, ReaderAddress, {}, PortIndex);
 }
 
 int AutoOffset(unsigned char* ReaderAddress, int PortIndex) {
-  return run_command(cal::kAutoOffset, ReaderAddress, {}, PortIndex);
+  return run_with_slots(cal::kAutoOffset, ReaderAddress, {}, PortIndex);
 }
 
 int InSelfTestMode(unsigned char* ReaderAddress, int on, int PortIndex) {
-  if (on != 0) return run_command(cal::kEnterSelfTest, ReaderAddress, {}, PortIndex);
-  return run_command(cal::kLeaveSelfTest, ReaderAddress, {cal::kLeaveSelfTestByte}, PortIndex);
+  if (on != 0) return run_with_slots(cal::kEnterSelfTest, ReaderAddress, {}, PortIndex);
+  return run_with_slots(cal::kLeaveSelfTest, ReaderAddress, {cal::kLeaveSelfTestByte}, PortIndex);
 }
 
 int EnableTestFreq(unsigned char* ReaderAddress, unsigned char* frequency, unsigned char value,
                    int PortIndex) {
-  return run_command(cal::kEnableTestFreq, ReaderAddress,
-                     {Field{frequency, cal::kTestFreqSize}, value}, PortIndex);
+  return run_with_slots(cal::kEnableTestFreq, ReaderAddress,
+                        {Field{frequency, cal::kTestFreqSize}, value}, PortIndex);
 }
 
 int SetFlashRom(unsigned char* ReaderAddress, int PortIndex) {
-  return run_command(cal::kSetFlashRom, ReaderAddress, {}, PortIndex);
+  return run_with_slots(cal::kSetFlashRom, ReaderAddress, {}, PortIndex);
 }

@@ -24,11 +24,11 @@ int read_serial(std::uint8_t* data, std::int32_t* count, int com) {
   std::uint32_t waiting = 0;
   std::uint32_t got = 0;
   if (platform::serial_bytes_waiting(port, &waiting) && waiting != 0 &&
-      !platform::serial_read(port, exchange_state().ReceiveScratch,
+      !platform::serial_read(port, exchange_state().receive_scratch,
                              std::min(waiting, kSerialActiveMax), &got)) {
     got = 0;
   }
-  write_outputs(exchange_state().ReceiveScratch, got, {bytes_to(data, 0, kSerialActiveMax)});
+  write_outputs(exchange_state().receive_scratch, got, {bytes_to(data, 0, kSerialActiveMax)});
   *count = static_cast<std::int32_t>(got);
   return got != 0 ? ResultOk : ResultNoData;
 }
@@ -39,9 +39,9 @@ int read_tcp(std::uint8_t* data, std::int32_t* count, int port) {
   if (platform::tcp_wait_readable(socket, kTcpActiveWaitMs) != platform::Wait::kReady) {
     return ResultCommError;
   }
-  const int got = platform::tcp_recv(socket, exchange_state().ReceiveScratch, kTcpActiveMax);
+  const int got = platform::tcp_recv(socket, exchange_state().receive_scratch, kTcpActiveMax);
   if (got <= 0) return ResultNoData;
-  write_outputs(exchange_state().ReceiveScratch, static_cast<std::size_t>(got),
+  write_outputs(exchange_state().receive_scratch, static_cast<std::size_t>(got),
                 {bytes_to(data, 0, kTcpActiveMax)});
   *count = got;
   return ResultOk;
@@ -55,6 +55,7 @@ static_assert(kTcpActiveMax <= kReceiveScratchSize);
 // Serial links and every TCP index; USB and anything else have nothing.
 int ReadActiveModeData(unsigned char* data, int* count, int PortIndex) {
   using namespace quorlin;
+  if (data == nullptr || count == nullptr) return ResultParameterError;
   const LinkLock lock(PortIndex);
   switch (transport_of(PortIndex)) {
     case Transport::kSerial:

@@ -43,10 +43,11 @@ int SetBaudRate(unsigned char* ReaderAddress, unsigned char baudCode, int PortIn
   // and a refusal closes the port: the table lock first, then the link's.
   const TableLock table;
   const LinkLock link(PortIndex);
-  Reply reply{};
-  const int result = transact(config::kSetBaudRate, *ReaderAddress, {baudCode}, PortIndex, &reply);
+  std::optional<frame::FrameView> reply;
+  const int result =
+      send_and_check(config::kSetBaudRate, ReaderAddress, {baudCode}, PortIndex, &reply);
   if (result != ResultOk) return result;
   // Whatever the Status: the reader may have switched already.
-  if (transport_of(PortIndex) != Transport::kSerial) return reply.status();
-  return config::follow_reader(PortIndex, baudCode, reply.status());
+  if (transport_of(PortIndex) != Transport::kSerial) return reply->status();
+  return config::follow_reader(PortIndex, baudCode, reply->status());
 }

@@ -2,6 +2,7 @@
 #ifndef QUORLIN_CONFIG_COMMAND_CODES_H_
 #define QUORLIN_CONFIG_COMMAND_CODES_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quorlin::config {
@@ -49,6 +50,15 @@ inline constexpr std::uint8_t kCmdSetTidParameter = 0x4A;
 // The reader's tag-record buffer.
 inline constexpr std::uint8_t kCmdGetTagBuffer = 0x43;
 inline constexpr std::uint8_t kCmdClearTagBuffer = 0x44;
+
+// Data sizes: the serial number (behind its guard bytes), the module
+// version and the reader's clock.
+inline constexpr std::size_t kSerialNumberSize = 4;
+inline constexpr std::size_t kModuleVersionSize = 2;
+inline constexpr std::size_t kClockSize = 6;
+// SetWorkTime's first request byte, and the reply byte GetWorkTime skips.
+inline constexpr std::uint8_t kWorkTimeLead = 0x00;
+inline constexpr std::size_t kWorkTimeFirstByte = 1;
 
 }  // namespace quorlin::config
 

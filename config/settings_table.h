@@ -37,18 +37,13 @@ constexpr WriteBack write_back_of(Kind kind) {
 // receive unless its row says otherwise.
 constexpr CommandRules setting(std::uint8_t code, Kind kind,
                                WaitFlagRule wait_flag = WaitFlagRule::kZeroBeforeAndAfter) {
-  return {.code = code,
-          .write_back = write_back_of(kind),
-          .outputs = OutputsWhen::kOnSuccess,
-          .wait_flag = wait_flag};
+  CommandRules rules = rules_for(code, write_back_of(kind));
+  rules.wait_flag = wait_flag;
+  return rules;
 }
 
-// Output sizes: everything else is one byte.
-inline constexpr std::size_t kSerialNumberSize = 4;
-inline constexpr std::size_t kModuleVersionSize = 2;
-// SetWorkTime's first request byte, and the reply byte GetWorkTime skips.
-inline constexpr std::uint8_t kWorkTimeLead = 0x00;
-inline constexpr std::size_t kWorkTimeFirstByte = 1;
+// The data sizes (serial number, module version, clock) and the work-time
+// layout are in command_codes.h; every other output is one byte.
 
 // Basic settings.
 inline constexpr CommandRules kSetRegion = setting(kCmdSetRegion, Kind::kA);
@@ -73,7 +68,6 @@ inline constexpr CommandRules kGetCustomFunction = setting(kCmdGetCustomFunction
 // Work mode and autonomous operation: the flag is cleared after the receive
 // only, except for the work mode, the system parameters and the TID
 // parameter.
-inline constexpr std::size_t kClockSize = 6;
 constexpr CommandRules autonomous(std::uint8_t code, Kind kind) {
   return setting(code, kind, WaitFlagRule::kZeroAfter);
 }

@@ -26,20 +26,29 @@ int GetSystemParameter(unsigned char* ReaderAddress, unsigned char* parameter0,
                        unsigned char* longForm1, unsigned char* longForm2, int PortIndex) {
   using namespace quorlin;
   using namespace quorlin::config;
-  return run_command_filling(
-      kGetSystemParameter, ReaderAddress, {}, PortIndex, nullptr, [&](const Reply& reply) {
-        write_outputs(
-            reply.data(), reply.data_length(),
-            {byte_to(parameter0, 0), byte_to(parameter1, 1), byte_to(parameter2, 2),
-             byte_to(parameter3, 3), byte_to(parameter4, 4), byte_to(parameter5, 5),
-             byte_to(parameter6, 6), bytes_to(pair, kPairByte, 2),
-             byte_to(parameter9, kSingleByteAfterPair), bytes_to(block, kBlockByte, kBlockSize)});
-        if (reply.frame[frame::kLen] == kShortFormLen) {
-          *longForm0 = 0;
-          return;
-        }
-        write_outputs(reply.data(), reply.data_length(),
-                      {byte_to(longForm0, kLongFormByte), byte_to(longForm1, kLongFormByte + 1),
-                       byte_to(longForm2, kLongFormByte + 2)});
-      });
+  const Outputs short_form = {byte_to(parameter0, 0),
+                              byte_to(parameter1, 1),
+                              byte_to(parameter2, 2),
+                              byte_to(parameter3, 3),
+                              byte_to(parameter4, 4),
+                              byte_to(parameter5, 5),
+                              byte_to(parameter6, 6),
+                              bytes_to(pair, kPairByte, 2),
+                              byte_to(parameter9, kSingleByteAfterPair),
+                              bytes_to(block, kBlockByte, kBlockSize)};
+  const Outputs long_form = {byte_to(longForm0, kLongFormByte),
+                             byte_to(longForm1, kLongFormByte + 1),
+                             byte_to(longForm2, kLongFormByte + 2)};
+  // The reply chooses whether the long form is written: both are checked
+  // before the send.
+  if (!outputs_given(long_form)) return ResultParameterError;
+  return run_with_fill(kGetSystemParameter, ReaderAddress, {}, PortIndex, nullptr, short_form,
+                       [&](const frame::FrameView& reply) {
+                         write_outputs(reply.data(), reply.data_length(), short_form);
+                         if (reply.bytes()[frame::kLen] == kShortFormLen) {
+                           *longForm0 = 0;
+                           return;
+                         }
+                         write_outputs(reply.data(), reply.data_length(), long_form);
+                       });
 }

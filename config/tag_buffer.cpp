@@ -17,18 +17,16 @@ constexpr CommandRules kGetTagBuffer{
     .receive = &kTagBufferReceive,
 };
 
-// The caller's record buffer holds this many bytes.
-constexpr std::size_t kRecordBufferSize = kResponseFrameSize;
-
 // Copies the record of each frame before the end frame that holds it
 // wholly, laid end to end; the number of record bytes. Frames that hold no
 // whole record give nothing, and a frame cut short ends the walk.
-std::size_t copy_records(const std::uint8_t* bytes, std::size_t count, std::uint8_t* records) {
+std::size_t copy_records(frame::Bytes bytes, std::uint8_t* records) {
   std::size_t total = 0;
-  (void)walk_tag_buffer(bytes, count, [&](const BufferFrame& frame) {
-    const std::size_t size = record_size(frame);
+  (void)walk_tag_buffer(bytes, [&](const frame::FrameView& record_frame) {
+    const std::size_t size = record_size(record_frame);
     if (size == 0 || total + size > kRecordBufferSize) return;
-    write_outputs(frame.bytes, frame.size, {bytes_to(records + total, kRecordStart, size)});
+    write_outputs(record_frame.bytes(), record_frame.size(),
+                  {bytes_to(records + total, kRecordStart, size)});
     total += size;
   });
   return total;
@@ -36,10 +34,11 @@ std::size_t copy_records(const std::uint8_t* bytes, std::size_t count, std::uint
 
 }  // namespace
 
-std::optional<ReplySpan> tag_buffer_end(const std::uint8_t* bytes, std::size_t count, Transport,
-                                        std::size_t&) {
-  if (!walk_tag_buffer(bytes, count, [](const BufferFrame&) {})) return std::nullopt;
-  return ReplySpan{0, count};
+std::optional<frame::Bytes> tag_buffer_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                           std::size_t&) {
+  const frame::Bytes gathered{bytes, count};
+  if (!walk_tag_buffer(gathered, [](const frame::FrameView&) {})) return std::nullopt;
+  return gathered;
 }
 
 }  // namespace quorlin::config
@@ -52,14 +51,16 @@ int GetDataFromPort1(unsigned char* buffer, int* length, int PortIndex) {
 int GetTagBufferInfo(unsigned char* ReaderAddress, unsigned char* records, int* recordBytes,
                      int PortIndex) {
   using namespace quorlin;
-  ReplyBytes gathered{};
-  const int received = exchange(config::kGetTagBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+  frame::Bytes gathered{};
+  const int received =
+      send_and_gather(config::kGetTagBuffer, ReaderAddress, {}, PortIndex, &gathered,
+                      {bytes_to(records, 0, kRecordBufferSize), int_from_byte(recordBytes, 0)});
   if (received != ResultOk) return received;
-  if (gathered.count < config::kEndFrameSize) return ResultCommError;
-  *recordBytes = static_cast<int>(config::copy_records(gathered.bytes, gathered.count, records));
+  if (gathered.size() < config::kEndFrameSize) return ResultCommError;
+  *recordBytes = static_cast<int>(config::copy_records(gathered, records));
   return ResultOk;
 }
 
 int ClearTagBuffer(unsigned char* ReaderAddress, int PortIndex) {
-  return quorlin::run_command(quorlin::config::kClearTagBuffer, ReaderAddress, {}, PortIndex);
+  return quorlin::run_with_slots(quorlin::config::kClearTagBuffer, ReaderAddress, {}, PortIndex);
 }

@@ -9,8 +9,8 @@ namespace quorlin::config {
 
 // Complete once the end frame has wholly arrived; everything gathered,
 // bytes behind the end frame included, is the reply.
-std::optional<ReplySpan> tag_buffer_end(const std::uint8_t* bytes, std::size_t count,
-                                        Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> tag_buffer_end(const std::uint8_t* bytes, std::size_t count,
+                                           Transport transport, std::size_t& resume);
 
 // Differs from the generic receive in its end rule, its limits (2000 ms of
 // silence and 6000 ms in all on every link, whatever InventoryWaitFlag says)

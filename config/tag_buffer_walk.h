@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frame/frame_view.h"
 #include "frame/layout.h"
 
 namespace quorlin::config {
@@ -22,36 +23,29 @@ inline constexpr std::size_t kRecordStart = frame::kReplyData;
 inline constexpr std::size_t kRecordCountAt = 15;
 inline constexpr std::size_t kRecordFixedSize = 12;
 
-// A whole frame met on the walk.
-struct BufferFrame {
-  const std::uint8_t* bytes;
-  std::size_t size;  // Len + 1
-};
-
 // Walks the whole frames from the start, handing each frame before the end
 // frame to take(frame). The end frame's offset; nothing when the walk met a
 // frame cut short by the end of the bytes, or ran out, before it.
 template <typename Take>
-std::optional<std::size_t> walk_tag_buffer(const std::uint8_t* bytes, std::size_t count,
-                                           Take take) {
-  std::size_t at = 0;
-  for (bool first = true; at < count; first = false) {
-    const std::size_t size = frame::frame_size(bytes[at + frame::kLen]);
-    if (at + size > count) return std::nullopt;
-    const bool alone = first && at + size == count;
-    if (size > frame::kStatus && bytes[at + frame::kStatus] == 0 && (!first || alone)) return at;
-    take(BufferFrame{bytes + at, size});
-    at += size;
+std::optional<std::size_t> walk_tag_buffer(frame::Bytes bytes, Take take) {
+  frame::FrameSplitter frames(bytes);
+  for (bool first = true; !frames.at_end(); first = false) {
+    const std::size_t at = frames.rest();
+    const auto walked = frames.next();
+    if (!walked) return std::nullopt;
+    const bool alone = first && frames.at_end();
+    if (walked->has_status() && walked->status() == 0 && (!first || alone)) return at;
+    take(*walked);
   }
   return std::nullopt;
 }
 
 // The record of a frame: its size, or 0 when the frame does not hold it
 // wholly (16 + c must not pass Len - 1, the first CRC byte).
-constexpr std::size_t record_size(const BufferFrame& frame) {
-  if (frame.size <= kRecordCountAt + frame::kCrcSize) return 0;
-  const std::size_t size = kRecordFixedSize + frame.bytes[kRecordCountAt];
-  return kRecordStart + size + frame::kCrcSize <= frame.size ? size : 0;
+constexpr std::size_t record_size(const frame::FrameView& record_frame) {
+  if (record_frame.size() <= kRecordCountAt + frame::kCrcSize) return 0;
+  const std::size_t size = kRecordFixedSize + record_frame.bytes()[kRecordCountAt];
+  return kRecordStart + size + frame::kCrcSize <= record_frame.size() ? size : 0;
 }
 
 }  // namespace quorlin::config

@@ -10,7 +10,7 @@
 #include "gen2/inventory_request.h"
 #include "protocol/exchange.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 // Two-byte counts at data bytes 0 and 2, high byte first.
@@ -41,11 +41,11 @@ constexpr CommandRules kReadBuffer{.code = gen2::kCmdReadBuffer,
                                    .receive = &kBufferReadReceive};
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 using quorlin::byte_to;
 using quorlin::int_from_pair;
-using quorlin::run_command;
+using quorlin::run_with_slots;
 
 int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned char param1,
                        unsigned char maskBank, unsigned char* maskAddress,
@@ -56,6 +56,7 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
                        unsigned char tripleSwitch, int* firstCount, int* secondCount,
                        int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   const RequestData request = inventory_request({param0,
                                                  param1,
                                                  {maskBank, maskAddress, maskBitLength, maskData},
@@ -64,7 +65,7 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
                                                  pairSwitch,
                                                  {tripleByte0, tripleByte1, tripleByte2},
                                                  tripleSwitch});
-  return run_command(
+  return run_with_slots(
       kInventoryBuffer, ReaderAddress, request, PortIndex,
       {int_from_pair(firstCount, kFirstCountByte), int_from_pair(secondCount, kSecondCountByte)});
 }
@@ -72,34 +73,39 @@ int InventoryBuffer_G2(unsigned char* ReaderAddress, unsigned char param0, unsig
 int ReadBuffer_G2(unsigned char* ReaderAddress, int* recordBytes, int* recordCount,
                   unsigned char* records, int PortIndex) {
   using namespace quorlin;
-  ReplyBytes gathered{};
-  const int received = exchange(kReadBuffer, *ReaderAddress, {}, PortIndex, &gathered);
+  using namespace quorlin::gen2;
+  frame::Bytes gathered{};
+  const int received =
+      send_and_gather(kReadBuffer, ReaderAddress, {}, PortIndex, &gathered,
+                      {int_from_byte(recordBytes, 0), int_from_byte(recordCount, 0),
+                       bytes_to(records, 0, kRecordBufferSize)});
   if (received != ResultOk) return received;
-  if (gathered.count < kMinRecordReply) {
+  if (gathered.size() < kMinRecordReply) {
     *recordBytes = 0;
     *recordCount = 0;
-    return gathered.count > frame::kStatus ? int{gathered.bytes[frame::kStatus]}
-                                           : int{ResultCommError};
+    return gathered.size() > frame::kStatus ? int{gathered[frame::kStatus]} : int{ResultCommError};
   }
-  return walk_buffer_frames(gathered.bytes, gathered.count, {records, recordBytes, recordCount});
+  return walk_buffer_frames(gathered, {records, recordBytes, recordCount});
 }
 
 int GetBufferCnt_G2(unsigned char* ReaderAddress, int* bufferCount, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdGetBufferCount), ReaderAddress, {},
-                     PortIndex, {int_from_pair(bufferCount, quorlin::kBufferCountByte)});
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetBufferCount),
+                        ReaderAddress, {}, PortIndex,
+                        {int_from_pair(bufferCount, quorlin::gen2::kBufferCountByte)});
 }
 
 int ClearBuffer_G2(unsigned char* ReaderAddress, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdClearBuffer), ReaderAddress, {},
-                     PortIndex);
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdClearBuffer), ReaderAddress,
+                        {}, PortIndex);
 }
 
 int SetSaveLen(unsigned char* ReaderAddress, unsigned char saveLength, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdSetSaveLength), ReaderAddress,
-                     {saveLength}, PortIndex);
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdSetSaveLength),
+                        ReaderAddress, {saveLength}, PortIndex);
 }
 
 int GetSaveLen(unsigned char* ReaderAddress, unsigned char* saveLength, int PortIndex) {
-  return run_command(quorlin::buffer_rules(quorlin::gen2::kCmdGetSaveLength), ReaderAddress, {},
-                     PortIndex, {byte_to(saveLength, quorlin::kSaveLengthByte)});
+  return run_with_slots(quorlin::gen2::buffer_rules(quorlin::gen2::kCmdGetSaveLength),
+                        ReaderAddress, {}, PortIndex,
+                        {byte_to(saveLength, quorlin::gen2::kSaveLengthByte)});
 }

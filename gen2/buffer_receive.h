@@ -7,7 +7,7 @@
 #include "gen2/inventory_receive.h"
 #include "link/gather.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 // GetDataFromPort_buff differs from the generic receive in having no early
 // give-up on silence: it always waits up to T + 1000 ms.
@@ -16,8 +16,8 @@ inline constexpr ReceivePolicy kBufferInventoryReceive{
 };
 
 // Complete when a whole frame with Status 1 closes the gathered bytes.
-std::optional<ReplySpan> buffer_read_end(const std::uint8_t* bytes, std::size_t count,
-                                         Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> buffer_read_end(const std::uint8_t* bytes, std::size_t count,
+                                            Transport transport, std::size_t& resume);
 
 // A buffer read takes at most this long, whatever InventoryWaitFlag says.
 inline constexpr std::uint32_t kBufferReadLimitMs = 5000;
@@ -39,6 +39,6 @@ inline constexpr ReceivePolicy kBufferReadReceive = [] {
   return policy;
 }();
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_BUFFER_RECEIVE_H_

@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quorlin {
+#include "frame/frame_view.h"
 
-// The caller's record buffer holds this many bytes.
-inline constexpr std::size_t kBufferRecordCapacity = 6000;
+namespace quorlin::gen2 {
 
 struct BufferRecordOutputs {
-  std::uint8_t* records;       // kBufferRecordCapacity bytes
+  std::uint8_t* records;       // kRecordBufferSize bytes
   std::int32_t* record_bytes;  // the byte total written to records
   std::int32_t* record_count;  // the sum of the frames' record counts
 };
@@ -24,9 +23,8 @@ struct BufferRecordOutputs {
 // count bytes given. A frame too short for a count byte adds neither count
 // nor records. The byte total is stored at the end. The Status of the last
 // frame examined, or ResultCommError when the first frame shows none.
-int walk_buffer_frames(const std::uint8_t* bytes, std::size_t count,
-                       const BufferRecordOutputs& out);
+int walk_buffer_frames(frame::Bytes bytes, const BufferRecordOutputs& out);
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_BUFFER_WALK_H_

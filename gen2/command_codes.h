@@ -1,5 +1,5 @@
-// Command codes of the Gen2 requests, and the Status values of the frames
-// of multi-frame replies.
+// Command codes of the Gen2 requests, the EPC-length byte that names a tag,
+// and the Status values of the frames of multi-frame replies.
 #ifndef QUORLIN_GEN2_COMMAND_CODES_H_
 #define QUORLIN_GEN2_COMMAND_CODES_H_
 
@@ -42,6 +42,12 @@ inline constexpr std::uint8_t kStatusLastFrame = 1;
 inline constexpr std::uint8_t kStatusLastFrameFull = 2;
 inline constexpr std::uint8_t kStatusMoreFrames = 3;
 inline constexpr std::uint8_t kStatusMoreFramesFull = 4;
+
+// EPC-length byte (ENum) of a tag-addressed request: 0 to 31 words of EPC
+// follow it; kMaskTarget puts a SelectMask at the end of the request
+// instead; 32 to 254 are refused.
+inline constexpr std::uint8_t kMaskTarget = 0xFF;
+inline constexpr std::uint8_t kMaxEpcWords = 31;
 
 // Buffer-read frame Status: 1 on the last frame, 3 while more follow.
 inline constexpr std::uint8_t kStatusBufferLastFrame = 1;

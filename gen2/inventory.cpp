@@ -1,6 +1,6 @@
 // Gen2 inventory: the full and the fast inventory, gathered over several
 // reply frames, and the single-tag query.
-#include <cstring>
+#include <algorithm>
 
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
@@ -9,7 +9,7 @@
 #include "protocol/exchange.h"
 #include "protocol/frame_walk.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 using gen2::kCmdFastInventory;
@@ -47,31 +47,35 @@ bool carries_tags(std::uint8_t status) {
 }
 
 // Frames too short for a field contribute nothing of it.
-void collect(const WalkedFrame& frame, const InventoryOutputs& out, std::size_t* total) {
-  if (frame.data_length() > kFirstDataByte) *out.first_data_byte = frame.data()[kFirstDataByte];
-  if (frame.data_length() > kTagCountByte) *out.tag_count += frame.data()[kTagCountByte];
-  if (frame.data_length() > kFirstRecordByte) {
-    const std::size_t n = frame.data_length() - kFirstRecordByte;
-    std::memcpy(out.records + *total, frame.data() + kFirstRecordByte, n);
-    *total += n;
-  }
+void collect(const frame::FrameView& reply, const InventoryOutputs& out, std::size_t* total) {
+  const std::size_t length = reply.data_length();
+  if (length > kFirstDataByte) *out.first_data_byte = reply.data()[kFirstDataByte];
+  if (length > kTagCountByte) *out.tag_count += reply.data()[kTagCountByte];
+  if (length <= kFirstRecordByte) return;
+  write_outputs(reply.data(), length,
+                {bytes_to(out.records + *total, kFirstRecordByte, kRecordBufferSize - *total)});
+  *total = std::min(kRecordBufferSize, *total + length - kFirstRecordByte);
 }
 
-int run_inventory(std::uint8_t code, std::uint8_t address, const RequestData& request, int port,
-                  const InventoryOutputs& out) {
-  ReplyBytes gathered{};
-  const int received = exchange(inventory_rules(code), address, request, port, &gathered);
+int run_inventory(std::uint8_t code, const std::uint8_t* address, const RequestData& request,
+                  int port, const InventoryOutputs& out) {
+  frame::Bytes gathered{};
+  const int received =
+      send_and_gather(inventory_rules(code), address, request, port, &gathered,
+                      {bytes_to(out.records, 0, kRecordBufferSize), byte_to(out.first_data_byte, 0),
+                       int_from_byte(out.record_bytes, 0), int_from_byte(out.tag_count, 0)});
+  if (received == ResultParameterError) return received;
   *out.tag_count = 0;
   if (received != ResultOk) return received;
   std::size_t total = 0;
-  const auto status = walk_frames(gathered.bytes, gathered.count, carries_tags,
-                                  [&](const WalkedFrame& frame) { collect(frame, out, &total); });
+  const auto status = walk_frames(
+      gathered, carries_tags, [&](const frame::FrameView& reply) { collect(reply, out, &total); });
   *out.record_bytes = static_cast<std::int32_t>(total);
   return status ? int{*status} : int{ResultCommError};
 }
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned char param1,
                  unsigned char maskBank, unsigned char* maskAddress, unsigned char maskBitLength,
@@ -81,6 +85,7 @@ int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned ch
                  unsigned char* records, unsigned char* firstDataByte, int* recordBytes,
                  int* tagCount, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   const RequestData request = inventory_request({param0,
                                                  param1,
                                                  {maskBank, maskAddress, maskBitLength, maskData},
@@ -89,7 +94,7 @@ int Inventory_G2(unsigned char* ReaderAddress, unsigned char param0, unsigned ch
                                                  pairSwitch,
                                                  {tripleByte0, tripleByte1, tripleByte2},
                                                  tripleSwitch});
-  return run_inventory(kCmdInventory, *ReaderAddress, request, PortIndex,
+  return run_inventory(kCmdInventory, ReaderAddress, request, PortIndex,
                        {records, firstDataByte, recordBytes, tagCount});
 }
 
@@ -98,18 +103,21 @@ int Fast_EPC_Inventory_G2(unsigned char* ReaderAddress, unsigned char dataByte0,
                           unsigned char* dataByte3InFirstByteOut, unsigned char* records,
                           int* recordBytes, int* tagCount, int PortIndex) {
   using namespace quorlin;
-  return run_inventory(kCmdFastInventory, *ReaderAddress,
-                       {dataByte0, dataByte1, dataByte2, *dataByte3InFirstByteOut, dataByte4},
-                       PortIndex, {records, dataByte3InFirstByteOut, recordBytes, tagCount});
+  using namespace quorlin::gen2;
+  return run_inventory(
+      kCmdFastInventory, ReaderAddress,
+      {dataByte0, dataByte1, dataByte2, Field{dataByte3InFirstByteOut, 1}, dataByte4}, PortIndex,
+      {records, dataByte3InFirstByteOut, recordBytes, tagCount});
 }
 
 int SingleTagInventory_G2(unsigned char* ReaderAddress, unsigned char* tagData, void* /*unused*/,
                           int* firstDataByte, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::gen2;
   constexpr CommandRules rules{.code = kCmdSingleTagInventory,
                                .write_back = WriteBack::kOnSuccess,
                                .success_status = kStatusTagFound};
-  return run_command(rules, ReaderAddress, {}, PortIndex,
-                     {int_from_byte(firstDataByte, 0),
-                      bytes_to(tagData, kTagDataByte, frame::kMaxReplyData - kTagDataByte)});
+  return run_with_slots(rules, ReaderAddress, {}, PortIndex,
+                        {int_from_byte(firstDataByte, 0),
+                         bytes_to(tagData, kTagDataByte, frame::kMaxReplyData - kTagDataByte)});
 }

@@ -4,7 +4,7 @@
 #include "api/quorlin.h"
 #include "gen2/command_codes.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 bool more_frames_follow(std::uint8_t status) {
@@ -17,13 +17,13 @@ bool ends_inventory(std::uint8_t status) {
 
 }  // namespace
 
-std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t count, Transport,
-                                       std::size_t& resume) {
+std::optional<frame::Bytes> inventory_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                          std::size_t& resume) {
   return frames_end(bytes, count, resume, ends_inventory);
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 int GetInventoryDataFromPort1(unsigned char* buffer, int* length, int PortIndex) {
-  return quorlin::gather_reply(quorlin::kInventoryReceive, buffer, length, PortIndex);
+  return quorlin::gather_reply(quorlin::gen2::kInventoryReceive, buffer, length, PortIndex);
 }

@@ -5,12 +5,12 @@
 
 #include "link/gather.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 // Complete when a whole frame with a Status other than 3 and 4 closes the
 // gathered bytes.
-std::optional<ReplySpan> inventory_end(const std::uint8_t* bytes, std::size_t count,
-                                       Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> inventory_end(const std::uint8_t* bytes, std::size_t count,
+                                          Transport transport, std::size_t& resume);
 
 // Differs from the generic receive in its end rule, its limits (1500 ms of
 // silence on TCP, 2 x T + 5000 ms in all), its 30000-byte TCP receives, and
@@ -23,6 +23,6 @@ inline constexpr ReceivePolicy kInventoryReceive{
     .area = GatherArea::kResponseFrame,
 };
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_INVENTORY_RECEIVE_H_

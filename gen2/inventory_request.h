@@ -9,7 +9,7 @@
 #include "protocol/request_data.h"
 #include "protocol/select_mask.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
 // An optional block is sent only when its switch byte is exactly this.
 inline constexpr std::uint8_t kSwitchOn = 1;
@@ -35,6 +35,6 @@ inline RequestData inventory_request(const InventoryArguments& a) {
   return request;
 }
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_INVENTORY_REQUEST_H_

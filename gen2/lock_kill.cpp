@@ -5,14 +5,14 @@
 #include "gen2/tag_command.h"
 
 namespace gen2 = quorlin::gen2;
-using quorlin::password_field;
-using quorlin::run_tag_command;
 using quorlin::WriteBack;
+using quorlin::gen2::password_field;
+using quorlin::gen2::run_tag_command;
 
 int KillTag_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                unsigned char* killPassword, unsigned char maskBank, unsigned char* maskAddress,
                unsigned char maskBitLength, unsigned char* maskData, int* tagError, int PortIndex) {
-  return run_tag_command({.code = gen2::kCmdKill, .write_back = WriteBack::kNever}, ReaderAddress,
+  return run_tag_command(quorlin::form_n(gen2::kCmdKill), ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {password_field(killPassword)}, tagError, PortIndex);
 }
@@ -21,7 +21,7 @@ int Lock_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcW
             unsigned char firstLockByte, unsigned char secondLockByte, unsigned char* password,
             unsigned char maskBank, unsigned char* maskAddress, unsigned char maskBitLength,
             unsigned char* maskData, int* tagError, int PortIndex) {
-  return run_tag_command({.code = gen2::kCmdLock, .write_back = WriteBack::kNever}, ReaderAddress,
+  return run_tag_command(quorlin::form_n(gen2::kCmdLock), ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {firstLockByte, secondLockByte, password_field(password)}, tagError,
                          PortIndex);
@@ -32,8 +32,7 @@ int BlockLock_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char
                  unsigned char* password, unsigned char blockLockByte, unsigned char maskBank,
                  unsigned char* maskAddress, unsigned char maskBitLength, unsigned char* maskData,
                  int* tagError, int PortIndex) {
-  return run_tag_command({.code = gen2::kCmdBlockLock, .write_back = WriteBack::kNever},
-                         ReaderAddress,
+  return run_tag_command(quorlin::form_n(gen2::kCmdBlockLock), ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {password_field(password), blockLockByte}, tagError, PortIndex);
 }

@@ -4,26 +4,19 @@
 #include "gen2/command_codes.h"
 #include "gen2/tag_command.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 namespace {
 
 constexpr std::size_t kExtAddressSize = 2;
 
 // Reads and writes give the reply's address back; erase and EPC write do not.
-constexpr CommandRules with_write_back(std::uint8_t code) {
-  return {.code = code, .write_back = WriteBack::kOnSuccess};
-}
-constexpr CommandRules without_write_back(std::uint8_t code) {
-  return {.code = code, .write_back = WriteBack::kNever};
-}
-
-constexpr CommandRules kReadData = with_write_back(gen2::kCmdReadData);
-constexpr CommandRules kExtReadData = with_write_back(gen2::kCmdExtReadData);
-constexpr CommandRules kWriteData = with_write_back(gen2::kCmdWriteData);
-constexpr CommandRules kBlockWrite = with_write_back(gen2::kCmdBlockWrite);
-constexpr CommandRules kExtWriteData = with_write_back(gen2::kCmdExtWriteData);
-constexpr CommandRules kBlockErase = without_write_back(gen2::kCmdBlockErase);
-constexpr CommandRules kWriteEpc = without_write_back(gen2::kCmdWriteEpc);
+constexpr CommandRules kReadData = form_s(gen2::kCmdReadData);
+constexpr CommandRules kExtReadData = form_s(gen2::kCmdExtReadData);
+constexpr CommandRules kWriteData = form_s(gen2::kCmdWriteData);
+constexpr CommandRules kBlockWrite = form_s(gen2::kCmdBlockWrite);
+constexpr CommandRules kExtWriteData = form_s(gen2::kCmdExtWriteData);
+constexpr CommandRules kBlockErase = form_n(gen2::kCmdBlockErase);
+constexpr CommandRules kWriteEpc = form_n(gen2::kCmdWriteEpc);
 
 // A read hands over every data byte of the reply, at most a whole reply's.
 Output read_data_to(std::uint8_t* data) {
@@ -31,22 +24,22 @@ Output read_data_to(std::uint8_t* data) {
 }
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 using quorlin::Field;
-using quorlin::password_field;
-using quorlin::run_tag_command;
-using quorlin::words_field;
+using quorlin::gen2::password_field;
+using quorlin::gen2::run_tag_command;
+using quorlin::gen2::words_field;
 
 int ReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                 unsigned char bank, unsigned char wordAddress, unsigned char wordCount,
                 unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                 unsigned char maskBitLength, unsigned char* maskData, unsigned char* data,
                 int* tagError, int PortIndex) {
-  return run_tag_command(quorlin::kReadData, ReaderAddress,
+  return run_tag_command(quorlin::gen2::kReadData, ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {bank, wordAddress, wordCount, password_field(password)}, tagError,
-                         PortIndex, {quorlin::read_data_to(data)});
+                         PortIndex, {quorlin::gen2::read_data_to(data)});
 }
 
 int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
@@ -54,11 +47,11 @@ int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned ch
                    unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                    unsigned char maskBitLength, unsigned char* maskData, unsigned char* data,
                    int* tagError, int PortIndex) {
-  return run_tag_command(
-      quorlin::kExtReadData, ReaderAddress,
-      {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
-      {bank, Field{wordAddress, quorlin::kExtAddressSize}, wordCount, password_field(password)},
-      tagError, PortIndex, {quorlin::read_data_to(data)});
+  return run_tag_command(quorlin::gen2::kExtReadData, ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+                         {bank, Field{wordAddress, quorlin::gen2::kExtAddressSize}, wordCount,
+                          password_field(password)},
+                         tagError, PortIndex, {quorlin::gen2::read_data_to(data)});
 }
 
 int BlockErase_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
@@ -66,7 +59,7 @@ int BlockErase_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned cha
                   unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                   unsigned char maskBitLength, unsigned char* maskData, int* tagError,
                   int PortIndex) {
-  return run_tag_command(quorlin::kBlockErase, ReaderAddress,
+  return run_tag_command(quorlin::gen2::kBlockErase, ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {bank, wordAddress, wordCount, password_field(password)}, tagError,
                          PortIndex);
@@ -78,7 +71,7 @@ int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char
                  unsigned char* maskAddress, unsigned char maskBitLength, unsigned char* maskData,
                  int* tagError, int PortIndex) {
   return run_tag_command(
-      quorlin::kWriteData, ReaderAddress,
+      quorlin::gen2::kWriteData, ReaderAddress,
       {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {wordCount},
       {bank, wordAddress, words_field(words, wordCount), password_field(password)}, tagError,
       PortIndex);
@@ -90,7 +83,7 @@ int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned cha
                   unsigned char* maskAddress, unsigned char maskBitLength, unsigned char* maskData,
                   int* tagError, int PortIndex) {
   return run_tag_command(
-      quorlin::kBlockWrite, ReaderAddress,
+      quorlin::gen2::kBlockWrite, ReaderAddress,
       {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {wordCount},
       {bank, wordAddress, words_field(words, wordCount), password_field(password)}, tagError,
       PortIndex);
@@ -101,10 +94,10 @@ int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
                     unsigned char* words, unsigned char* password, unsigned char maskBank,
                     unsigned char* maskAddress, unsigned char maskBitLength,
                     unsigned char* maskData, int* tagError, int PortIndex) {
-  return run_tag_command(quorlin::kExtWriteData, ReaderAddress,
+  return run_tag_command(quorlin::gen2::kExtWriteData, ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}},
                          {wordCount},
-                         {bank, Field{wordAddress, quorlin::kExtAddressSize},
+                         {bank, Field{wordAddress, quorlin::gen2::kExtAddressSize},
                           words_field(words, wordCount), password_field(password)},
                          tagError, PortIndex);
 }
@@ -112,7 +105,7 @@ int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
 // Its EPC-length byte is the new EPC's length: no range, no mask form.
 int WriteEPC_G2(unsigned char* ReaderAddress, unsigned char* password, unsigned char* newEpc,
                 unsigned char epcWords, int* tagError, int PortIndex) {
-  return quorlin::run_command(quorlin::kWriteEpc, ReaderAddress,
-                              {epcWords, password_field(password), words_field(newEpc, epcWords)},
-                              PortIndex, {}, tagError);
+  return quorlin::run_with_slots(
+      quorlin::gen2::kWriteEpc, ReaderAddress,
+      {epcWords, password_field(password), words_field(newEpc, epcWords)}, PortIndex, {}, tagError);
 }

@@ -6,9 +6,9 @@
 
 namespace gen2 = quorlin::gen2;
 using quorlin::byte_to;
-using quorlin::password_field;
-using quorlin::run_tag_command;
 using quorlin::WriteBack;
+using quorlin::gen2::password_field;
+using quorlin::gen2::run_tag_command;
 
 namespace {
 
@@ -25,10 +25,10 @@ int GetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigned char* epc,
                                unsigned char maskBank, unsigned char* maskAddress,
                                unsigned char maskBitLength, unsigned char* maskData,
                                unsigned char* workSetting, int* tagError, int PortIndex) {
-  return run_tag_command(
-      {.code = gen2::kCmdGetMonza4QtWork, .write_back = WriteBack::kOnSuccess}, ReaderAddress,
-      {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
-      {password_field(password)}, tagError, PortIndex, {byte_to(workSetting, kWorkSettingByte)});
+  return run_tag_command(quorlin::form_s(gen2::kCmdGetMonza4QtWork), ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+                         {password_field(password)}, tagError, PortIndex,
+                         {byte_to(workSetting, kWorkSettingByte)});
 }
 
 int SetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigned char* epc,
@@ -36,8 +36,8 @@ int SetMonza4QTWorkParamter_G2(unsigned char* ReaderAddress, unsigned char* epc,
                                unsigned char* password, unsigned char maskBank,
                                unsigned char* maskAddress, unsigned char maskBitLength,
                                unsigned char* maskData, int* tagError, int PortIndex) {
-  return run_tag_command(
-      {.code = gen2::kCmdSetMonza4QtWork, .write_back = WriteBack::kOnSuccess}, ReaderAddress,
-      {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
-      {kWorkWordHighByte, workSetting, password_field(password)}, tagError, PortIndex);
+  return run_tag_command(quorlin::form_s(gen2::kCmdSetMonza4QtWork), ReaderAddress,
+                         {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
+                         {kWorkWordHighByte, workSetting, password_field(password)}, tagError,
+                         PortIndex);
 }

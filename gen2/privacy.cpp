@@ -7,10 +7,10 @@
 
 namespace gen2 = quorlin::gen2;
 using quorlin::byte_to;
-using quorlin::password_field;
-using quorlin::run_command;
-using quorlin::run_tag_command;
+using quorlin::run_with_slots;
 using quorlin::WriteBack;
+using quorlin::gen2::password_field;
+using quorlin::gen2::run_tag_command;
 
 namespace {
 
@@ -23,27 +23,25 @@ int SetPrivacyByEPC_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigne
                        unsigned char* password, unsigned char maskBank, unsigned char* maskAddress,
                        unsigned char maskBitLength, unsigned char* maskData, int* tagError,
                        int PortIndex) {
-  return run_tag_command({.code = gen2::kCmdSetPrivacyByEpc, .write_back = WriteBack::kNever},
-                         ReaderAddress,
+  return run_tag_command(quorlin::form_n(gen2::kCmdSetPrivacyByEpc), ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
                          {password_field(password)}, tagError, PortIndex);
 }
 
 int SetPrivacyWithoutEPC_G2(unsigned char* ReaderAddress, unsigned char* password, int* tagError,
                             int PortIndex) {
-  return run_command({.code = gen2::kCmdSetPrivacyWithoutEpc, .write_back = WriteBack::kNever},
-                     ReaderAddress, {password_field(password)}, PortIndex, {}, tagError);
+  return run_with_slots(quorlin::form_n(gen2::kCmdSetPrivacyWithoutEpc), ReaderAddress,
+                        {password_field(password)}, PortIndex, {}, tagError);
 }
 
 int ResetPrivacy_G2(unsigned char* ReaderAddress, unsigned char* password, int* tagError,
                     int PortIndex) {
-  return run_command({.code = gen2::kCmdResetPrivacy, .write_back = WriteBack::kNever},
-                     ReaderAddress, {password_field(password)}, PortIndex, {}, tagError);
+  return run_with_slots(quorlin::form_n(gen2::kCmdResetPrivacy), ReaderAddress,
+                        {password_field(password)}, PortIndex, {}, tagError);
 }
 
 int CheckPrivacy_G2(unsigned char* ReaderAddress, unsigned char* privacyState, int* tagError,
                     int PortIndex) {
-  return run_command({.code = gen2::kCmdCheckPrivacy, .write_back = WriteBack::kNever},
-                     ReaderAddress, {}, PortIndex, {byte_to(privacyState, kPrivacyStateByte)},
-                     tagError);
+  return run_with_slots(quorlin::form_n(gen2::kCmdCheckPrivacy), ReaderAddress, {}, PortIndex,
+                        {byte_to(privacyState, kPrivacyStateByte)}, tagError);
 }

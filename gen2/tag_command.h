@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gen2/command_codes.h"
 #include "protocol/exchange.h"
 #include "protocol/select_mask.h"
 
-namespace quorlin {
+namespace quorlin::gen2 {
 
-// EPC-length byte (ENum): 0 to 31 words of EPC follow it; kMaskTarget puts
-// a SelectMask at the end of the request instead; 32 to 254 are refused.
-inline constexpr std::uint8_t kMaskTarget = 0xFF;
-inline constexpr std::uint8_t kMaxEpcWords = 31;
+// The EPC-length byte (ENum) and its two limits, in command_codes.h.
+using gen2::kMaskTarget;
+using gen2::kMaxEpcWords;
 
 // Gen2 counts memory in 16-bit words; passwords are 4 bytes.
 inline constexpr std::size_t kBytesPerWord = 2;
@@ -45,11 +45,11 @@ inline Field words_field(const std::uint8_t* bytes, std::uint8_t n) {
 // (a write's word count), ENum, the EPC in the EPC form, the command's own
 // fields, and the SelectMask in the mask form. An ENum of 32 to 254 returns
 // ResultParameterError with nothing sent and nothing written. The reply
-// sets *tag_error and fills the outputs as run_command does.
+// sets *tag_error and fills the outputs as run_with_slots does.
 int run_tag_command(const CommandRules& rules, std::uint8_t* reader_address,
                     const TagTarget& target, Fields before, Fields fields, std::int32_t* tag_error,
                     int port_index, Outputs outputs = {});
 
-}  // namespace quorlin
+}  // namespace quorlin::gen2
 
 #endif  // QUORLIN_GEN2_TAG_COMMAND_H_

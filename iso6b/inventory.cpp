@@ -5,7 +5,7 @@
 #include "iso6b/command_codes.h"
 #include "protocol/exchange.h"
 
-namespace quorlin {
+namespace quorlin::iso6b {
 namespace {
 
 constexpr CommandRules inventory_rules(std::uint8_t code) {
@@ -16,15 +16,16 @@ constexpr CommandRules kInventorySingle = inventory_rules(iso6b::kCmdInventorySi
 constexpr CommandRules kInventoryMultiple = inventory_rules(iso6b::kCmdInventoryMultiple);
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::iso6b
 
 int InventorySingle_6B(unsigned char* ReaderAddress, unsigned char* firstDataByte,
                        unsigned char* tagData, int PortIndex) {
   using namespace quorlin;
   using namespace quorlin::iso6b;
-  return run_command(kInventorySingle, ReaderAddress, {}, PortIndex,
-                     {byte_to(firstDataByte, kSingleDataByte),
-                      bytes_to(tagData, kSingleTagData, kSingleTagDataSize)});
+  using namespace quorlin::iso6b;
+  return run_with_slots(kInventorySingle, ReaderAddress, {}, PortIndex,
+                        {byte_to(firstDataByte, kSingleDataByte),
+                         bytes_to(tagData, kSingleTagData, kSingleTagDataSize)});
 }
 
 int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char condition,
@@ -33,10 +34,11 @@ int InventoryMultiple_6B(unsigned char* ReaderAddress, unsigned char condition,
                          unsigned char* tagData, int* secondDataByte, int PortIndex) {
   using namespace quorlin;
   using namespace quorlin::iso6b;
-  return run_command(kInventoryMultiple, ReaderAddress,
-                     {condition, startAddress, byteMask, Field{compareData, kCompareDataSize}},
-                     PortIndex,
-                     {byte_to(firstDataByte, kMultipleFirstByte),
-                      int_from_byte(secondDataByte, kMultipleSecondByte),
-                      bytes_to(tagData, kMultipleTagData, kMaxMultipleTagData)});
+  using namespace quorlin::iso6b;
+  return run_with_slots(kInventoryMultiple, ReaderAddress,
+                        {condition, startAddress, byteMask, Field{compareData, kCompareDataSize}},
+                        PortIndex,
+                        {byte_to(firstDataByte, kMultipleFirstByte),
+                         int_from_byte(secondDataByte, kMultipleSecondByte),
+                         bytes_to(tagData, kMultipleTagData, kMaxMultipleTagData)});
 }

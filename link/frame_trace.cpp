@@ -11,7 +11,7 @@ namespace quorlin {
 // off or changed it.
 void report_frame(int port_index, QuorlinTraceDirection direction, const std::uint8_t* bytes,
                   std::size_t length) {
-  FrameTraceHook& hook = Module.FrameTrace;
+  FrameTraceHook& hook = Module.frame_trace;
   const std::lock_guard<std::mutex> lock(hook.trace_lock);
   if (hook.callback == nullptr) return;
   const auto count = static_cast<int>(std::min<std::size_t>(length, INT_MAX));
@@ -21,7 +21,7 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
 }  // namespace quorlin
 
 int SetFrameTrace(QuorlinFrameTrace callback, void* context) {
-  quorlin::FrameTraceHook& hook = quorlin::Module.FrameTrace;
+  quorlin::FrameTraceHook& hook = quorlin::Module.frame_trace;
   const std::lock_guard<std::mutex> lock(hook.trace_lock);
   hook.callback = callback;
   hook.context = callback != nullptr ? context : nullptr;

@@ -18,7 +18,7 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
 
 inline void trace_frame(int port_index, QuorlinTraceDirection direction, const std::uint8_t* bytes,
                         std::size_t length) {
-  if (Module.FrameTrace.trace_on.load(std::memory_order_relaxed)) [[unlikely]] {
+  if (Module.frame_trace.trace_on.load(std::memory_order_relaxed)) [[unlikely]] {
     report_frame(port_index, direction, bytes, length);
   }
 }

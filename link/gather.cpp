@@ -126,6 +126,7 @@ int gather_reply(const ReceivePolicy& policy, std::uint8_t* destination, std::in
 
 int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t* destination,
                  std::int32_t* length, int port_index) {
+  if (destination == nullptr || length == nullptr) return ResultParameterError;
   const LinkLock lock(state, port_index);
   const Transport transport = transport_of(port_index);
   const bool tcp = transport == Transport::kTcp;
@@ -140,7 +141,7 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   // The caller's buffer and ResponseFrame hold 6000 bytes.
   std::size_t capacity = std::min(policy.capacity, kResponseFrameSize);
   if (policy.area == GatherArea::kOwnArea) {
-    area = state.OwnReceiveArea;
+    area = state.own_receive_area;
     count = &own_count;
     capacity = std::min(policy.capacity, kOwnReceiveAreaSize);
   } else if (tcp || policy.area == GatherArea::kResponseFrame) {
@@ -153,25 +154,32 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   const std::uint32_t start = platform::tick_ms();
   std::size_t resume = 0;
   for (;;) {
-    const Pass pass = read_once(policy, transport, port_index, state.ReceiveScratch);
+    const Pass pass = read_once(policy, transport, port_index, state.receive_scratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
+    // Bytes have come and a whole read brought no more: a read returns empty
+    // only once its time-out has passed without a byte, so whatever was
+    // coming has come.
+    const bool quiet = got == 0 && !pass.failed && gathered != 0;
     if (gathered + got > capacity) {
       trace_frame(port_index, TraceOverflow, area, gathered);
       return ResultCommError;
     }
-    std::memcpy(area + gathered, state.ReceiveScratch, got);
+    std::memcpy(area + gathered, state.receive_scratch, got);
     *count = static_cast<std::int32_t>(gathered + got);
     mark_response_frame(state, area, gathered + got);
 
-    const auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
+    auto reply = policy.end_rule(area, static_cast<std::size_t>(*count), transport, resume);
+    if (!reply && quiet && policy.quiet_end_rule != nullptr) {
+      reply = policy.quiet_end_rule(area, static_cast<std::size_t>(*count), transport, resume);
+    }
     if (reply) {
-      if (destination != area + reply->offset) {
-        std::memmove(destination, area + reply->offset, reply->length);
-        mark_response_frame(state, destination, reply->length);
+      if (destination != reply->data()) {
+        std::memmove(destination, reply->data(), reply->size());
+        mark_response_frame(state, destination, reply->size());
       }
-      *length = static_cast<std::int32_t>(reply->length);
-      trace_frame(port_index, TraceReceived, destination, reply->length);
+      *length = static_cast<std::int32_t>(reply->size());
+      trace_frame(port_index, TraceReceived, destination, reply->size());
       return ResultOk;
     }
     if (transport == Transport::kSerial && policy.serial_pause_ms != 0) {
@@ -189,27 +197,26 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   }
 }
 
-std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport, std::size_t&) {
-  if (count == 0 || count != frame::frame_size(bytes[frame::kLen])) return std::nullopt;
+std::optional<frame::Bytes> single_frame_end(const std::uint8_t* bytes, std::size_t count,
+                                             Transport transport, std::size_t&) {
+  const frame::Bytes gathered{bytes, count};
+  const auto reply = frame::FrameView::at_start(gathered);
+  if (!reply || reply->size() != count) return std::nullopt;
   if (transport != Transport::kTcp && bytes[frame::kLen] <= kMinSerialLenByte) return std::nullopt;
-  return ReplySpan{0, count};
+  return gathered;
 }
 
-std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
-                                    std::size_t& resume,
-                                    bool (*is_final_status)(std::uint8_t status)) {
-  std::size_t start = resume;
-  while (start < count) {
-    const std::size_t end = start + frame::frame_size(bytes[start + frame::kLen]);
-    if (end > count) break;  // this frame has not all come yet
-    const bool has_status = start + frame::kStatus < end;
-    if (end == count && has_status && is_final_status(bytes[start + frame::kStatus])) {
-      return ReplySpan{0, count};
+std::optional<frame::Bytes> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                       std::size_t& resume,
+                                       bool (*is_final_status)(std::uint8_t status)) {
+  const frame::Bytes gathered{bytes, count};
+  frame::FrameSplitter frames(gathered, resume);
+  while (const auto reply_frame = frames.next()) {
+    if (frames.at_end() && reply_frame->has_status() && is_final_status(reply_frame->status())) {
+      return gathered;
     }
-    start = end;
   }
-  resume = start;
+  resume = frames.rest();
   return std::nullopt;
 }
 

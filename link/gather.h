@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frame/frame_view.h"
 #include "link/module_state.h"
 #include "link/port_table.h"
 
@@ -41,19 +42,14 @@ struct TimeLimits {
   bool inclusive = false;
 };
 
-// Where the end rule found the reply in the gathered bytes.
-struct ReplySpan {
-  std::size_t offset;
-  std::size_t length;
-};
-
-// The reply once the gathered bytes hold it, else nothing. It reads only
+// The reply once the gathered bytes hold it, as the part of them it
+// covers, else nothing. It reads only
 // the count bytes it is given. resume starts at 0 for each receive and is
 // kept across its passes: a rule that walks frames keeps there where the
 // first frame it has not yet seen whole begins, so that each pass walks
 // only what is new.
-using EndRule = std::optional<ReplySpan> (*)(const std::uint8_t* bytes, std::size_t count,
-                                             Transport transport, std::size_t& resume);
+using EndRule = std::optional<frame::Bytes> (*)(const std::uint8_t* bytes, std::size_t count,
+                                                Transport transport, std::size_t& resume);
 
 // Where a routine gathers, and so where the bytes stay when it fails.
 enum class GatherArea {
@@ -62,18 +58,21 @@ enum class GatherArea {
   kCallerBuffer,
   // Always into ResponseFrame, handed to the caller's buffer when complete.
   kResponseFrame,
-  // Into the thread's own receive area (OwnReceiveArea); only the reply is
+  // Into the thread's own receive area (own_receive_area); only the reply is
   // handed over.
   kOwnArea,
 };
 
 // One exact frame: the count is its first byte plus 1, and on serial and
 // USB links that first byte is above 3.
-std::optional<ReplySpan> single_frame_end(const std::uint8_t* bytes, std::size_t count,
-                                          Transport transport, std::size_t& resume);
+std::optional<frame::Bytes> single_frame_end(const std::uint8_t* bytes, std::size_t count,
+                                             Transport transport, std::size_t& resume);
 
 struct ReceivePolicy {
   EndRule end_rule = single_frame_end;
+  // A rule asked only once the line has gone quiet, when end_rule has found
+  // nothing: bytes have come, and a whole read after them brought none.
+  EndRule quiet_end_rule = nullptr;
   // The limits on serial and USB links, and on TCP links when tcp_limits is
   // empty.
   TimeLimits limits{};
@@ -103,9 +102,9 @@ inline constexpr ReceivePolicy kGenericReceive{};
 
 // Walks whole frames from resume on; the reply is complete when a whole
 // frame ends exactly at the last gathered byte and its Status is final.
-std::optional<ReplySpan> frames_end(const std::uint8_t* bytes, std::size_t count,
-                                    std::size_t& resume,
-                                    bool (*is_final_status)(std::uint8_t status));
+std::optional<frame::Bytes> frames_end(const std::uint8_t* bytes, std::size_t count,
+                                       std::size_t& resume,
+                                       bool (*is_final_status)(std::uint8_t status));
 
 }  // namespace quorlin
 

@@ -15,17 +15,17 @@ LinkLock::LinkLock(int port_index) : LinkLock(exchange_state(), port_index) {}
 LinkLock::LinkLock(ExchangeState& state, int port_index) {
   if (transport_of(port_index) == Transport::kNone) return;
   state_ = &state;
-  previous_ = state_->HeldLink;
+  previous_ = state_->held_link;
   if (port_index == previous_) return;
   taken_ = &Module.link_lock[static_cast<std::size_t>(port_index)];
   taken_->lock();
-  state_->HeldLink = port_index;
+  state_->held_link = port_index;
 }
 
 LinkLock::~LinkLock() {
   if (taken_ == nullptr) return;
   taken_->unlock();
-  state_->HeldLink = previous_;
+  state_->held_link = previous_;
 }
 
 TableLock::TableLock() {

@@ -14,9 +14,9 @@ ExchangeState& exchange_state() {
 }
 
 void clear_response_frame(ExchangeState& state, std::size_t size) {
-  if (size >= state.ResponseDirty) {
-    std::memset(state.ResponseFrame, 0, state.ResponseDirty);
-    state.ResponseDirty = 0;
+  if (size >= state.response_dirty) {
+    std::memset(state.ResponseFrame, 0, state.response_dirty);
+    state.response_dirty = 0;
   } else {
     std::memset(state.ResponseFrame, 0, size);
   }

@@ -15,8 +15,8 @@
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
+#include "frame/serial_number_guard.h"
 #include "link/port_table.h"
-#include "link/serial_number_guard.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {
@@ -52,20 +52,20 @@ struct ExchangeState {
   std::int32_t InventoryWaitFlag = 0;
   // How much of ResponseFrame may hold anything but zeros, so that a clear
   // of all of it writes only that much.
-  std::size_t ResponseDirty = 0;
+  std::size_t response_dirty = 0;
   // The link whose lock this thread holds (0: none).
-  int HeldLink = 0;
+  int held_link = 0;
   // The end rule of the AT receive, set by the AT commands (1 status-only,
   // 2 status-0 frame; 0 recognises nothing).
   std::int32_t ATReceiveMode = 0;
 
   // What one read of a receive brings, before it is appended.
-  std::uint8_t ReceiveScratch[kReceiveScratchSize]{};
+  std::uint8_t receive_scratch[kReceiveScratchSize]{};
   // What one ReadUsbData takes from the driver.
-  std::uint8_t UsbReadArea[platform::kUsbReadMax]{};
+  std::uint8_t usb_read_area[platform::kUsbReadMax]{};
   // Where a routine that hands over only the reply it finds gathers: the AT
   // receive.
-  std::uint8_t OwnReceiveArea[kOwnReceiveAreaSize]{};
+  std::uint8_t own_receive_area[kOwnReceiveAreaSize]{};
 };
 
 struct ModuleState {
@@ -76,11 +76,11 @@ struct ModuleState {
 
   // The device path that each USB slot in use holds, so that a reader
   // already open is passed over and the next one gets a slot of its own.
-  std::array<std::string, kUsbSlotCount + 1> UsbSlotPath;
+  std::array<std::string, kUsbSlotCount + 1> usb_slot_path;
   // Where each COM number's device is (empty: the system's own), and the
   // folder of the USB driver's readers (empty: the platform's default).
-  std::array<std::string, kLastSerialIndex + 1> ComDevicePath;
-  std::string UsbDriverDirectory;
+  std::array<std::string, kLastSerialIndex + 1> com_device_path;
+  std::string usb_driver_directory;
 
   // Opens, closes and the settings take the table lock, then the lock of
   // the link they work on; an exchange takes only its link's lock.
@@ -88,11 +88,11 @@ struct ModuleState {
   std::array<std::mutex, kLastTcpIndex + 1> link_lock;
 
   // Where every frame sent and every reply gathered is reported; none at load.
-  FrameTraceHook FrameTrace;
+  FrameTraceHook frame_trace;
 
   // The guard bytes SetSeriaNo sends in front of a new serial number; a
   // setting, read and changed under the table lock.
-  SerialNumberGuard SerialNumberGuardBytes = kDefaultSerialNumberGuard;
+  SerialNumberGuard serial_number_guard = kDefaultSerialNumberGuard;
 };
 
 extern ModuleState Module;
@@ -102,7 +102,7 @@ void clear_response_frame(ExchangeState& state, std::size_t size);
 // Notes that ResponseFrame has been written up to end.
 inline void mark_response_frame(ExchangeState& state, const std::uint8_t* written,
                                 std::size_t end) {
-  if (written == state.ResponseFrame && end > state.ResponseDirty) state.ResponseDirty = end;
+  if (written == state.ResponseFrame && end > state.response_dirty) state.response_dirty = end;
 }
 
 // The calling thread's exchange state.

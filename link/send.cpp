@@ -77,5 +77,6 @@ int send_frame(ExchangeState& state, const std::uint8_t* frame, std::uint32_t le
 }  // namespace quorlin
 
 int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex) {
+  if (frame == nullptr && length != 0) return ResultParameterError;
   return quorlin::send_frame(quorlin::exchange_state(), frame, length, PortIndex);
 }

@@ -40,7 +40,7 @@ int OpenCom(int comNumber, unsigned char baudCode) {
   // closed first, so the device can be opened again and no handle leaks.
   if (entry != platform::kInvalidHandle) close_serial_entry(comNumber);
   entry =
-      platform::serial_open(comNumber, Module.ComDevicePath[static_cast<std::size_t>(comNumber)]);
+      platform::serial_open(comNumber, Module.com_device_path[static_cast<std::size_t>(comNumber)]);
   if (entry == platform::kInvalidHandle) return ResultPortInvalid;
   if (!configure_serial_port(entry, open_baud_rate(baudCode), kOpenTimeouts)) {
     close_serial_entry(comNumber);

@@ -25,7 +25,7 @@ platform::Handle& handle_of_slot(int slot) {
   return Module.PortTable.handle[static_cast<std::size_t>(slot + kUsbSlotOffset)];
 }
 std::string& path_of_slot(int slot) {
-  return Module.UsbSlotPath[static_cast<std::size_t>(slot)];
+  return Module.usb_slot_path[static_cast<std::size_t>(slot)];
 }
 
 bool held_by_a_slot(const std::string& path) {
@@ -57,9 +57,10 @@ void free_usb_slot(int slot) {
 // slot, and marks that slot in use.
 int OpenUSB(int* slotOut) {
   using namespace quorlin;
+  if (slotOut == nullptr) return ResultParameterError;
   const TableLock table;
   std::vector<std::string> paths;
-  if (!platform::usb_list_readers(paths, kMaxInterfaces, Module.UsbDriverDirectory)) {
+  if (!platform::usb_list_readers(paths, kMaxInterfaces, Module.usb_driver_directory)) {
     return ResultCommError;
   }
   for (const std::string& path : paths) {

@@ -24,7 +24,7 @@ int usb_result(platform::UsbOutcome outcome) {
 
 int ReadUsbData(std::uint8_t* buffer, std::uint32_t* count, int PortIndex) {
   const platform::Handle device = Module.PortTable.handle[static_cast<std::size_t>(PortIndex)];
-  std::uint8_t* const area = exchange_state().UsbReadArea;
+  std::uint8_t* const area = exchange_state().usb_read_area;
   std::uint32_t waiting = 0;
   std::uint32_t transferred = 0;
   auto outcome = platform::usb_control(device, platform::kUsbIoctlQueryCount, nullptr, 0, &waiting,

@@ -8,7 +8,7 @@
 #include "passthrough/command_codes.h"
 #include "protocol/exchange.h"
 
-namespace quorlin {
+namespace quorlin::passthrough {
 namespace {
 
 using passthrough::kCmdChangeAtMode;
@@ -27,26 +27,29 @@ bool serial_link(int port_index) {
 }
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::passthrough
 
 int ChangeATMode(unsigned char* ReaderAddress, unsigned char mode, int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::passthrough;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusOnlyRule;
-  return run_command(kChangeAtMode, ReaderAddress, {mode}, PortIndex);
+  return run_with_slots(kChangeAtMode, ReaderAddress, {mode}, PortIndex);
 }
 
 int TransparentCMD(unsigned char* ReaderAddress, unsigned char parameter, unsigned char count,
                    unsigned char* bytes, unsigned char* dataLength, unsigned char* data,
                    int PortIndex) {
   using namespace quorlin;
+  using namespace quorlin::passthrough;
   if (count > passthrough::kMaxPassedBytes) return ResultParameterError;
   if (!serial_link(PortIndex)) return ResultPortInvalid;
   exchange_state().ATReceiveMode = passthrough::kStatusZeroFrameRule;
-  return run_command_filling(kTransparent, ReaderAddress, {parameter, Field{bytes, count}},
-                             PortIndex, nullptr, [&](const Reply& reply) {
-                               *dataLength = static_cast<std::uint8_t>(reply.data_length());
-                               write_outputs(reply.data(), reply.data_length(),
-                                             {bytes_to(data, 0, frame::kMaxReplyData)});
-                             });
+  return run_with_fill(kTransparent, ReaderAddress, {parameter, Field{bytes, count}}, PortIndex,
+                       nullptr, {byte_to(dataLength, 0), bytes_to(data, 0, frame::kMaxReplyData)},
+                       [&](const frame::FrameView& reply) {
+                         *dataLength = static_cast<std::uint8_t>(reply.data_length());
+                         write_outputs(reply.data(), reply.data_length(),
+                                       {bytes_to(data, 0, frame::kMaxReplyData)});
+                       });
 }

@@ -6,7 +6,7 @@
 #include "frame/layout.h"
 #include "passthrough/command_codes.h"
 
-namespace quorlin {
+namespace quorlin::passthrough {
 namespace {
 
 // Rule 1 takes a frame of this Len.
@@ -27,10 +27,10 @@ bool ends_here(const std::uint8_t* bytes, std::size_t count, std::size_t at) {
 // What a position must show for its frame to be taken.
 using Takes = bool (*)(const std::uint8_t* frame, std::size_t size);
 
-std::optional<ReplySpan> earliest(const std::uint8_t* bytes, std::size_t count, Takes takes) {
+std::optional<frame::Bytes> earliest(const std::uint8_t* bytes, std::size_t count, Takes takes) {
   for (std::size_t at = first_reaching(count); at < count; ++at) {
     if (ends_here(bytes, count, at) && takes(bytes + at, count - at)) {
-      return ReplySpan{at, count - at};
+      return frame::Bytes{bytes + at, count - at};
     }
   }
   return std::nullopt;
@@ -52,25 +52,27 @@ bool checked_status_zero(const std::uint8_t* frame, std::size_t size) {
 
 }  // namespace
 
-std::optional<ReplySpan> status_only_end(const std::uint8_t* bytes, std::size_t count) {
+std::optional<frame::Bytes> status_only_end(const std::uint8_t* bytes, std::size_t count) {
   if (count < kStatusOnlySize) return std::nullopt;
   const std::size_t at = count - kStatusOnlySize;
   if (bytes[at + frame::kLen] != kStatusOnlyLen) return std::nullopt;
-  return ReplySpan{at, kStatusOnlySize};
+  return frame::Bytes{bytes + at, kStatusOnlySize};
 }
 
-std::optional<ReplySpan> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count) {
+std::optional<frame::Bytes> status_zero_frame_end(const std::uint8_t* bytes, std::size_t count) {
   // A checked frame first, so that text which happens to count the bytes
-  // behind it does not hide the reply; then one with another Status; and
-  // failing both, the earliest position with Status 0, whose CRC the
-  // exchange then checks.
+  // behind it does not hide the reply; then one with another Status.
   if (const auto reply = earliest(bytes, count, checked_status_zero)) return reply;
-  if (const auto reply = earliest(bytes, count, whole_checked_frame)) return reply;
+  return earliest(bytes, count, whole_checked_frame);
+}
+
+std::optional<frame::Bytes> unchecked_status_zero_end(const std::uint8_t* bytes,
+                                                      std::size_t count) {
   return earliest(bytes, count, shows_status_zero);
 }
 
-std::optional<ReplySpan> at_reply_end(const std::uint8_t* bytes, std::size_t count, Transport,
-                                      std::size_t&) {
+std::optional<frame::Bytes> at_reply_end(const std::uint8_t* bytes, std::size_t count, Transport,
+                                         std::size_t&) {
   switch (exchange_state().ATReceiveMode) {
     case passthrough::kStatusOnlyRule:
       return status_only_end(bytes, count);
@@ -81,8 +83,14 @@ std::optional<ReplySpan> at_reply_end(const std::uint8_t* bytes, std::size_t cou
   }
 }
 
-}  // namespace quorlin
+std::optional<frame::Bytes> at_reply_quiet_end(const std::uint8_t* bytes, std::size_t count,
+                                               Transport, std::size_t&) {
+  if (exchange_state().ATReceiveMode != passthrough::kStatusZeroFrameRule) return std::nullopt;
+  return unchecked_status_zero_end(bytes, count);
+}
+
+}  // namespace quorlin::passthrough
 
 int ATGetDataFromPort(unsigned char* buffer, int* length, int PortIndex) {
-  return quorlin::gather_reply(quorlin::kAtReceive, buffer, length, PortIndex);
+  return quorlin::gather_reply(quorlin::passthrough::kAtReceive, buffer, length, PortIndex);
 }

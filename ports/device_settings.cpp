@@ -32,7 +32,7 @@ int SetComPortDevice(int comNumber, const char* devicePath) {
   const std::size_t length = length_of(devicePath);
   if (length > platform::device_path_limit()) return ResultParameterError;
   const TableLock table;
-  store(Module.ComDevicePath[static_cast<std::size_t>(comNumber)], devicePath, length);
+  store(Module.com_device_path[static_cast<std::size_t>(comNumber)], devicePath, length);
   return ResultOk;
 }
 
@@ -41,6 +41,6 @@ int SetUsbDriverDirectory(const char* path) {
   const std::size_t length = length_of(path);
   if (length > platform::usb_driver_directory_limit()) return ResultParameterError;
   const TableLock table;
-  store(Module.UsbDriverDirectory, path, length);
+  store(Module.usb_driver_directory, path, length);
   return ResultOk;
 }

@@ -49,6 +49,7 @@ int open_and_probe(int com, std::uint8_t* reader_address, std::uint8_t baud_code
 
 int OpenComPort(int comNumber, unsigned char* ReaderAddress, unsigned char baudCode,
                 int* portIndexOut) {
+  if (ReaderAddress == nullptr || portIndexOut == nullptr) return ResultParameterError;
   const quorlin::TableLock table;
   if (quorlin::flagged_open(comNumber)) return ResultPortOpened;
   return quorlin::open_and_probe(comNumber, ReaderAddress, baudCode, portIndexOut);
@@ -56,6 +57,9 @@ int OpenComPort(int comNumber, unsigned char* ReaderAddress, unsigned char baudC
 
 int AutoOpenComPort(int* comNumberOut, unsigned char* ReaderAddress, unsigned char baudCode,
                     int* portIndexOut) {
+  if (comNumberOut == nullptr || ReaderAddress == nullptr || portIndexOut == nullptr) {
+    return ResultParameterError;
+  }
   const quorlin::TableLock table;
   int result = ResultCommError;
   for (int com = quorlin::kFirstSerialIndex; com <= quorlin::kAutoOpenLastCom; ++com) {

@@ -8,6 +8,7 @@
 int OpenNetPort(int tcpPort, const char* ipAddress, unsigned char* ReaderAddress,
                 int* portIndexOut) {
   using namespace quorlin;
+  if (ReaderAddress == nullptr || portIndexOut == nullptr) return ResultParameterError;
   if (transport_of(tcpPort) != Transport::kTcp) return ResultPortInvalid;
   const TableLock table;
   const LinkLock link(tcpPort);

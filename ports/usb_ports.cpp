@@ -7,6 +7,7 @@
 
 int OpenUSBPort(unsigned char* ReaderAddress, int* portIndexOut) {
   using namespace quorlin;
+  if (ReaderAddress == nullptr || portIndexOut == nullptr) return ResultParameterError;
   const TableLock table;
   int slot = 0;
   if (OpenUSB(&slot) != ResultOk) return ResultCommError;

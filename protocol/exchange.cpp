@@ -21,7 +21,7 @@ void set_wait_flag_before(ExchangeState& state, WaitFlagRule rule) {
 
 // A prebuilt request: its data bytes go out as they stand.
 std::size_t place_prebuilt(const RequestData& request, std::uint8_t* out) {
-  if (request.size() > frame::kMaxRequestData) return 0;
+  if (request.too_long()) return 0;
   if (request.size() != 0) std::memcpy(out, request.data(), request.size());
   return request.size();
 }
@@ -42,7 +42,7 @@ bool echoes_command(const CommandRules& rules, std::uint8_t recmd) {
 
 std::size_t build_request(std::uint8_t address, std::uint8_t code, const RequestData& request,
                           std::uint8_t* out) {
-  if (request.size() > frame::kMaxRequestData) return 0;
+  if (request.too_long()) return 0;
   const std::size_t len = frame::kRequestLenBase + request.size();
   out[frame::kLen] = static_cast<std::uint8_t>(len);
   out[frame::kAdr] = address;
@@ -52,10 +52,16 @@ std::size_t build_request(std::uint8_t address, std::uint8_t code, const Request
   return frame::frame_size(static_cast<std::uint8_t>(len));
 }
 
-int exchange(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-             int port_index, ReplyBytes* gathered) {
+int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_address,
+                    const RequestData& request, int port_index, frame::Bytes* gathered,
+                    Outputs outputs) {
+  // Every argument the exchange and its caller will use is there, or
+  // nothing happens at all.
+  if (reader_address == nullptr || request.missing() || !outputs_given(outputs)) {
+    return ResultParameterError;
+  }
   ExchangeState& state = exchange_state();
-  const std::size_t size = place_request(state, rules, address, request);
+  const std::size_t size = place_request(state, rules, *reader_address, request);
   if (size == 0) return ResultParameterError;
   // The request and its reply are one exchange on the link.
   const LinkLock lock(state, port_index);
@@ -71,28 +77,34 @@ int exchange(const CommandRules& rules, std::uint8_t address, const RequestData&
   return received;
 }
 
-int transact(const CommandRules& rules, std::uint8_t address, const RequestData& request,
-             int port_index, Reply* reply) {
-  ReplyBytes gathered{};
-  const int received = exchange(rules, address, request, port_index, &gathered);
+int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address,
+                   const RequestData& request, int port_index,
+                   std::optional<frame::FrameView>* reply, Outputs outputs) {
+  frame::Bytes gathered{};
+  const int received =
+      send_and_gather(rules, reader_address, request, port_index, &gathered, outputs);
   if (received != ResultOk) return received;
   ExchangeState& state = exchange_state();
   // The check writes two bytes behind the frame.
   mark_response_frame(state, state.ResponseFrame,
                       static_cast<std::size_t>(state.ResponseLength) + frame::kCrcSize);
   if (CheckCRC(state.ResponseFrame, state.ResponseLength) != ResultOk) return ResultCrcError;
-  if (rules.check_command && !echoes_command(rules, gathered.bytes[frame::kCmd])) {
+  // Every command's receive ends on one whole frame.
+  *reply = frame::FrameView::at_start(gathered);
+  if (!*reply) return ResultCommError;
+  if (rules.check_command && !echoes_command(rules, (*reply)->command())) {
     return ResultCommandMismatch;
   }
-  *reply = Reply{gathered.bytes, gathered.count};
   return ResultOk;
 }
 
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& request,
-                int port_index, Outputs outputs, std::int32_t* tag_error) {
-  return run_command_filling(
-      rules, reader_address, request, port_index, tag_error,
-      [outputs](const Reply& reply) { write_outputs(reply.data(), reply.data_length(), outputs); });
+int run_with_slots(const CommandRules& rules, std::uint8_t* reader_address,
+                   const RequestData& request, int port_index, Outputs outputs,
+                   std::int32_t* tag_error) {
+  return run_with_fill(rules, reader_address, request, port_index, tag_error, outputs,
+                       [outputs](const frame::FrameView& reply) {
+                         write_outputs(reply.data(), reply.data_length(), outputs);
+                       });
 }
 
 }  // namespace quorlin

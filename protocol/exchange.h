@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "api/quorlin.h"
+#include "frame/frame_view.h"
 #include "frame/layout.h"
 #include "link/gather.h"
 #include "protocol/outputs.h"
@@ -51,6 +52,10 @@ enum class RequestForm {
   kPrebuilt,  // the request data alone, as they stand: no Len, Adr, Cmd or CRC
 };
 
+// A caller's record buffer (the inventories, the buffer read, the tag
+// buffer) holds as many bytes as one receive gathers into ResponseFrame.
+inline constexpr std::size_t kRecordBufferSize = kResponseFrameSize;
+
 struct CommandRules {
   std::uint8_t code;
   WriteBack write_back;
@@ -66,26 +71,20 @@ struct CommandRules {
   std::optional<std::uint8_t> also_echoed{};
 };
 
-// The bytes a receive gathered, unchecked: one frame, or several laid end
-// to end.
-struct ReplyBytes {
-  const std::uint8_t* bytes;
-  std::size_t count;
-};
-
-// A reply frame that passed the CRC and command checks.
-struct Reply {
-  const std::uint8_t* frame;
-  std::size_t length;
-
-  std::uint8_t address() const { return frame[frame::kAdr]; }
-  std::uint8_t status() const { return frame[frame::kStatus]; }
-  const std::uint8_t* data() const { return frame + frame::kReplyData; }
-  // Data bytes the reply carries: its length less header and CRC, never < 0.
-  std::size_t data_length() const {
-    return length > frame::kReplyOverhead ? length - frame::kReplyOverhead : 0;
-  }
-};
+// The rules of a command that differs from the generic one only in its
+// write-back form, and one factory per form.
+constexpr CommandRules rules_for(std::uint8_t code, WriteBack form) {
+  return {.code = code, .write_back = form};
+}
+constexpr CommandRules form_s(std::uint8_t code) {
+  return rules_for(code, WriteBack::kOnSuccess);
+}
+constexpr CommandRules form_a(std::uint8_t code) {
+  return rules_for(code, WriteBack::kAlways);
+}
+constexpr CommandRules form_n(std::uint8_t code) {
+  return rules_for(code, WriteBack::kNever);
+}
 
 // Builds Len, Adr, Cmd, data and CRC at out (RequestFrame); the frame's
 // size, or 0 when the data do not fit a one-byte Len.
@@ -94,28 +93,38 @@ struct Reply {
 
 // Steps up to the receive: builds and sends the request, receives with the
 // command's policy, applies the clearing and flag rules, and hands over what
-// was gathered. The receive's result; ResultParameterError, with nothing
-// sent, for a request too long for its Len byte.
-[[nodiscard]] int exchange(const CommandRules& rules, std::uint8_t address,
-                           const RequestData& request, int port_index, ReplyBytes* gathered);
+// was gathered, unchecked: one frame, or several laid end to end. The
+// receive's result; ResultParameterError, with nothing sent and nothing
+// written, for a null reader address, a request too long for its Len byte
+// or with a null buffer for a field, or a null output among outputs (the
+// outputs the caller will write from the reply).
+[[nodiscard]] int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_address,
+                                  const RequestData& request, int port_index,
+                                  frame::Bytes* gathered, Outputs outputs = {});
 
-// The exchange up to the Status: ResultOk with *reply set, or the first
-// failing check's result.
-[[nodiscard]] int transact(const CommandRules& rules, std::uint8_t address,
-                           const RequestData& request, int port_index, Reply* reply);
+// send_and_gather and the checks of the reply (its CRC, the echoed command):
+// ResultOk with *reply set to the checked frame, or the first failing
+// check's result.
+[[nodiscard]] int send_and_check(const CommandRules& rules, const std::uint8_t* reader_address,
+                                 const RequestData& request, int port_index,
+                                 std::optional<frame::FrameView>* reply, Outputs outputs = {});
 
-// The whole exchange. On a successful Status *tag_error (when given) becomes
-// -1; on Status 0xFC it takes the tag's error code, when the reply carries
-// one. *reader_address is written as the form says, and fill(reply) runs
-// when the rules say the outputs are filled. Returns 0 (or the successful
-// Status), or the failing result or Status.
+// send_and_check and what the reply's Status decides: the write-back, the
+// tag error and the outputs, which fill(reply) writes; outputs lists what
+// fill writes, for the check before the send. On a successful Status
+// *tag_error (when given) becomes -1; on Status 0xFC it takes the tag's
+// error code, when the reply carries one. *reader_address is written as the
+// form says, and fill(reply) runs when the rules say the outputs are
+// filled. Returns 0 (or the successful Status), or the failing result or
+// Status.
 template <typename Fill>
-int run_command_filling(const CommandRules& rules, std::uint8_t* reader_address,
-                        const RequestData& request, int port_index, std::int32_t* tag_error,
-                        Fill&& fill) {
-  Reply reply{};
-  const int result = transact(rules, *reader_address, request, port_index, &reply);
+int run_with_fill(const CommandRules& rules, std::uint8_t* reader_address,
+                  const RequestData& request, int port_index, std::int32_t* tag_error,
+                  Outputs outputs, Fill&& fill) {
+  std::optional<frame::FrameView> checked;
+  const int result = send_and_check(rules, reader_address, request, port_index, &checked, outputs);
   if (result != ResultOk) return result;
+  const frame::FrameView& reply = *checked;
   if (rules.write_back == WriteBack::kAlways) *reader_address = reply.address();
   if (rules.outputs == OutputsWhen::kWhateverStatus) fill(reply);
   if (tag_error != nullptr && reply.status() == StatusTagError) {
@@ -129,9 +138,10 @@ int run_command_filling(const CommandRules& rules, std::uint8_t* reader_address,
   return rules.success_status;
 }
 
-// The whole exchange with the outputs listed as slots.
-int run_command(const CommandRules& rules, std::uint8_t* reader_address, const RequestData& request,
-                int port_index, Outputs outputs = {}, std::int32_t* tag_error = nullptr);
+// run_with_fill with the outputs listed as slots.
+int run_with_slots(const CommandRules& rules, std::uint8_t* reader_address,
+                   const RequestData& request, int port_index, Outputs outputs = {},
+                   std::int32_t* tag_error = nullptr);
 
 }  // namespace quorlin
 

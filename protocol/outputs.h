@@ -5,8 +5,10 @@
 #ifndef QUORLIN_PROTOCOL_OUTPUTS_H_
 #define QUORLIN_PROTOCOL_OUTPUTS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace quorlin {
@@ -43,8 +45,42 @@ constexpr Output int_from_pair(std::int32_t* out, std::size_t at) {
   return {out, at, 2, Output::Form::kHighFirstPair};
 }
 
+// Every output that can take a byte has somewhere to put it: the check,
+// before anything is sent, that no required output is null.
+bool outputs_given(Outputs outputs);
+
+// Writes one output from the count data bytes at data. Inline, so that a
+// walk over many frames pays no call for it.
+inline void write_output(const std::uint8_t* data, std::size_t count, const Output& output) {
+  if (output.from >= count) return;
+  const std::size_t carried = std::min(output.size, count - output.from);
+  // An output of no bytes may have no buffer at all.
+  if (carried == 0) return;
+  const std::uint8_t* from = data + output.from;
+  switch (output.form) {
+    case Output::Form::kBytes:
+      // Most outputs are one byte: no call for those.
+      if (carried == 1) {
+        *static_cast<std::uint8_t*>(output.target) = *from;
+      } else {
+        std::memcpy(output.target, from, carried);
+      }
+      return;
+    case Output::Form::kByteAsInt:
+      *static_cast<std::int32_t*>(output.target) = from[0];
+      return;
+    case Output::Form::kHighFirstPair:
+      if (carried == output.size) {
+        *static_cast<std::int32_t*>(output.target) = from[0] << 8 | from[1];
+      }
+      return;
+  }
+}
+
 // Writes each output from the count data bytes at data.
-void write_outputs(const std::uint8_t* data, std::size_t count, Outputs outputs);
+inline void write_outputs(const std::uint8_t* data, std::size_t count, Outputs outputs) {
+  for (const Output& output : outputs) write_output(data, count, output);
+}
 
 }  // namespace quorlin
 

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/reader_information.h"
 #include "protocol/exchange.h"
 
 namespace quorlin {
 
-inline constexpr std::uint8_t kCmdReaderInformation = 0x21;
-// Data byte that holds the reader's scan time, in 100-ms units.
-inline constexpr std::size_t kScanTimeByte = 7;
+using frame::kCmdReaderInformation;
+using frame::kScanTimeByte;
 
 // Reader information neither clears ResponseFrame nor touches the flag.
 inline constexpr CommandRules kReaderInformationRules{
@@ -22,7 +22,7 @@ inline constexpr CommandRules kReaderInformationRules{
 };
 
 // Records the link's scan time from a reply, when the reply carries it.
-void record_scan_time(int port_index, const Reply& reply);
+void record_scan_time(int port_index, const frame::FrameView& reply);
 
 }  // namespace quorlin
 

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "api/quorlin.h"
+#include "frame/status.h"
 
 namespace quorlin {
 
 // Reader Status 0xFC: the tag answered a tag-access command with an error,
 // whose code is the reply's first data byte.
-inline constexpr std::uint8_t StatusTagError = 0xFC;
+inline constexpr std::uint8_t StatusTagError = frame::kStatusTagError;
 
 // The name of a result code ("ResultCommError"), or nullptr for a value that
 // is a reader Status.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs `quorlin demo` against the embedded simulator.
+# Builds everything and runs `quorlin demo`, which starts quorlin-sim beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 QUORLIN_WINDOWS=0 scripts/install-deps.sh

@@ -5,6 +5,8 @@ the public header, so that they cannot drift from either:
   python/quorlin/_exports.py      ctypes restype and argtypes of every export
   bindings/dotnet/NativeMethods.cs  P/Invoke declarations of every export, for the
                                     DLL and the shared object, chosen at run time
+  tests/unit/null_pointer_cases.inc one call per pointer parameter of every
+                                    C export, for the null-pointer test
 
 The header's declarations come from clang's JSON AST of api/quorlin.h; the
 exported symbol names (plain, g++ and MSVC) from api/exports.txt.
@@ -29,6 +31,7 @@ EXPORTS = ROOT / "api" / "exports.txt"
 HEADER = ROOT / "api" / "quorlin.h"
 PYTHON_OUT = ROOT / "python" / "quorlin" / "_exports.py"
 DOTNET_OUT = ROOT / "bindings" / "dotnet" / "NativeMethods.cs"
+NULL_CASES_OUT = ROOT / "tests" / "unit" / "null_pointer_cases.inc"
 NOTICE = "Made by scripts/generate_bindings.py from api/exports.txt and api/quorlin.h; do not edit."
 
 
@@ -78,6 +81,12 @@ def header_declarations(header):
         params = [p for p in node.get("inner", []) if p.get("kind") == "ParmVarDecl"]
         return [(p.get("name") or f"arg{i}", p["type"]["qualType"]) for i, p in enumerate(params)]
 
+    def optional_of(node):
+        """The parameters the header marks QUORLIN_OPTIONAL."""
+        params = [p for p in node.get("inner", []) if p.get("kind") == "ParmVarDecl"]
+        return [p.get("name") for p in params
+                if any(a.get("kind") == "AnnotateAttr" for a in p.get("inner", []))]
+
     def walk(node, record=None):
         note_file(node.get("loc", {}))
         ours = current["file"].endswith("quorlin.h")
@@ -85,7 +94,8 @@ def header_declarations(header):
         if ours and not node.get("isImplicit"):
             if kind == "FunctionDecl":
                 result = node["type"]["qualType"].split("(", 1)[0].strip()
-                functions[node["name"]] = {"result": result, "params": params_of(node)}
+                functions[node["name"]] = {"result": result, "params": params_of(node),
+                                           "optional": optional_of(node)}
             elif kind in ("CXXConstructorDecl", "CXXMethodDecl") and record:
                 # A member takes the object first; an MSVC constructor returns it.
                 result = node["type"]["qualType"].split("(", 1)[0].strip() or "void *"
@@ -336,6 +346,44 @@ def cs_ptr_type(qual_type):
     return "IntPtr" if qual_type.endswith("*") else cs_type("", qual_type, {})
 
 
+# ---- The null-pointer cases (C++) ------------------------------------------
+
+def null_argument(index, name, qual_type, typedefs):
+    """The argument expression of one parameter in a null-pointer case."""
+    if qual_type in typedefs:
+        return f"a.callback<{qual_type}>({index})"
+    if qual_type.endswith("*"):
+        return f"a.pointer<{qual_type}>({index})"
+    if name == "PortIndex":
+        return "a.port()"
+    return f'a.number<{qual_type}>("{name}")'
+
+
+def null_cases(exports, typedefs):
+    """One row per pointer parameter of every C export: the export, the
+    parameter, whether the header marks it optional, and the call with that
+    one argument null."""
+    out = [f"// {NOTICE}", "//",
+           "// Rows of the null-pointer table: {export, parameter, index, optional, call}.",
+           "// The call takes a NullArguments, which gives the null pointer at the row's",
+           "// index and a guarded buffer (or the test's number, port or callback)",
+           "// everywhere else."]
+    for e in exports:
+        if "::" in e["name"]:
+            continue
+        pointers = [(i, n) for i, (n, t) in enumerate(e["params"])
+                    if t.endswith("*") or t in typedefs]
+        for index, name in pointers:
+            args = ", ".join(null_argument(i, n, t, typedefs)
+                             for i, (n, t) in enumerate(e["params"]))
+            call = f"{e['name']}({args})"
+            body = f"{call}; return kNoResult;" if e["result"] == "void" else f"return {call};"
+            optional = "true" if name in e.get("optional", []) else "false"
+            out.append(f'{{"{e["name"]}", "{name}", {index}, {optional}, '
+                       f"[](NullArguments& a) -> int {{ {body} }}}},")
+    return "\n".join(out) + "\n"
+
+
 # ---- Cross-checks and the command line -------------------------------------
 
 def check_coverage(exports, python_text, dotnet_text):
@@ -364,7 +412,8 @@ def made_files():
     entries = joined(exports, functions)
     version = header_version(HEADER)
     files = {PYTHON_OUT: python_module(entries, typedefs, constants, version),
-             DOTNET_OUT: dotnet_file(entries, typedefs, constants, version)}
+             DOTNET_OUT: dotnet_file(entries, typedefs, constants, version),
+             NULL_CASES_OUT: null_cases(entries, typedefs)}
     check_coverage(entries, files[PYTHON_OUT], files[DOTNET_OUT])
     return files
 

@@ -3,7 +3,7 @@
 # are missing. Needs root (apt-get) only when something must be installed.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
+packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
   pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)

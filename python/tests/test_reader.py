@@ -1,6 +1,7 @@
 """The Python bindings against the simulated reader over TCP and a pty."""
 import ctypes
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -71,11 +72,24 @@ def test_a_failed_open_raises_with_the_result_text():
     assert str(caught.value).startswith("OpenNetPort: ResultCommError (0x30): ")
 
 
+def changelog_version():
+    """The version of the changelog's newest entry: a statement of the
+    version made apart from the header's macros and the generated table."""
+    changelog = os.path.join(os.path.dirname(__file__), "..", "..", "CHANGELOG.md")
+    with open(changelog, encoding="utf-8") as text:
+        for line in text:
+            match = re.match(r"## (\d+\.\d+\.\d+)", line)
+            if match:
+                return match.group(1)
+    raise AssertionError("no version in CHANGELOG.md")
+
+
 def test_texts_and_version():
     assert quorlin.result_text(0xFB) == "reader status 0xFB: no tag answered"
     assert quorlin.result_text(0x42) == "reader status 0x42"
     assert quorlin.tag_error_text(-1) == "no tag error"
     assert quorlin.library_version() == quorlin.__version__
+    assert quorlin.library_version() == changelog_version()
 
 
 def test_every_export_resolves_with_its_types():
@@ -84,6 +98,30 @@ def test_every_export_resolves_with_its_types():
         function = getattr(native, name)
         assert function.argtypes == argtypes, name
         assert function.restype == restype, name
+
+
+# A few signatures written out by hand from api/quorlin.h, one of each kind
+# of parameter, so that a fault in the generated table cannot agree with
+# itself.
+_UBYTE_P = ctypes.POINTER(ctypes.c_ubyte)
+_INT_P = ctypes.POINTER(ctypes.c_int)
+HAND_WRITTEN_SIGNATURES = {
+    "OpenNetPort": [ctypes.c_int, ctypes.c_char_p, _UBYTE_P, _INT_P],
+    "CloseNetPort": [ctypes.c_int],
+    "OpenUSBPort": [_UBYTE_P, _INT_P],
+    "GetReaderInformation": [_UBYTE_P] * 12 + [ctypes.c_int],
+    "ReadData_G2": [_UBYTE_P, _UBYTE_P, ctypes.c_ubyte, ctypes.c_ubyte, ctypes.c_ubyte,
+                    ctypes.c_ubyte, _UBYTE_P, ctypes.c_ubyte, _UBYTE_P, ctypes.c_ubyte,
+                    _UBYTE_P, _UBYTE_P, _INT_P, ctypes.c_int],
+    "CheckCRC": [_UBYTE_P, ctypes.c_int],
+}
+
+
+@pytest.mark.parametrize("name", sorted(HAND_WRITTEN_SIGNATURES))
+def test_signatures_match_the_header_as_written_by_hand(name):
+    function = getattr(quorlin.native(), name)
+    assert function.argtypes == HAND_WRITTEN_SIGNATURES[name]
+    assert function.restype == ctypes.c_int
 
 
 def test_the_frame_trace_sees_the_exchange(sim):

@@ -12,6 +12,7 @@
 
 #include "api/quorlin.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -71,29 +72,66 @@ TEST_F(CalibrationE2E, AnAutomaticCalibrationIsWaitedFor) {
   EXPECT_EQ(block[5], 0x80 / 4);
 }
 
-TEST_F(CalibrationE2E, SelfTestModeIsLeftWithTheLoneByte) {
-  ASSERT_EQ(InSelfTestMode(&address_, 1, index_), ResultOk);
-  ASSERT_EQ(InSelfTestMode(&address_, 0, index_), ResultOk);
-  // And the reader answers ordinary frames again.
-  EXPECT_EQ(dac(), 0x80);
-}
+// The frames the library hands to the link, as the trace reports them.
+struct SentFrames {
+  static void record(void* context, int, int direction, const unsigned char* bytes, int length) {
+    if (direction != TraceSent) return;
+    static_cast<SentFrames*>(context)->frames.emplace_back(bytes, bytes + length);
+  }
+  std::vector<std::vector<unsigned char>> frames;
+};
 
-TEST(CalibrationUsbE2E, SelfTestModeIsLeftWithTheLoneByte) {
-  char folder[] = "/tmp/quorlin-cal-usb.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+enum class Link { kSerial, kUsb };
+
+class SelfTestLeave : public ::testing::TestWithParam<Link> {};
+
+// Self-test mode is left by the lone byte 0xA5 alone on the wire, not a
+// frame; then the reader answers ordinary frames again.
+TEST_P(SelfTestLeave, ByTheLoneByteAndTheReaderAnswersAgain) {
+  const bool serial = GetParam() == Link::kSerial;
+  std::string folder_template = quorlin::test::temp_template("quorlin-cal-usb");
+  char* folder = folder_template.data();
+  if (!serial) {
+    ASSERT_NE(mkdtemp(folder), nullptr);
+  }
   {
     SimProcess sim;
-    ASSERT_TRUE(sim.start({"--usb", folder}));
-    ASSERT_EQ(SetUsbDriverDirectory(folder), ResultOk);
+    ASSERT_TRUE(serial ? sim.start({"--pty"}) : sim.start({"--usb", folder}));
     unsigned char address = 0xFF;
     int index = 0;
-    ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
+    if (serial) {
+      ASSERT_EQ(SetComPortDevice(kCom, sim.pty().c_str()), ResultOk);
+      ASSERT_EQ(OpenComPort(kCom, &address, kBaud57600, &index), ResultOk);
+    } else {
+      ASSERT_EQ(SetUsbDriverDirectory(folder), ResultOk);
+      ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
+    }
+    SentFrames sent;
+    ASSERT_EQ(SetFrameTrace(&SentFrames::record, &sent), ResultOk);
     EXPECT_EQ(InSelfTestMode(&address, 1, index), ResultOk);
     EXPECT_EQ(InSelfTestMode(&address, 0, index), ResultOk);
-    EXPECT_EQ(CloseUSBPort(index), ResultOk);
-    (void)SetUsbDriverDirectory(nullptr);
+    ASSERT_EQ(sent.frames.size(), 2u);
+    EXPECT_EQ(sent.frames[1], (std::vector<unsigned char>{0xA5}));
+    unsigned char dac = 0;
+    EXPECT_EQ(GetDAC(&address, &dac, index), ResultOk);
+    EXPECT_EQ(dac, 0x80);
+    (void)SetFrameTrace(nullptr, nullptr);
+    if (serial) {
+      EXPECT_EQ(CloseSpecComPort(kCom), ResultOk);
+      (void)SetComPortDevice(kCom, nullptr);
+    } else {
+      EXPECT_EQ(CloseUSBPort(index), ResultOk);
+      (void)SetUsbDriverDirectory(nullptr);
+    }
   }
-  EXPECT_EQ(rmdir(folder), 0);
+  if (!serial) {
+    EXPECT_EQ(rmdir(folder), 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, SelfTestLeave, ::testing::Values(Link::kSerial, Link::kUsb),
+                         [](const auto& test_info) {
+                           return test_info.param == Link::kSerial ? "serial" : "usb";
+                         });
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "api/quorlin.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -138,7 +139,8 @@ double thread_cpu_ms() {
 // A link whose reader has gone: the receive still takes its time limit, but
 // waits through it instead of spinning.
 TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
-  char folder[] = "/tmp/quorlin-dead-usb.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-dead-usb");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   ASSERT_EQ(SetUsbDriverDirectory(folder), ResultOk);
   struct Case {

@@ -17,8 +17,8 @@
 #include "frame/crc16.h"
 #include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
-#include "tools/sim/active_frame.h"
 
 namespace {
 
@@ -53,15 +53,32 @@ Heard listen(int port, double seconds) {
       continue;
     }
     for (const Bytes& frame : framer.feed(buffer.data(), static_cast<std::size_t>(count))) {
-      const auto active = quorlin::sim::decode_active_frame(frame);
+      const auto active = quorlin::tools::decode_active_frame(frame);
       if (!active) continue;
       ++heard.frames;
-      if (last) heard.lost += static_cast<int>(quorlin::sim::frames_lost(*last, active->sequence));
+      if (last)
+        heard.lost += static_cast<int>(quorlin::tools::frames_lost(*last, active->sequence));
       last = active->sequence;
     }
   }
   heard.skipped = framer.skipped();
   return heard;
+}
+
+// Reads until a frame the reader sent by itself arrives: the reader is past
+// its command window. False when none comes within timeout_ms.
+bool await_active_frame(int port, int timeout_ms) {
+  quorlin::tools::FrameStream framer;
+  Bytes buffer(8000);
+  const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < until) {
+    int count = 0;
+    if (ReadActiveModeData(buffer.data(), &count, port) != ResultOk) continue;
+    for (const Bytes& frame : framer.feed(buffer.data(), static_cast<std::size_t>(count))) {
+      if (quorlin::tools::decode_active_frame(frame)) return true;
+    }
+  }
+  return false;
 }
 
 class ActiveE2E : public ::testing::Test {
@@ -99,12 +116,9 @@ TEST_F(ActiveE2E, ListenWithoutALossThenTheTagBuffer) {
     EXPECT_GT(heard.frames, 60);
     EXPECT_EQ(heard.lost, 0);
     EXPECT_EQ(heard.skipped, 0u);
-    // Stop first: then the tag-buffer reply comes alone.
-    int result = ResultCommError;
-    for (int attempt = 0; attempt < 3 && result != ResultOk; ++attempt) {
-      result = SetWorkMode(&address_, kAnswer, port);
-    }
-    ASSERT_EQ(result, ResultOk);
+    // Stop first: then the tag-buffer reply comes alone. The first stop
+    // must take, with frames still arriving around its reply.
+    ASSERT_EQ(SetWorkMode(&address_, kAnswer, port), ResultOk);
     std::vector<unsigned char> records(6000);
     int count = 0;
     ASSERT_EQ(GetTagBufferInfo(&address_, records.data(), &count, port), ResultOk);
@@ -124,7 +138,7 @@ TEST_F(ActiveE2E, CommandsStillAnswerInActiveMode) {
   ASSERT_EQ(SetInventoryInterval(&address_, 1, port), ResultOk);  // 10 ms
   ASSERT_EQ(SetWorkMode(&address_, kActive, port), ResultOk);
   for (int i = 0; i < 5; ++i) {
-    usleep(350 * 1000);  // past the command window: frames are coming
+    ASSERT_TRUE(await_active_frame(port, 2000)) << i;
     EXPECT_EQ(quorlin::test::read_information(port), ResultOk) << i;
   }
   EXPECT_EQ(SetWorkMode(&address_, kAnswer, port), ResultOk);
@@ -184,7 +198,7 @@ TEST_F(ActiveE2E, ActiveFramesNeverCutAReply) {
     ASSERT_GT(n, 0);
     for (const Bytes& frame : framer.feed(buffer, static_cast<std::size_t>(n))) {
       if (frame[2] == 0x21) ++replies;
-      if (quorlin::sim::decode_active_frame(frame)) ++active_frames;
+      if (quorlin::tools::decode_active_frame(frame)) ++active_frames;
     }
   }
   close(fd);

@@ -14,6 +14,7 @@
 #include "api/quorlin.h"
 #include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ TEST_F(ConfigE2E, SetAndGetEachSetting) {
 }
 
 TEST_F(ConfigE2E, SettingsOutliveConnectionsTransportsAndRuns) {
-  char folder[] = "/tmp/quorlin-state-test.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-state-test");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string state = std::string(folder) + "/reader.json";
   {

@@ -11,6 +11,7 @@
 #include "api/quorlin.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -152,7 +153,8 @@ TEST_F(Gen2StateE2E, APreloadedBufferGrowsReadsBackAndClears) {
 
 // The buffer on each link: 100 tags fill six frames.
 TEST(Gen2BufferE2E, FillReadBackAndClearOnEveryLink) {
-  char folder[] = "/tmp/quorlin-buffer-test.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-buffer-test");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0", "--pty", "--usb", folder, "--tags", "100"}));
@@ -241,7 +243,8 @@ TEST_F(Gen2StateCli, KillRefusesWithoutYes) {
 }
 
 TEST_F(Gen2StateCli, PasswordsFromEachSourceAreNeverPrinted) {
-  char path[] = "/tmp/quorlin-password.XXXXXX";
+  std::string path_template = quorlin::test::temp_template("quorlin-password");
+  char* path = path_template.data();
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);

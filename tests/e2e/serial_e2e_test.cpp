@@ -1,4 +1,5 @@
-// The real library over ptys served by quorlin-sim.
+// The real library over ptys served by quorlin-sim: what only a serial link
+// does (the scenarios every link shares are in links_e2e_test.cpp).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include "api/quorlin.h"
 #include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -28,25 +30,9 @@ class SerialE2E : public ::testing::Test {
   }
 };
 
-TEST_F(SerialE2E, OpenReadInformationClose) {
-  SimProcess sim;
-  ASSERT_TRUE(sim.start({"--pty", "--address", "7"}));
-  ASSERT_EQ(SetComPortDevice(20, sim.pty().c_str()), ResultOk);
-  unsigned char address = 0xFF;
-  int index = 0;
-  ASSERT_EQ(OpenComPort(20, &address, kBaud57600, &index), ResultOk);
-  EXPECT_EQ(index, 20);
-  EXPECT_EQ(address, 7);
-  Info info;
-  EXPECT_EQ(info.read(&address, index), ResultOk);
-  EXPECT_EQ(info.bytes[7], 0x0A);
-  EXPECT_EQ(CloseSpecComPort(20), ResultOk);
-  // Closed, the device can be opened again at once.
-  EXPECT_EQ(OpenComPort(20, &address, kBaud57600, &index), ResultOk);
-}
-
 TEST_F(SerialE2E, SymlinkToThePtyAndCleanStop) {
-  char folder[] = "/tmp/quorlin-link-test.XXXXXX";
+  std::string folder_template = quorlin::test::temp_template("quorlin-link-test");
+  char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string link = std::string(folder) + "/reader";
   SimProcess sim;
@@ -74,19 +60,6 @@ TEST_F(SerialE2E, AutoOpenFindsTheReaderOnCom3) {
   EXPECT_EQ(AutoOpenComPort(&com, &address, kBaud57600, &index), ResultOk);
   EXPECT_EQ(com, 3);
   EXPECT_EQ(index, 3);
-}
-
-TEST_F(SerialE2E, ReplyInPieces) {
-  SimProcess sim;
-  // The probe is answered whole, then replies come in three pieces.
-  ASSERT_TRUE(sim.start({"--pty", "--fault", "0x21:pieces=3,gap=30,skip=1"}));
-  ASSERT_EQ(SetComPortDevice(4, sim.pty().c_str()), ResultOk);
-  unsigned char address = 0xFF;
-  int index = 0;
-  ASSERT_EQ(OpenComPort(4, &address, kBaud57600, &index), ResultOk);
-  Info info;
-  EXPECT_EQ(info.read(&address, index), ResultOk);
-  EXPECT_EQ(info.bytes[0], 0x03);
 }
 
 TEST_F(SerialE2E, DeadSimulatorGivesCommErrorWithinTheLimit) {

@@ -19,6 +19,7 @@
 #include "tests/support/read_information.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 #include "tools/sim/stream_write.h"
 
 namespace {
@@ -42,7 +43,8 @@ class SimRefuses : public ::testing::TestWithParam<BadInput> {};
 TEST_P(SimRefuses, NamingTheFieldWithExit2) {
   const BadInput& bad = GetParam();
   std::vector<std::string> args = bad.args;
-  char path[] = "/tmp/quorlin-scenario.XXXXXX";
+  std::string path_template = quorlin::test::temp_template("quorlin-scenario");
+  char* path = path_template.data();
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);

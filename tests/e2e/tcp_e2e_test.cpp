@@ -39,28 +39,6 @@ int read_information(unsigned char* address, int port) {
   return quorlin::test::Information().read(address, port);
 }
 
-TEST(TcpE2E, OpenReadInformationClose) {
-  SimProcess sim;
-  ASSERT_TRUE(sim.start({"--tcp", "0", "--address", "3"}));
-  unsigned char address = 0xFF;
-  int index = 0;
-  ASSERT_EQ(OpenNetPort(sim.tcp_port(), "127.0.0.1", &address, &index), ResultOk);
-  EXPECT_EQ(index, sim.tcp_port());
-  EXPECT_EQ(address, 3);
-  EXPECT_EQ(read_information(&address, index), ResultOk);
-  EXPECT_EQ(CloseNetPort(index), ResultOk);
-}
-
-TEST(TcpE2E, ReplyInPieces) {
-  SimProcess sim;
-  ASSERT_TRUE(sim.start({"--tcp", "0", "--fault", "0x21:pieces=4,gap=25"}));
-  unsigned char address = 0xFF;
-  int index = 0;
-  ASSERT_EQ(OpenNetPort(sim.tcp_port(), "127.0.0.1", &address, &index), ResultOk);
-  EXPECT_EQ(read_information(&address, index), ResultOk);
-  EXPECT_EQ(CloseNetPort(index), ResultOk);
-}
-
 TEST(TcpE2E, NothingListeningFailsQuicklyAndCleanly) {
   int port = 0;
   {

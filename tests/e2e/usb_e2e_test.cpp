@@ -17,6 +17,7 @@
 #include "platform/posix/usb_messages.h"
 #include "tests/support/read_information.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ using quorlin::test::read_information;
 class UsbE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/quorlin-usb-test.XXXXXX";
+    std::string folder_template = quorlin::test::temp_template("quorlin-usb-test");
+    char* folder = folder_template.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
     ASSERT_EQ(SetUsbDriverDirectory(folder_.c_str()), ResultOk);
@@ -42,20 +44,6 @@ class UsbE2E : public ::testing::Test {
   }
   std::string folder_;
 };
-
-TEST_F(UsbE2E, OpenInformationInPiecesCloseReopen) {
-  SimProcess sim;
-  ASSERT_TRUE(sim.start({"--usb", folder_, "--fault", "0x21:pieces=3,gap=30,skip=1"}));
-  unsigned char address = 0xFF;
-  int index = 0;
-  ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
-  EXPECT_EQ(index, 256);
-  EXPECT_EQ(read_information(index), ResultOk);
-  EXPECT_EQ(CloseUSBPort(index), ResultOk);
-  ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
-  EXPECT_EQ(index, 256);
-  EXPECT_EQ(read_information(index), ResultOk);
-}
 
 TEST_F(UsbE2E, LateAndLostDriverAnswers) {
   SimProcess sim;

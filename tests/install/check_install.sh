@@ -7,7 +7,7 @@
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR LIBDIR VERSION
 set -euo pipefail
 build=$1 source=$2 libdir=$3 version=$4
-work=$(mktemp -d /tmp/quorlin-install.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorlin-install.XXXXXX)
 sim_pid=""
 cleanup() {
   if [[ -n $sim_pid ]]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi

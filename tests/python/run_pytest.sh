@@ -7,7 +7,7 @@
 set -euo pipefail
 python=$1 source=$2
 export QUORLIN_LIBRARY=$3 QUORLIN_SIM=$4
-work=$(mktemp -d /tmp/quorlin-python.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorlin-python.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # A copy, so that the build leaves nothing in the source tree.
 cp -r "$source/python" "$work/src"

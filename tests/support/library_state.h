@@ -45,6 +45,34 @@ fake::Link& open_tcp(int port, const char* ip = "127.0.0.1");
 // Puts a fake USB reader's handle into the entry of index 256 and up.
 fake::Link& open_usb(int port_index, const char* path = "usb-reader-1");
 
+// A freshly loaded library with COM `Com` open (no probe) and `peer_`
+// answering on its far side: where most command tests start.
+template <int Com, class Peer = fake::ScriptedPeer>
+class SerialPeerTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    link_ = &open_serial(Com);
+    link_->set_peer(&peer_);
+  }
+  fake::Link* link_ = nullptr;
+  Peer peer_;
+};
+
+// The same over each transport in turn, the kind being the test's parameter.
+template <class Peer = fake::ScriptedPeer>
+class LinkPeerTest : public LibraryTest, public ::testing::WithParamInterface<LinkKind> {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    link_ = &open_link(GetParam());
+    link_->set_peer(&peer_);
+  }
+  int port() const { return port_of(GetParam()); }
+  fake::Link* link_ = nullptr;
+  Peer peer_;
+};
+
 }  // namespace quorlin::test
 
 #endif  // QUORLIN_TESTS_SUPPORT_LIBRARY_STATE_H_

@@ -16,13 +16,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Kind = test::LinkKind;
 
-class CalibrationSim : public test::LibraryTest, public ::testing::WithParamInterface<Kind> {
+class CalibrationSim : public test::LinkPeerTest<test::SimPeer> {
  protected:
   void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_link(GetParam());
-    link_->set_peer(&peer_);
-    port_ = test::port_of(GetParam());
+    LinkPeerTest::SetUp();
+    port_ = port();
   }
   Bytes adjustment() {
     Bytes block(148, 0xEE);
@@ -42,8 +40,6 @@ class CalibrationSim : public test::LibraryTest, public ::testing::WithParamInte
     return value;
   }
 
-  test::SimPeer peer_;
-  fake::Link* link_ = nullptr;
   int port_ = 0;
   unsigned char address_ = 0x00;
 };

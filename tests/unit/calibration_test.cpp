@@ -205,13 +205,8 @@ Bytes counting(std::size_t count) {
   return data;
 }
 
-class Calibration : public test::LibraryTest {
+class Calibration : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   // Runs the row with fresh canary-filled outputs.
   int run(const Row& row) {
     outs_.clear();
@@ -236,8 +231,6 @@ class Calibration : public test::LibraryTest {
   }
   const Bytes& sent() const { return link_->writes().back(); }
 
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
   Outs outs_;
   unsigned char address_ = kCallerAddress;
 };

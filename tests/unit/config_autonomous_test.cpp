@@ -15,16 +15,9 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kCom = 3;
 constexpr std::uint8_t kCanary = 0xEE;
 
-class ConfigAutonomous : public test::LibraryTest {
+class ConfigAutonomous : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   unsigned char address_ = 0x00;
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 TEST_F(ConfigAutonomous, MaskSendsOnlyItsBytes) {

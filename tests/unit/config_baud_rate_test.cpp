@@ -18,6 +18,14 @@ constexpr std::uint8_t kCmd = 0x28;
 constexpr std::uint32_t kOpenRate = 57600;  // open_serial opens with code 5
 constexpr unsigned kClearOnly = platform::kPurgeTxClear | platform::kPurgeRxClear;
 
+// The time-outs as the interface documents them, written out here rather
+// than taken from the library's constants: after an open, a read ends 10 ms
+// after the last byte, with 5 ms per byte plus 10 ms in all; after a baud
+// change, 15 ms after a byte and 10 ms per byte plus 10 ms; writes take 20 ms
+// per byte plus 20 ms.
+constexpr platform::SerialTimeouts kDocumentedOpenTimeouts{10, 5, 10, 20, 20};
+constexpr platform::SerialTimeouts kDocumentedBaudChangeTimeouts{15, 10, 10, 20, 20};
+
 bool same(const platform::SerialTimeouts& a, const platform::SerialTimeouts& b) {
   return a.read_interval_ms == b.read_interval_ms &&
          a.read_total_multiplier_ms == b.read_total_multiplier_ms &&
@@ -26,12 +34,10 @@ bool same(const platform::SerialTimeouts& a, const platform::SerialTimeouts& b) 
          a.write_total_constant_ms == b.write_total_constant_ms;
 }
 
-class ConfigBaudRate : public test::LibraryTest {
+class ConfigBaudRate : public test::SerialPeerTest<kCom> {
  protected:
   void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
+    SerialPeerTest::SetUp();
     Module.PortTable.open_flag[kCom] = 1;
   }
   fake::SerialDevice& device() { return fake::serial_device(kCom); }
@@ -43,12 +49,11 @@ class ConfigBaudRate : public test::LibraryTest {
   void expect_untouched() {
     EXPECT_EQ(device().baud, kOpenRate);
     EXPECT_TRUE(same(device().timeouts, kOpenTimeouts));
+    EXPECT_TRUE(same(device().timeouts, kDocumentedOpenTimeouts));
     EXPECT_EQ(device().last_purge, platform::kPurgeAll);
   }
 
   unsigned char address_ = 0x00;
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 TEST_F(ConfigBaudRate, HostFollowsEveryCode) {
@@ -64,6 +69,7 @@ TEST_F(ConfigBaudRate, HostFollowsEveryCode) {
     EXPECT_EQ(link_->writes().back(), test::request(0x00, kCmd, {c.code}));
     EXPECT_EQ(device().baud, c.rate);
     EXPECT_TRUE(same(device().timeouts, kBaudChangeTimeouts));
+    EXPECT_TRUE(same(device().timeouts, kDocumentedBaudChangeTimeouts));
     EXPECT_EQ(device().last_purge, kClearOnly);
     EXPECT_EQ(address_, 0x00) << "never written back";
   }

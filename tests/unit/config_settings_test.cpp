@@ -276,13 +276,8 @@ bool writes_address(Kind kind, bool success) {
   return kind == Kind::kS && success;
 }
 
-class ConfigFixture : public test::LibraryTest {
+class ConfigFixture : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   // Runs the row against one scripted reply; its result.
   int run(const Row& row, const Bytes& reply, Sinks& sinks) {
     peer_.add_answer(reply, 2);
@@ -302,8 +297,6 @@ class ConfigFixture : public test::LibraryTest {
   }
 
   unsigned char address_ = kCallerAddress;
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 class ConfigSettings : public ConfigFixture, public ::testing::WithParamInterface<Row> {};
@@ -434,14 +427,9 @@ TEST_F(ConfigSettingsRules, WhichSettingsLeaveTheWaitFlagSetForTheirExchange) {
 
 // Against the simulated reader: every setter, then its getter or the
 // reader information, returns what was set.
-class ConfigSim : public test::LibraryTest {
+class ConfigSim : public test::SerialPeerTest<kCom, test::SimPeer> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    test::open_serial(kCom).set_peer(&reader_);
-  }
   unsigned char address_ = 0x00;
-  test::SimPeer reader_;
 };
 
 TEST_F(ConfigSim, GettersReturnWhatWasSet) {

@@ -9,8 +9,8 @@
 #include "link/module_state.h"
 #include "tests/support/library_state.h"
 #include "tests/support/sim_peer.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
-#include "tools/sim/active_frame.h"
 
 namespace quorlin {
 namespace {
@@ -20,32 +20,25 @@ constexpr int kCom = 3;
 constexpr std::uint8_t kActive = 1;
 constexpr std::uint8_t kTrigger = 2;
 
-class ConfigSimModes : public test::LibraryTest {
+class ConfigSimModes : public test::SerialPeerTest<kCom, test::SimPeer> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&reader_);
-  }
-  sim::Autonomous& autonomous() { return reader_.model().autonomous(); }
+  sim::Autonomous& autonomous() { return peer_.model().autonomous(); }
   // The requests the library sends start the reader's command window, as
   // the server does; then its frames due until `until` are decoded.
   int command(int result) {
     autonomous().on_request(fake::elapsed_ms());
     return result;
   }
-  std::vector<sim::ActiveFrame> frames_until(std::uint64_t until) {
-    std::vector<sim::ActiveFrame> frames;
+  std::vector<tools::ActiveFrame> frames_until(std::uint64_t until) {
+    std::vector<tools::ActiveFrame> frames;
     for (const sim::DueFrame& due : autonomous().due(until)) {
-      const auto decoded = sim::decode_active_frame(due.bytes);
+      const auto decoded = tools::decode_active_frame(due.bytes);
       EXPECT_TRUE(decoded.has_value());
       if (decoded) frames.push_back(*decoded);
     }
     return frames;
   }
   unsigned char address_ = 0x00;
-  fake::Link* link_ = nullptr;
-  test::SimPeer reader_;
 };
 
 TEST_F(ConfigSimModes, ActiveModeSendsEveryTagEveryIntervalAfterTheCommandWindow) {
@@ -57,7 +50,7 @@ TEST_F(ConfigSimModes, ActiveModeSendsEveryTagEveryIntervalAfterTheCommandWindow
   const auto frames = frames_until(300 + 4 * 50);
   ASSERT_EQ(frames.size(), 5u * 3u) << "five rounds of three tags";
   for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].sequence, i);
-  EXPECT_EQ(frames[0].epc, reader_.model().field().tags[0].epc());
+  EXPECT_EQ(frames[0].epc, peer_.model().field().tags[0].epc());
   EXPECT_EQ(autonomous().buffer().size(), 3u) << "one record per tag";
   ASSERT_EQ(SetWorkMode(&address_, 0, kCom), ResultOk);
   EXPECT_TRUE(frames_until(5000).empty());
@@ -100,7 +93,7 @@ TEST_F(ConfigSimModes, TagBufferBeyondWhatOneReplyHolds) {
 TEST_F(ConfigSimModes, CutEndFrameIsWaitedFor) {
   sim::Fault cut;
   cut.cut_ms = 300;
-  reader_.model().set_fault(0x43, cut);
+  peer_.model().set_fault(0x43, cut);
   autonomous().buffer().preload(2, {24, 1, 1, 0, 0, 0});
   std::vector<unsigned char> records(6000);
   int count = 0;
@@ -118,7 +111,7 @@ TEST_F(ConfigSimModes, SettingsShowInTheSystemParameters) {
   ASSERT_EQ(SetTIDParameter(&address_, 2, 6, kCom), ResultOk);
   for (const bool short_form : {false, true}) {
     SCOPED_TRACE(short_form ? "short" : "long");
-    reader_.model().settings().short_system_parameters = short_form;
+    peer_.model().settings().short_system_parameters = short_form;
     Bytes b(45, 0xEE);
     ASSERT_EQ(GetSystemParameter(&address_, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7],
                                  &b[9], &b[10], &b[42], &b[43], &b[44], kCom),
@@ -152,8 +145,8 @@ TEST_F(ConfigSimModes, ClockRunsAndSettingsAreKept) {
 }
 
 TEST(FrameStream, ReframesAStreamCutAnywhereAndGetsBackInStep) {
-  const Bytes a = sim::encode_active_frame(0, {7, 1, Bytes(12, 0xAA)});
-  const Bytes b = sim::encode_active_frame(0, {8, 1, Bytes(12, 0xBB)});
+  const Bytes a = tools::encode_active_frame(0, {7, 1, Bytes(12, 0xAA)});
+  const Bytes b = tools::encode_active_frame(0, {8, 1, Bytes(12, 0xBB)});
   Bytes stream = {0x13, 0x00, 0xEE};  // the tail of a frame cut at the start
   stream.insert(stream.end(), a.begin(), a.end());
   stream.insert(stream.end(), b.begin(), b.end());
@@ -167,9 +160,9 @@ TEST(FrameStream, ReframesAStreamCutAnywhereAndGetsBackInStep) {
   EXPECT_EQ(frames[0], a);
   EXPECT_EQ(frames[1], b);
   EXPECT_EQ(framer.skipped(), 3u);
-  EXPECT_EQ(sim::decode_active_frame(frames[1])->sequence, 8);
-  EXPECT_EQ(sim::frames_lost(7, 8), 0u);
-  EXPECT_EQ(sim::frames_lost(0xFFFF, 2), 2u);
+  EXPECT_EQ(tools::decode_active_frame(frames[1])->sequence, 8);
+  EXPECT_EQ(tools::frames_lost(7, 8), 0u);
+  EXPECT_EQ(tools::frames_lost(0xFFFF, 2), 2u);
 }
 
 }  // namespace

@@ -185,13 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- GetTagBufferInfo ------------------------------------------------------
 
-class TagBuffer : public test::LibraryTest {
+class TagBuffer : public test::SerialPeerTest<3> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(3);
-    link_->set_peer(&peer_);
-  }
   // The records and their count for one reply; the buffer keeps its canary
   // behind what was written.
   int read(const Bytes& reply, Bytes* records, int* count) {
@@ -200,8 +195,6 @@ class TagBuffer : public test::LibraryTest {
     return GetTagBufferInfo(&address_, records->data(), count, 3);
   }
   unsigned char address_ = 0x05;
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 TEST_F(TagBuffer, SendsTheRequestAndWritesNoAddress) {

@@ -14,15 +14,9 @@ namespace {
 constexpr int kCom = 4;
 constexpr std::uint8_t kCode = 0x42;
 
-class Exchange : public test::LibraryTest {
+class Exchange : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    test::open_serial(kCom);
-    fake::serial_device(kCom).link.set_peer(&peer_);
-  }
-  const std::vector<std::uint8_t>& sent() { return fake::serial_device(kCom).link.written(); }
-  fake::ScriptedPeer peer_;
+  const std::vector<std::uint8_t>& sent() { return link_->written(); }
 };
 
 TEST_F(Exchange, RequestTooLongForItsLenIsRefusedUnsent) {
@@ -30,8 +24,7 @@ TEST_F(Exchange, RequestTooLongForItsLenIsRefusedUnsent) {
   std::uint8_t address = 0x00;
   RequestData request;
   request.add(data.data(), data.size());
-  EXPECT_EQ(run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, request, kCom),
-            ResultParameterError);
+  EXPECT_EQ(run_with_slots(form_n(kCode), &address, request, kCom), ResultParameterError);
   EXPECT_TRUE(sent().empty());
 }
 
@@ -40,7 +33,7 @@ TEST_F(Exchange, LongestRequestFillsLen255) {
   std::uint8_t address = 0x07;
   RequestData request;
   request.add(data.data(), data.size());
-  (void)run_command({.code = kCode, .write_back = WriteBack::kNever}, &address, request, kCom);
+  (void)run_with_slots(form_n(kCode), &address, request, kCom);
   ASSERT_EQ(sent().size(), 256u);
   EXPECT_EQ(sent()[0], 0xFF);
   EXPECT_EQ(sent()[1], 0x07);
@@ -63,8 +56,8 @@ TEST_P(WriteBackForms, ChecksInOrderThenWritesBackAsTheFormSays) {
   peer_.add_answer(c.reply, 5);
   std::uint8_t address = 0xFF;
   bool filled = false;
-  const int result = run_command_filling({.code = kCode, .write_back = c.form}, &address, {}, kCom,
-                                         nullptr, [&](const Reply&) { filled = true; });
+  const int result = run_with_fill({.code = kCode, .write_back = c.form}, &address, {}, kCom,
+                                   nullptr, {}, [&](const frame::FrameView&) { filled = true; });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(address, c.address_written ? 0x03 : 0xFF);
   EXPECT_EQ(filled, c.filled);
@@ -92,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A receive that notes the flag it saw and fails after its first read.
 std::int32_t flag_seen_by_receive = -1;
-std::optional<ReplySpan> note_flag(const std::uint8_t*, std::size_t, Transport, std::size_t&) {
+std::optional<frame::Bytes> note_flag(const std::uint8_t*, std::size_t, Transport, std::size_t&) {
   flag_seen_by_receive = exchange_state().InventoryWaitFlag;
   return std::nullopt;
 }
@@ -112,11 +105,11 @@ TEST_F(Exchange, WaitFlagRules) {
     exchange_state().InventoryWaitFlag = c.before;
     flag_seen_by_receive = -1;
     std::uint8_t address = 0;
-    EXPECT_EQ(run_command({.code = kCode,
-                           .write_back = WriteBack::kNever,
-                           .wait_flag = c.rule,
-                           .receive = &kSpyReceive},
-                          &address, {}, kCom),
+    EXPECT_EQ(run_with_slots({.code = kCode,
+                              .write_back = WriteBack::kNever,
+                              .wait_flag = c.rule,
+                              .receive = &kSpyReceive},
+                             &address, {}, kCom),
               ResultCommError);
     EXPECT_EQ(flag_seen_by_receive, c.during);
     EXPECT_EQ(exchange_state().InventoryWaitFlag, c.after);
@@ -133,13 +126,13 @@ TEST_F(Exchange, ClearingRules) {
                         Case{Clearing::kAll, 0, 0}}) {
     std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
               0xEE);
-    exchange_state().ResponseDirty = kResponseFrameSize;
+    exchange_state().response_dirty = kResponseFrameSize;
     std::uint8_t address = 0;
-    (void)run_command({.code = kCode,
-                       .write_back = WriteBack::kNever,
-                       .clearing = c.clearing,
-                       .receive = &kSpyReceive},
-                      &address, {}, kCom);
+    (void)run_with_slots({.code = kCode,
+                          .write_back = WriteBack::kNever,
+                          .clearing = c.clearing,
+                          .receive = &kSpyReceive},
+                         &address, {}, kCom);
     EXPECT_EQ(exchange_state().ResponseFrame[4999], c.at_4999);
     EXPECT_EQ(exchange_state().ResponseFrame[5000], c.at_5000);
   }

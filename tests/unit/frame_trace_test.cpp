@@ -36,18 +36,12 @@ const Bytes kProbe = {0x04, 0xFF, 0x21, 0x19, 0x95};
 const Bytes kInfoReply =
     test::reply(0x00, 0x21, 0x00, {0x03, 0x01, 0x0F, 0x02, 0x3E, 0x00, 0x1E, 0x0A, 0x01, 0, 0, 0});
 
-class FrameTrace : public test::LibraryTest, public ::testing::WithParamInterface<Kind> {
+class FrameTrace : public test::LinkPeerTest<> {
  protected:
   void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_link(GetParam());
-    link_->set_peer(&peer_);
+    LinkPeerTest::SetUp();
     ASSERT_EQ(SetFrameTrace(&Recorder::record, &recorder_), ResultOk);
   }
-  int port() const { return test::port_of(GetParam()); }
-
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
   Recorder recorder_;
 };
 

@@ -35,16 +35,7 @@ Bytes buffer_frame(std::uint8_t status, std::uint8_t count, const Bytes& records
   return test::reply(0x00, 0x72, status, data);
 }
 
-class Gen2Buffer : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
-};
+class Gen2Buffer : public test::SerialPeerTest<kCom> {};
 
 int inventory_buffer(unsigned char mask_switch, unsigned char pair_switch,
                      unsigned char triple_switch, int* first, int* second, int port = kCom) {
@@ -287,9 +278,9 @@ TEST(Gen2BufferWalk, NeverReadsPastTheBytesGiven) {
     const Bytes all = joined({first, tail});
     std::vector<std::uint8_t> bytes(all.begin(), all.end());
     ReadOutputs out;
-    EXPECT_EQ(walk_buffer_frames(bytes.data(), bytes.size(),
-                                 {out.records.data(), &out.record_bytes, &out.record_count}),
-              3);
+    EXPECT_EQ(
+        gen2::walk_buffer_frames(bytes, {out.records.data(), &out.record_bytes, &out.record_count}),
+        3);
     EXPECT_EQ(out.record_count, 1);
     EXPECT_EQ(out.taken(), Bytes{0xA1});
   }
@@ -298,9 +289,9 @@ TEST(Gen2BufferWalk, NeverReadsPastTheBytesGiven) {
 TEST(Gen2BufferWalk, AFirstFrameWithoutAStatusIsAResultCode) {
   const std::vector<std::uint8_t> bytes{0x02, 0x00, 0x72};
   ReadOutputs out;
-  EXPECT_EQ(walk_buffer_frames(bytes.data(), bytes.size(),
-                               {out.records.data(), &out.record_bytes, &out.record_count}),
-            ResultCommError);
+  EXPECT_EQ(
+      gen2::walk_buffer_frames(bytes, {out.records.data(), &out.record_bytes, &out.record_count}),
+      ResultCommError);
   EXPECT_EQ(out.record_bytes, 0);
   EXPECT_EQ(out.record_count, 0);
 }

@@ -56,16 +56,7 @@ Bytes joined(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-class Gen2Inventory : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
-};
+class Gen2Inventory : public test::SerialPeerTest<kCom> {};
 
 TEST_F(Gen2Inventory, RequestBytesForEverySwitchCombination) {
   const Bytes mask{0x01, 0x00, 0x20, 0x10, 0xE2, 0x00};

@@ -20,13 +20,8 @@ unsigned char kMaskAddress[2] = {0x00, 0x20};
 unsigned char kMaskData[2] = {0xE2, 0x00};
 unsigned char kWords[512] = {0xDE, 0xAD, 0xBE, 0xEF};
 
-class Gen2Memory : public test::LibraryTest {
+class Gen2Memory : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   int read(unsigned char epc_words, unsigned char* data, int* tag_error,
            unsigned char mask_bits = 12) {
     return ReadData_G2(&address_, kEpc, epc_words, 3, 0, 4, kPassword, 1, kMaskAddress, mask_bits,
@@ -36,8 +31,6 @@ class Gen2Memory : public test::LibraryTest {
   bool nothing_sent() { return link_->writes().empty(); }
 
   unsigned char address_ = 0x00;
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 TEST_F(Gen2Memory, TagTargetBoundaries) {

@@ -97,16 +97,7 @@ Bytes tag_request_data(const TagLayout& layout, unsigned char epc_words, unsigne
   return data;
 }
 
-class Gen2TagState : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
-};
+class Gen2TagState : public test::SerialPeerTest<kCom> {};
 
 TEST_F(Gen2TagState, TagAddressedRequestsInBothForms) {
   struct Target {

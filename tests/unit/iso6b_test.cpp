@@ -31,21 +31,13 @@ Bytes counting(std::size_t n, std::size_t first = 1) {
   return bytes;
 }
 
-class Iso6B : public test::LibraryTest {
+class Iso6B : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   void answer(std::uint8_t code, std::uint8_t status, const Bytes& data = {}) {
     peer_.add_answer(test::reply(0x07, code, status, data), 2);
   }
   const Bytes& sent() { return link_->writes().back(); }
   bool nothing_sent() { return link_->writes().empty(); }
-
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
 };
 
 // One row per request: the call, its command code and its data bytes. The

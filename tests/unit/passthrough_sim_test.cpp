@@ -16,12 +16,8 @@ namespace {
 
 constexpr int kCom = test::kTestCom;
 
-class PassthroughSim : public test::LibraryTest {
+class PassthroughSim : public test::SerialPeerTest<kCom, test::SimPeer> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    test::open_serial(kCom).set_peer(&peer_);
-  }
   // The module's answer to one command line, or the failing result.
   int pass(const std::string& line, std::string* answer) {
     std::vector<unsigned char> bytes(line.begin(), line.end());
@@ -40,7 +36,6 @@ class PassthroughSim : public test::LibraryTest {
     peer_.model().set_fault(command, f);
   }
 
-  test::SimPeer peer_;
   unsigned char address_ = 0x00;
 };
 

@@ -37,11 +37,19 @@ Bytes counting(std::size_t count) {
 
 // ---- The end rules, as pure functions --------------------------------
 
+// Where the reply lies in the gathered bytes.
+struct Found {
+  std::size_t offset;
+  std::size_t length;
+};
+
 struct RuleCase {
   const char* name;
   std::int32_t mode;
   Bytes gathered;
-  std::optional<ReplySpan> found;
+  std::optional<Found> found;
+  // Found by the last resort only, once the line has gone quiet.
+  bool once_quiet = false;
 };
 
 const Bytes kModeReply = test::reply(kReplyAddress, 0x4D, 0x00);
@@ -59,28 +67,28 @@ Bytes damaged(Bytes frame) {
 std::vector<RuleCase> rule_cases() {
   const std::size_t echo = kEcho.size();
   return {
-      {"status_only_alone", 1, kModeReply, ReplySpan{0, 6}},
-      {"status_only_behind_text", 1, joined(kEcho, kModeReply), ReplySpan{echo, 6}},
-      {"status_only_any_status", 1, kModeError, ReplySpan{0, 6}},
+      {"status_only_alone", 1, kModeReply, Found{0, 6}},
+      {"status_only_behind_text", 1, joined(kEcho, kModeReply), Found{echo, 6}},
+      {"status_only_any_status", 1, kModeError, Found{0, 6}},
       {"status_only_text_behind", 1, joined(kModeReply, text("\r\n")), std::nullopt},
       {"status_only_too_few", 1, Bytes{0x05, 0, 0x4D, 0, 0}, std::nullopt},
       {"status_only_not_len_5", 1, joined(text("x"), kAnswer), std::nullopt},
-      {"status_zero_alone", 2, kAnswer, ReplySpan{0, kAnswer.size()}},
-      {"status_zero_behind_text", 2, joined(kEcho, kAnswer), ReplySpan{echo, kAnswer.size()}},
+      {"status_zero_alone", 2, kAnswer, Found{0, kAnswer.size()}},
+      {"status_zero_behind_text", 2, joined(kEcho, kAnswer), Found{echo, kAnswer.size()}},
       {"status_zero_text_behind", 2, joined(kAnswer, text("\r\n")), std::nullopt},
-      {"status_zero_crc_not_looked_at", 2, damaged(kAnswer), ReplySpan{0, kAnswer.size()}},
+      {"status_zero_crc_not_looked_at", 2, damaged(kAnswer), Found{0, kAnswer.size()}, true},
       // Without a frame whose CRC holds, the earliest position that counts
       // the bytes behind it wins, even inside text: 09 counts the nine
       // bytes after it, 00 is its Status.
       {"status_zero_earliest_wins", 2, joined(Bytes{0x0D, 0x41, 0x54, 0x00}, damaged(kAnswer)),
-       ReplySpan{0, 14}},
+       Found{0, 14}, true},
       // The echo "AT\r\n" ahead of the commonest answer: its CR counts the
       // 13 bytes behind it and the reply's address 00 stands where a
       // Status would. The checked frame behind it is the reply.
       {"status_zero_checked_frame_first", 2, joined(text("AT\r\n"), kOkFromAddressZero),
-       ReplySpan{4, kOkFromAddressZero.size()}},
-      {"status_zero_short_frame", 2, Bytes{0x03, 0x00, 0x4E, 0x00}, ReplySpan{0, 4}},
-      {"error_with_good_crc", 2, joined(kEcho, kAnswerError), ReplySpan{echo, kAnswerError.size()}},
+       Found{4, kOkFromAddressZero.size()}},
+      {"status_zero_short_frame", 2, Bytes{0x03, 0x00, 0x4E, 0x00}, Found{0, 4}, true},
+      {"error_with_good_crc", 2, joined(kEcho, kAnswerError), Found{echo, kAnswerError.size()}},
       {"error_with_bad_crc", 2, damaged(kAnswerError), std::nullopt},
       {"error_text_behind", 2, joined(kAnswerError, text("\r\n")), std::nullopt},
       {"mode_0_finds_nothing", 0, kAnswer, std::nullopt},
@@ -94,12 +102,20 @@ TEST(AtEndRules, FindTheReplyAtTheEnd) {
     SCOPED_TRACE(c.name);
     exchange_state().ATReceiveMode = c.mode;
     std::size_t resume = 0;
-    const auto found =
-        at_reply_end(c.gathered.data(), c.gathered.size(), Transport::kSerial, resume);
+    const auto at_once =
+        passthrough::at_reply_end(c.gathered.data(), c.gathered.size(), Transport::kSerial, resume);
+    const auto quiet = passthrough::at_reply_quiet_end(c.gathered.data(), c.gathered.size(),
+                                                       Transport::kSerial, resume);
+    if (c.once_quiet) {
+      EXPECT_FALSE(at_once) << "the last resort waits for a quiet line";
+    } else if (c.mode != 2 || !c.found) {
+      EXPECT_FALSE(quiet) << "a quiet line finds nothing more";
+    }
+    const auto& found = c.once_quiet ? quiet : at_once;
     ASSERT_EQ(found.has_value(), c.found.has_value());
     if (found) {
-      EXPECT_EQ(found->offset, c.found->offset);
-      EXPECT_EQ(found->length, c.found->length);
+      EXPECT_EQ(static_cast<std::size_t>(found->data() - c.gathered.data()), c.found->offset);
+      EXPECT_EQ(found->size(), c.found->length);
     }
   }
   reset_module_state();
@@ -107,13 +123,8 @@ TEST(AtEndRules, FindTheReplyAtTheEnd) {
 
 // ---- The commands ----------------------------------------------------
 
-class Passthrough : public test::LibraryTest {
+class Passthrough : public test::SerialPeerTest<kCom> {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    link_ = &test::open_serial(kCom);
-    link_->set_peer(&peer_);
-  }
   int transparent(unsigned char count, unsigned char* bytes = kBytes) {
     address_ = kCallerAddress;
     length_ = kCanary;
@@ -124,8 +135,6 @@ class Passthrough : public test::LibraryTest {
   bool nothing_sent() const { return link_->writes().empty(); }
 
   static unsigned char kBytes[255];
-  fake::Link* link_ = nullptr;
-  fake::ScriptedPeer peer_;
   unsigned char address_ = kCallerAddress;
   unsigned char length_ = kCanary;
   Bytes data_;
@@ -195,12 +204,45 @@ TEST_F(Passthrough, EachCommandChoosesItsEndRule) {
   EXPECT_EQ(exchange_state().ATReceiveMode, 2);
 }
 
+// Text ahead of the reply that, cut off at the end of a read, looks like a
+// Status-0 frame with a bad CRC: a CR that counts the bytes up to the cut,
+// and the reply's address 00 where a Status would stand. Taken for the
+// reply, it would fail a good reply that is still coming.
+TEST_F(Passthrough, TextAheadOfAReplyCutByAReadIsNotTakenForIt) {
+  const Bytes data = text("\r\n+CSQ: 23,99\r\n");
+  const Bytes frame = test::reply(0x00, 0x4E, 0x00, data);
+  struct Cut {
+    const char* name;
+    std::vector<fake::Chunk> answer;
+  };
+  // A 100-byte read ends 14 bytes after the CR: 86 bytes of text first.
+  const Bytes long_echo = joined(Bytes(86, 'A'), text("\r\n"));
+  const Bytes short_echo = text("AT\r\n");
+  const auto at = static_cast<std::ptrdiff_t>(short_echo.size() - 2 + 14);
+  const Bytes both = joined(short_echo, frame);
+  const Cut cuts[] = {
+      {"read_boundary_in_the_frame", {{3, joined(long_echo, frame)}}},
+      // The module pauses 50 ms, longer than the 10-ms read interval, 14
+      // bytes after the CR: the read before the pause comes back short.
+      {"pause_in_the_frame",
+       {{3, Bytes(both.begin(), both.begin() + at)}, {50, Bytes(both.begin() + at, both.end())}}},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    peer_.add_answer(c.answer);
+    EXPECT_EQ(transparent(2), ResultOk);
+    EXPECT_EQ(length_, data.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), data_.begin()));
+  }
+}
+
 struct TransparentCase {
   const char* name;
   Bytes answer;
   int result;
   Bytes data;  // written to the data buffer; its length to the length output
   std::uint32_t at_most_ms;
+  std::uint32_t at_least_ms = 0;
 };
 
 TEST_F(Passthrough, TransparentOutcomes) {
@@ -214,7 +256,16 @@ TEST_F(Passthrough, TransparentOutcomes) {
       {"error_status", joined(kEcho, kAnswerError), 0x05, {}, 100},
       {"error_status_bad_crc", damaged(kAnswerError), ResultCommError, {}, 10600},
       {"wrong_echo", test::reply(kReplyAddress, 0x4F, 0, {1}), ResultCommandMismatch, {}, 100},
-      {"bad_crc", damaged(kAnswer), ResultCrcError, {}, 100},
+      // Taken once the line has gone quiet: the read after the one that
+      // brought the frame comes back empty, after its 510 ms.
+      {"bad_crc", damaged(kAnswer), ResultCrcError, {}, 600, 510},
+      // The same when the frame ends exactly where a 100-byte read does.
+      {"bad_crc_ends_a_read",
+       joined(Bytes(100 - kAnswer.size(), 'A'), damaged(kAnswer)),
+       ResultCrcError,
+       {},
+       600,
+       510},
       {"text_behind", joined(kAnswer, text("\r\n")), ResultCommError, {}, 10600},
   };
   for (const TransparentCase& c : cases) {
@@ -223,6 +274,7 @@ TEST_F(Passthrough, TransparentOutcomes) {
     const std::uint64_t start = fake::elapsed_ms();
     EXPECT_EQ(transparent(2), c.result);
     EXPECT_LE(fake::elapsed_ms() - start, c.at_most_ms);
+    EXPECT_GE(fake::elapsed_ms() - start, c.at_least_ms);
     EXPECT_EQ(address_, kCallerAddress);
     const bool filled = c.result == ResultOk;
     EXPECT_EQ(length_, filled ? c.data.size() : kCanary);

@@ -42,14 +42,7 @@ struct Outputs {
   }
 };
 
-class ReaderInformation : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    test::open_serial(kCom).set_peer(&peer_);
-  }
-  fake::ScriptedPeer peer_;
-};
+class ReaderInformation : public test::SerialPeerTest<kCom> {};
 
 TEST_F(ReaderInformation, SendsTheFiveByteRequest) {
   unsigned char address = 0x00;
@@ -122,7 +115,7 @@ TEST_F(ReaderInformation, ShortReplyHandsOutOnlyTheBytesItCarried) {
   // A stale reply with other bytes stands in ResponseFrame behind it.
   std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
             0x66);
-  exchange_state().ResponseDirty = kResponseFrameSize;
+  exchange_state().response_dirty = kResponseFrameSize;
   peer_.add_answer(test::reply(0x03, 0x21, 0x00, {0x10, 0x11, 0x12}), 2);
   unsigned char address = 0xFF;
   Outputs out;

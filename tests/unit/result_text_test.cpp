@@ -100,6 +100,9 @@ TEST(LibraryVersion, IsTheHeadersVersion) {
                                std::to_string(QUORLIN_VERSION_MINOR) + "." +
                                std::to_string(QUORLIN_VERSION_PATCH);
   EXPECT_EQ(GetLibraryVersion(), expected);
+  // And the version the changelog's newest entry names, a statement made
+  // apart from the header's macros.
+  EXPECT_EQ(std::string(GetLibraryVersion()), QUORLIN_CHANGELOG_VERSION);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(Send, TcpForgetsThePreviousReplyButKeepsTheQueue) {
   link.deliver({0x11, 0x22});
   std::fill(std::begin(exchange_state().ResponseFrame), std::end(exchange_state().ResponseFrame),
             0xEE);
-  exchange_state().ResponseDirty = kResponseFrameSize;
+  exchange_state().response_dirty = kResponseFrameSize;
   exchange_state().ResponseLength = 77;
   EXPECT_EQ(SendDataToPort(kProbe, sizeof kProbe, 6001), ResultOk);
   EXPECT_EQ(exchange_state().ResponseLength, 0);

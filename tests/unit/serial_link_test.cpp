@@ -39,6 +39,14 @@ TEST_F(SerialLink, OpenProbesTheReaderAndLearnsItsAddress) {
   EXPECT_EQ(device.baud, 57600u);
   EXPECT_EQ(device.timeouts.read_interval_ms, kOpenTimeouts.read_interval_ms);
   EXPECT_EQ(device.timeouts.read_total_constant_ms, kOpenTimeouts.read_total_constant_ms);
+  // As documented, apart from the library's constants: a read ends 10 ms
+  // after the last byte, within 5 ms per byte plus 10 ms; writes take 20 ms
+  // per byte plus 20 ms.
+  EXPECT_EQ(device.timeouts.read_interval_ms, 10u);
+  EXPECT_EQ(device.timeouts.read_total_multiplier_ms, 5u);
+  EXPECT_EQ(device.timeouts.read_total_constant_ms, 10u);
+  EXPECT_EQ(device.timeouts.write_total_multiplier_ms, 20u);
+  EXPECT_EQ(device.timeouts.write_total_constant_ms, 20u);
   EXPECT_EQ(device.link.writes().front(), (fake::Bytes{0x04, 0xFF, 0x21, 0x19, 0x95}));
 }
 

@@ -13,7 +13,7 @@ wine=${WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 
-work=$(mktemp -d /tmp/quorlin-wine.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorlin-wine.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 sim_pids=()
 cleanup() {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "api/quorlin.h"
-#include "tools/cli/reader_session.h"
+#include "tools/cli/byte_arguments.h"
+#include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -159,20 +160,11 @@ int run_auto(const ConnectionOptions& options, const OutputOptions& output, cons
                "quorlin: %s: the reader calibrates; waiting up to 12 s on serial and USB links, "
                "about 2 s on TCP\n",
                name);
-  return on_reader(options, name, [&](Connection& c) {
+  return run_result_on_reader(options, name, [&](Connection& c) {
     const int result = calibrate(c.address(), c.port_index());
     if (result == ResultOk) print_ok(output, std::string(name) + " done");
     return result;
   });
-}
-
-// A verb whose callback sets run as the action.
-CLI::App* add_verb(Verbs& verbs, CLI::App& parent, const std::string& name,
-                   const std::string& description, std::function<int()> run) {
-  CLI::App* verb = parent.add_subcommand(name, description);
-  Action& action = verbs.action;
-  verb->callback([&action, run = std::move(run)] { action = run; });
-  return verb;
 }
 
 struct CalArguments {
@@ -195,7 +187,7 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
              if (!a->values.empty() && !byte_argument("cal dac", a->values[0], &dac)) {
                return static_cast<int>(kExitUsage);
              }
-             return on_reader(options, "cal dac", [&](Connection& c) {
+             return run_result_on_reader(options, "cal dac", [&](Connection& c) {
                if (a->values.empty()) {
                  return print_reading(output, "DAC", "dac", read_one_byte(GetDAC, c));
                }
@@ -217,7 +209,7 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
                if (!byte_argument("cal qs", a->values[i], &qs[i]))
                  return static_cast<int>(kExitUsage);
              }
-             return on_reader(options, "cal qs", [&](Connection& c) {
+             return run_result_on_reader(options, "cal qs", [&](Connection& c) {
                if (a->values.empty()) return print_reading(output, "QS pair", "qs", read_qs(c));
                const int result = SetQS(c.address(), qs[0], qs[1], c.port_index());
                if (result == ResultOk) {
@@ -235,7 +227,7 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
              if (!hex_argument("cal dc-offset", a->hex, kDcOffsetSize, &offset)) {
                return static_cast<int>(kExitUsage);
              }
-             return on_reader(options, "cal dc-offset", [&](Connection& c) {
+             return run_result_on_reader(options, "cal dc-offset", [&](Connection& c) {
                return confirm(output, SetDCOffset(c.address(), offset.data(), c.port_index()));
              });
            })
@@ -251,7 +243,7 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
             !hex_argument("cal a-value", a->second_hex, kAValueSize, &second)) {
           return static_cast<int>(kExitUsage);
         }
-        return on_reader(options, "cal a-value", [&](Connection& c) {
+        return run_result_on_reader(options, "cal a-value", [&](Connection& c) {
           return confirm(output, SetAValue(c.address(), static_cast<std::uint8_t>(a->index),
                                            first.data(), second.data(), c.port_index()));
         });
@@ -266,7 +258,7 @@ void add_value_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArgum
              if (!hex_argument("cal power-list", a->hex, kPowerListSize, &list)) {
                return static_cast<int>(kExitUsage);
              }
-             return on_reader(options, "cal power-list", [&](Connection& c) {
+             return run_result_on_reader(options, "cal power-list", [&](Connection& c) {
                unsigned char answer = 0;
                const int result =
                    SolidifyDACandPowerlist(c.address(), list.data(), &answer, c.port_index());
@@ -282,27 +274,27 @@ void add_reading_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArg
   const ConnectionOptions& options = verbs.connection;
   const OutputOptions& output = verbs.output;
   add_verb(verbs, cal, "power-check", "Run the power-parameter check", [&options, &output] {
-    return on_reader(options, "cal power-check", [&](Connection& c) {
+    return run_result_on_reader(options, "cal power-check", [&](Connection& c) {
       return print_reading(output, "power parameter check", "power_parameter_check",
                            read_one_byte(CheckPowerParameter, c));
     });
   });
   add_verb(verbs, cal, "check-pwr", "Read the power check values", [&options, &output] {
-    return on_reader(options, "cal check-pwr", [&](Connection& c) {
+    return run_result_on_reader(options, "cal check-pwr", [&](Connection& c) {
       return print_reading(output, "check power (first, second)", "check_power",
                            read_check_power(c));
     });
   });
   add_verb(verbs, cal, "start-info", "Read the nine start-up information bytes",
            [&options, &output] {
-             return on_reader(options, "cal start-info", [&](Connection& c) {
+             return run_result_on_reader(options, "cal start-info", [&](Connection& c) {
                return print_reading(output, "start information", "start_information",
                                     read_start_information(c));
              });
            });
   add_verb(verbs, cal, "ad", "Read the AD value of a channel",
            [&options, &output, a] {
-             return on_reader(options, "cal ad", [&](Connection& c) {
+             return run_result_on_reader(options, "cal ad", [&](Connection& c) {
                const std::string key = "ad_" + std::to_string(a->index);
                return print_reading(output, "AD value " + std::to_string(a->index), key.c_str(),
                                     read_ad(c, static_cast<std::uint8_t>(a->index)));
@@ -313,7 +305,7 @@ void add_reading_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArg
       ->check(CLI::Range(0, 255));
   add_verb(
       verbs, cal, "adjust", "Read the 148 bytes of adjustment parameters", [&options, &output] {
-        return on_reader(options, "cal adjust", [&](Connection& c) {
+        return run_result_on_reader(options, "cal adjust", [&](Connection& c) {
           return print_reading(output, "adjustment parameters", "adjustment", read_adjustment(c));
         });
       });
@@ -321,7 +313,7 @@ void add_reading_verbs(Verbs& verbs, CLI::App& cal, const std::shared_ptr<CalArg
       add_verb(verbs, cal, "dump", "Print every calibration value", [&options, &output, a] {
         OutputOptions chosen = output;
         chosen.json = chosen.json || a->json;
-        return with_reader(options, [&](Connection& connection) {
+        return run_on_reader(options, [&](Connection& connection) {
           return print_dump(dump_all(connection, a->channels), chosen);
         });
       });
@@ -340,7 +332,7 @@ void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
   const OutputOptions& output = verbs.output;
   add_verb(verbs, verbs.app, "selftest", "Enter or leave the reader's self-test mode",
            [&options, &output, a] {
-             return on_reader(options, "selftest", [&](Connection& c) {
+             return run_result_on_reader(options, "selftest", [&](Connection& c) {
                const int result = InSelfTestMode(c.address(), a->state == "on", c.port_index());
                if (result == ResultOk) print_ok(output, "self-test mode " + a->state);
                return result;
@@ -359,7 +351,7 @@ void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
             !byte_argument("test-freq", a->state, &value)) {
           return static_cast<int>(kExitUsage);
         }
-        return on_reader(options, "test-freq", [&](Connection& c) {
+        return run_result_on_reader(options, "test-freq", [&](Connection& c) {
           return confirm(output,
                          EnableTestFreq(c.address(), frequency.data(), value, c.port_index()));
         });
@@ -373,7 +365,7 @@ void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
              if (a->state != "off" && !byte_argument("rf-output", a->state, &value)) {
                return static_cast<int>(kExitUsage);
              }
-             return on_reader(options, "rf-output", [&](Connection& c) {
+             return run_result_on_reader(options, "rf-output", [&](Connection& c) {
                if (a->state != "off") {
                  return confirm(output, RfOutput(c.address(), value, c.port_index()));
                }
@@ -392,7 +384,7 @@ void add_test_verbs(Verbs& verbs, const std::shared_ptr<CalArguments>& a) {
                return report("", "flash-commit writes the reader's flash; give --yes to do it",
                              kExitUsage);
              }
-             return on_reader(options, "flash-commit", [&](Connection& c) {
+             return run_result_on_reader(options, "flash-commit", [&](Connection& c) {
                const int result = SetFlashRom(c.address(), c.port_index());
                if (result == ResultOk) print_ok(output, "flash written");
                return result;

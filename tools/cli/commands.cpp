@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "api/quorlin.h"
+#include "frame/reader_information.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
@@ -10,9 +11,8 @@
 namespace quorlin::cli {
 namespace {
 
-// Reader-information data byte 7: the scan time in units of 100 ms.
-constexpr int kScanTimeUnitMs = 100;
-constexpr std::size_t kScanTimeByte = 7;
+using frame::kScanTimeByte;
+using frame::kScanTimeUnitMs;
 
 }  // namespace
 
@@ -50,15 +50,11 @@ int run_info(const ConnectionOptions& options, const OutputOptions& output) {
 }
 
 void add_reader_verbs(Verbs& verbs) {
-  const ConnectionOptions& connection = verbs.connection;
-  const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
-  verbs.app.add_subcommand("info", "Print the reader information")->callback([&] {
-    action = [&] { return run_info(connection, output); };
-  });
-  verbs.app.add_subcommand("demo", "Run against a simulated reader in this process")->callback([&] {
-    action = [] { return run_demo(); };
-  });
+  add_verb(verbs, verbs.app, "info", "Print the reader information",
+           [&connection = verbs.connection, &output = verbs.output] {
+             return run_info(connection, output);
+           });
+  add_verb(verbs, verbs.app, "demo", "Run against a simulated reader (quorlin-sim)", run_demo);
 }
 
 }  // namespace quorlin::cli

@@ -9,7 +9,6 @@
 #include "tools/cli/config_keys.h"
 #include "tools/cli/listen_command.h"
 #include "tools/cli/open_reader.h"
-#include "tools/cli/reader_session.h"
 #include "tools/cli/verbs.h"
 
 namespace quorlin::cli {
@@ -22,8 +21,9 @@ constexpr std::uint8_t kDemoBaseCode = 5;  // 57600
 int run_config_get(const ConnectionOptions& options, const OutputOptions& output, bool json) {
   OutputOptions chosen = output;
   chosen.json = chosen.json || json;
-  return on_reader(options, "config get",
-                   [&](Connection& connection) { return print_configuration(connection, chosen); });
+  return run_result_on_reader(options, "config get", [&](Connection& connection) {
+    return print_configuration(connection, chosen);
+  });
 }
 
 int run_config_set(const ConnectionOptions& options, const OutputOptions& output,
@@ -31,7 +31,7 @@ int run_config_set(const ConnectionOptions& options, const OutputOptions& output
   std::vector<std::uint8_t> values;
   for (const int n : numbers) values.push_back(static_cast<std::uint8_t>(n));
   const std::string what = "config set " + key;
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     SettingNotes notes;
     const int result = apply_setting(connection, key.c_str(), values, &notes);
     if (result != ResultOk) {
@@ -49,10 +49,13 @@ int run_config_set(const ConnectionOptions& options, const OutputOptions& output
 void add_set_keys(CLI::App& set, Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
   for (const SettingKey& key : setting_keys()) {
-    auto* command = set.add_subcommand(key.key, key.help);
     auto numbers = std::make_shared<std::vector<int>>();
+    const std::string key_name = key.key;
+    auto* command =
+        add_verb(verbs, set, key.key, key.help, [&connection, &output, numbers, key_name] {
+          return run_config_set(connection, output, key_name, *numbers);
+        });
     std::string names;
     for (const char* name : key.values) names += std::string(names.empty() ? "" : " ") + name;
     if (key.optional_values != 0) names += " [BYTE...]";
@@ -61,19 +64,13 @@ void add_set_keys(CLI::App& set, Verbs& verbs) {
                    static_cast<int>(key.values.size() + key.optional_values))
         ->required()
         ->check(CLI::Range(0, 255));
-    const std::string name = key.key;
-    command->callback([&action, &connection, &output, numbers, name] {
-      action = [&connection, &output, numbers, name] {
-        return run_config_set(connection, output, name, *numbers);
-      };
-    });
   }
 }
 
 int run_listen(const ConnectionOptions& options, const OutputOptions& output,
                ListenOptions listen_options) {
   listen_options.json = listen_options.json || output.json;
-  return on_reader(options, "listen", [&](Connection& connection) {
+  return run_result_on_reader(options, "listen", [&](Connection& connection) {
     ListenTotals totals;
     return listen(connection, listen_options, stdout, &totals);
   });
@@ -83,7 +80,7 @@ int run_tag_buffer(const ConnectionOptions& options, const OutputOptions& output
                    bool json) {
   OutputOptions chosen = output;
   chosen.json = chosen.json || json;
-  return on_reader(options, "tag-buffer", [&](Connection& connection) {
+  return run_result_on_reader(options, "tag-buffer", [&](Connection& connection) {
     return print_tag_buffer(connection, clear, chosen);
   });
 }
@@ -91,10 +88,10 @@ int run_tag_buffer(const ConnectionOptions& options, const OutputOptions& output
 void add_listen_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
-  auto* listen_command =
-      verbs.app.add_subcommand("listen", "Print what the reader sends by itself, frame by frame");
   auto options = std::make_shared<ListenOptions>();
+  auto* listen_command = add_verb(
+      verbs, verbs.app, "listen", "Print what the reader sends by itself, frame by frame",
+      [&connection, &output, options] { return run_listen(connection, output, *options); });
   listen_command->add_option("--seconds", options->seconds, "Stop after this long")
       ->check(CLI::NonNegativeNumber);
   listen_command->add_option("--count", options->count, "Stop after this many frames")
@@ -105,19 +102,15 @@ void add_listen_verbs(Verbs& verbs) {
   listen_command->add_flag("--stop", options->stop, "Switch to answer mode (work mode 0) after");
   listen_command->add_flag("--watch", options->watch,
                            "On a terminal: a live count of frames per second and unique tags");
-  listen_command->callback([&action, &connection, &output, options] {
-    action = [&connection, &output, options] { return run_listen(connection, output, *options); };
-  });
-  auto* tag_buffer = verbs.app.add_subcommand("tag-buffer", "Print the reader's tag-record buffer");
   auto clear = std::make_shared<bool>(false);
   auto json = std::make_shared<bool>(false);
+  auto* tag_buffer =
+      add_verb(verbs, verbs.app, "tag-buffer", "Print the reader's tag-record buffer",
+               [&connection, &output, clear, json] {
+                 return run_tag_buffer(connection, output, *clear, *json);
+               });
   tag_buffer->add_flag("--clear", *clear, "Empty the buffer after reading it");
   tag_buffer->add_flag("--json", *json, "One JSON object (as the global --json)");
-  tag_buffer->callback([&action, &connection, &output, clear, json] {
-    action = [&connection, &output, clear, json] {
-      return run_tag_buffer(connection, output, *clear, *json);
-    };
-  });
 }
 
 // Active mode for a second, then the tag buffer read and emptied.
@@ -160,16 +153,14 @@ int demo_configuration(const ConnectionOptions& options) {
 
 void add_config_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
-  Action& action = verbs.action;
   auto* config = verbs.app.add_subcommand("config", "Read or change the reader's settings");
   config->require_subcommand(1);
-  auto* get = config->add_subcommand("get", "Print the reader information and every setting");
   auto json = std::make_shared<bool>(false);
-  get->add_flag("--json", *json, "One JSON object (as the global --json)");
   const OutputOptions& output = verbs.output;
-  get->callback([&action, &connection, &output, json] {
-    action = [&connection, &output, json] { return run_config_get(connection, output, *json); };
-  });
+  auto* get =
+      add_verb(verbs, *config, "get", "Print the reader information and every setting",
+               [&connection, &output, json] { return run_config_get(connection, output, *json); });
+  get->add_flag("--json", *json, "One JSON object (as the global --json)");
   auto* set = config->add_subcommand("set", "Change one setting: KEY VALUE...");
   set->require_subcommand(1);
   add_set_keys(*set, verbs);

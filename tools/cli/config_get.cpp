@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "frame/reader_information.h"
 #include "tools/cli/config_commands.h"
 #include "tools/common/hex.h"
 
@@ -15,10 +16,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Reader-information data byte 7: the scan time in units of 100 ms.
-constexpr std::size_t kScanTimeByte = 7;
-constexpr int kScanTimeUnitMs = 100;
-constexpr std::size_t kInformationSize = 12;
+using frame::kScanTimeByte;
+using frame::kScanTimeUnitMs;
+constexpr std::size_t kInformationSize = frame::kReaderInformationSize;
 
 // One getter: its label, its JSON key, and the call that fills its bytes.
 struct Reading {

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/gen2_verbs.h"
-#include "tools/cli/reader_session.h"
+#include "tools/cli/open_reader.h"
 
 namespace quorlin::cli {
 namespace {
@@ -48,7 +47,7 @@ int read_records(Connection& connection, std::vector<TagRecord>* tags) {
   const int result = ReadBuffer_G2(connection.address(), &record_bytes, &record_count,
                                    records.data(), connection.port_index());
   if (result != kBufferReadDone) {
-    if (result != ResultOk && result_name(result) != nullptr) {
+    if (result != ResultOk && is_library_result(result)) {
       return fail_result("buffer read", result);
     }
     char text[64];
@@ -116,7 +115,7 @@ int buffer_inventory(const ConnectionOptions& options, const std::string& mask_t
   if (!mask_text.empty() && !parse_mask_option(mask_text, &mask, &error)) {
     return report("buffer inventory", error, kExitUsage);
   }
-  return with_reader(options, [&](Connection& c) {
+  return run_on_reader(options, [&](Connection& c) {
     return run_buffer_inventory(c, mask, !mask_text.empty(), output);
   });
 }
@@ -126,25 +125,19 @@ int buffer_inventory(const ConnectionOptions& options, const std::string& mask_t
 void add_gen2_buffer_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
   auto* buffer = verbs.app.add_subcommand("buffer", "The reader's own inventory buffer");
   buffer->require_subcommand(1);
   const auto verb = [&](const char* name, const char* help, BufferRun run) {
-    auto* command = buffer->add_subcommand(name, help);
-    command->callback([&action, &connection, &output, run] {
-      action = [&connection, &output, run] {
-        return with_reader(connection, [&](Connection& c) { return run(c, output); });
-      };
+    auto* command = add_verb(verbs, *buffer, name, help, [&connection, &output, run] {
+      return run_on_reader(connection, [&](Connection& c) { return run(c, output); });
     });
     return command;
   };
   auto mask = std::make_shared<std::string>();
-  auto* inventory = buffer->add_subcommand(
-      "inventory", "Inventory into the buffer; print the reader's two counts");
+  auto* inventory = add_verb(
+      verbs, *buffer, "inventory", "Inventory into the buffer; print the reader's two counts",
+      [&connection, &output, mask] { return buffer_inventory(connection, *mask, output); });
   inventory->add_option("--mask", *mask, "Only tags matching BANK:ADDR:BITS:HEX");
-  inventory->callback([&action, &connection, &output, mask] {
-    action = [&connection, &output, mask] { return buffer_inventory(connection, *mask, output); };
-  });
   verb("read", "Print the buffered records",
        [](Connection& c, const OutputOptions& o) { return run_buffer_read(c, false, o); });
   verb("count", "Print how many records the buffer holds", run_buffer_count);

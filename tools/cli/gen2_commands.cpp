@@ -193,9 +193,14 @@ int run_write(const ConnectionOptions& options, const TagOptions& tag,
 void add_gen2_verbs(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
-  auto* inventory = verbs.app.add_subcommand("inventory", "Inventory the Gen2 tags in the field");
   auto inventory_options = std::make_shared<InventoryOptions>();
+  auto* inventory = add_verb(verbs, verbs.app, "inventory", "Inventory the Gen2 tags in the field",
+                             [&connection, &output, inventory_options] {
+                               // --count or --duration alone mean --watch.
+                               WatchOptions& w = inventory_options->watch;
+                               w.watch = w.watch || w.count > 0 || w.duration > 0;
+                               return run_inventory(connection, *inventory_options, output);
+                             });
   WatchOptions& watch = inventory_options->watch;
   inventory->add_flag("--watch", watch.watch,
                       "Repeat until Ctrl-C, --count or --duration, printing each tag once");
@@ -205,29 +210,17 @@ void add_gen2_verbs(Verbs& verbs) {
       ->check(CLI::PositiveNumber);
   inventory->add_option("--mask", inventory_options->mask,
                         "Only the tags that BANK:ADDR:BITS:HEX selects (ADDR in bits)");
-  inventory->callback([&action, &connection, &output, inventory_options] {
-    WatchOptions& w = inventory_options->watch;
-    w.watch = w.watch || w.count > 0 || w.duration > 0;
-    action = [&connection, &output, inventory_options] {
-      return run_inventory(connection, *inventory_options, output);
-    };
-  });
   auto read_options = std::make_shared<TagOptions>();
-  auto* read = verbs.app.add_subcommand("read", "Read a Gen2 tag's memory");
+  auto* read = add_verb(
+      verbs, verbs.app, "read", "Read a Gen2 tag's memory",
+      [&connection, &output, read_options] { return run_read(connection, *read_options, output); });
   add_tag_options(*read, *read_options, false);
-  read->callback([&action, &connection, &output, read_options] {
-    action = [&connection, &output, read_options] {
-      return run_read(connection, *read_options, output);
-    };
-  });
   auto write_options = std::make_shared<TagOptions>();
-  auto* write = verbs.app.add_subcommand("write", "Write a Gen2 tag's memory");
+  auto* write = add_verb(verbs, verbs.app, "write", "Write a Gen2 tag's memory",
+                         [&connection, &output, write_options] {
+                           return run_write(connection, *write_options, output);
+                         });
   add_tag_options(*write, *write_options, true);
-  write->callback([&action, &connection, &output, write_options] {
-    action = [&connection, &output, write_options] {
-      return run_write(connection, *write_options, output);
-    };
-  });
   add_gen2_tag_state_verbs(verbs);
   add_gen2_buffer_verbs(verbs);
 }

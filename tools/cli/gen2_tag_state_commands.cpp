@@ -10,9 +10,8 @@
 #include <thread>
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
 #include "tools/cli/gen2_verbs.h"
-#include "tools/cli/reader_session.h"
+#include "tools/cli/open_reader.h"
 
 namespace quorlin::cli {
 namespace {
@@ -164,7 +163,7 @@ int poll_alarm(Connection& connection, bool* alarm) {
   int tag_error = 0;
   const int result = EASAlarm_G2(connection.address(), &tag_error, connection.port_index());
   *alarm = result == ResultOk;
-  return result == ResultOk || result_name(result) == nullptr ? ResultOk : result;
+  return result == ResultOk || !is_library_result(result) ? ResultOk : result;
 }
 
 // One line, or one JSON object, per state seen.
@@ -187,7 +186,7 @@ int watch_alarm(Connection& connection, const OutputOptions& output, bool alarm)
 }
 
 int run_eas_alarm(const ConnectionOptions& options, bool watch, const OutputOptions& output) {
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     bool alarm = false;
     const int polled = poll_alarm(connection, &alarm);
     if (polled != ResultOk) return fail_result("eas alarm", polled);
@@ -235,7 +234,10 @@ std::vector<std::string> keys(const std::map<std::string, std::uint8_t>& names) 
 
 void add_lock(Verbs& verbs) {
   auto o = std::make_shared<LockOptions>();
-  auto* lock = verbs.app.add_subcommand("lock", "Lock or unlock a Gen2 tag's memory");
+  const ConnectionOptions& connection = verbs.connection;
+  const OutputOptions& output = verbs.output;
+  auto* lock = add_verb(verbs, verbs.app, "lock", "Lock or unlock a Gen2 tag's memory",
+                        [&connection, &output, o] { return run_lock(connection, *o, output); });
   add_target_options(*lock, o->tag, "Access password");
   auto* area = lock->add_option("--area", o->area, "kill, access, epc, tid or user")
                    ->check(CLI::IsMember(keys(kLockAreas)));
@@ -243,11 +245,6 @@ void add_lock(Verbs& verbs) {
                      ->check(CLI::IsMember(keys(kLockActions)));
   auto* raw = lock->add_option("--raw", o->raw, "The two lock bytes as they are sent, B1:B2");
   raw->excludes(area)->excludes(action);
-  const ConnectionOptions& connection = verbs.connection;
-  const OutputOptions& output = verbs.output;
-  lock->callback([&action = verbs.action, &connection, &output, o] {
-    action = [&connection, &output, o] { return run_lock(connection, *o, output); };
-  });
 }
 
 void add_kill_and_block_lock(Verbs& verbs) {
@@ -255,108 +252,88 @@ void add_kill_and_block_lock(Verbs& verbs) {
   const OutputOptions& output = verbs.output;
   auto kill_options = std::make_shared<TagOptions>();
   auto yes = std::make_shared<bool>(false);
-  auto* kill = verbs.app.add_subcommand("kill", "Kill a Gen2 tag for good");
+  auto* kill = add_verb(verbs, verbs.app, "kill", "Kill a Gen2 tag for good",
+                        [&connection, &output, kill_options, yes] {
+                          return run_kill(connection, *kill_options, *yes, output);
+                        });
   add_target_options(*kill, *kill_options, "Kill password");
   kill->add_flag("--yes", *yes, "Really kill it: this cannot be undone");
-  kill->callback([&action = verbs.action, &connection, &output, kill_options, yes] {
-    action = [&connection, &output, kill_options, yes] {
-      return run_kill(connection, *kill_options, *yes, output);
-    };
-  });
 
   auto block_options = std::make_shared<TagOptions>();
   auto block = std::make_shared<int>(0);
-  auto* block_lock = verbs.app.add_subcommand("blocklock", "Permalock a block of user memory");
+  auto* block_lock = add_verb(verbs, verbs.app, "blocklock", "Permalock a block of user memory",
+                              [&connection, &output, block_options, block] {
+                                return run_block_lock(connection, *block_options, *block, output);
+                              });
   add_target_options(*block_lock, *block_options, "Access password");
   block_lock->add_option("--block", *block, "The block-lock byte: the block number")
       ->required()
       ->check(CLI::Range(0, 255));
-  block_lock->callback([&action = verbs.action, &connection, &output, block_options, block] {
-    action = [&connection, &output, block_options, block] {
-      return run_block_lock(connection, *block_options, *block, output);
-    };
-  });
 }
 
 void add_privacy(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
   auto* privacy = verbs.app.add_subcommand("privacy", "Hide Gen2 tags, bring them back, check");
   privacy->require_subcommand(1);
   auto set_options = std::make_shared<TagOptions>();
-  auto* set = privacy->add_subcommand("set",
-                                      "Put a tag (or, without --epc or --mask, the tag "
-                                      "in the field) into privacy");
+  auto* set = add_verb(verbs, *privacy, "set",
+                       "Put a tag (or, without --epc or --mask, the tag "
+                       "in the field) into privacy",
+                       [&connection, &output, set_options] {
+                         return run_privacy_set(connection, *set_options, output);
+                       });
   add_target_options(*set, *set_options, "Access password");
-  set->callback([&action, &connection, &output, set_options] {
-    action = [&connection, &output, set_options] {
-      return run_privacy_set(connection, *set_options, output);
-    };
-  });
   auto reset_options = std::make_shared<TagOptions>();
-  auto* reset = privacy->add_subcommand("reset", "Bring tags out of privacy");
+  auto* reset = add_verb(verbs, *privacy, "reset", "Bring tags out of privacy",
+                         [&connection, &output, reset_options] {
+                           return run_privacy_reset(connection, *reset_options, output);
+                         });
   add_password_options(*reset, reset_options->password, "Access password");
-  reset->callback([&action, &connection, &output, reset_options] {
-    action = [&connection, &output, reset_options] {
-      return run_privacy_reset(connection, *reset_options, output);
-    };
-  });
-  privacy->add_subcommand("check", "Print the reader's privacy state byte")->callback([&] {
-    action = [&connection, &output] { return run_privacy_check(connection, output); };
-  });
+  add_verb(verbs, *privacy, "check", "Print the reader's privacy state byte",
+           [&connection, &output] { return run_privacy_check(connection, output); });
 }
 
 void add_eas(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
   auto* eas = verbs.app.add_subcommand("eas", "Arm, disarm and poll EAS");
   eas->require_subcommand(1);
   for (const bool arm : {true, false}) {
     auto options = std::make_shared<TagOptions>();
-    auto* configure = eas->add_subcommand(arm ? "set" : "clear",
-                                          arm ? "Arm a tag's EAS bit" : "Disarm a tag's EAS bit");
+    auto* configure = add_verb(verbs, *eas, arm ? "set" : "clear",
+                               arm ? "Arm a tag's EAS bit" : "Disarm a tag's EAS bit",
+                               [&connection, &output, options, arm] {
+                                 return run_eas_configure(connection, *options, arm, output);
+                               });
     add_target_options(*configure, *options, "Access password");
-    configure->callback([&action, &connection, &output, options, arm] {
-      action = [&connection, &output, options, arm] {
-        return run_eas_configure(connection, *options, arm, output);
-      };
-    });
   }
   auto watch = std::make_shared<bool>(false);
   auto* alarm =
-      eas->add_subcommand("alarm", "Poll for an EAS alarm: exit 0 on an alarm, 4 on none");
+      add_verb(verbs, *eas, "alarm", "Poll for an EAS alarm: exit 0 on an alarm, 4 on none",
+               [&connection, &output, watch] { return run_eas_alarm(connection, *watch, output); });
   alarm->add_flag("--watch", *watch, "Keep polling until Ctrl-C, printing each change");
-  alarm->callback([&action, &connection, &output, watch] {
-    action = [&connection, &output, watch] { return run_eas_alarm(connection, *watch, output); };
-  });
 }
 
 void add_monza4qt(Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
   auto* monza = verbs.app.add_subcommand("monza4qt", "A Monza 4QT tag's work parameter");
   monza->require_subcommand(1);
   auto get_options = std::make_shared<TagOptions>();
-  auto* get = monza->add_subcommand("get", "Print the work parameter");
+  auto* get = add_verb(verbs, *monza, "get", "Print the work parameter",
+                       [&connection, &output, get_options] {
+                         return run_monza_get(connection, *get_options, output);
+                       });
   add_target_options(*get, *get_options, "Access password");
-  get->callback([&action, &connection, &output, get_options] {
-    action = [&connection, &output, get_options] {
-      return run_monza_get(connection, *get_options, output);
-    };
-  });
   auto set_options = std::make_shared<TagOptions>();
   auto value = std::make_shared<int>(0);
-  auto* set = monza->add_subcommand("set", "Set the work parameter");
+  auto* set = add_verb(verbs, *monza, "set", "Set the work parameter",
+                       [&connection, &output, set_options, value] {
+                         return run_monza_set(connection, *set_options, *value, output);
+                       });
   add_target_options(*set, *set_options, "Access password");
   set->add_option("--value", *value, "The setting byte")->required()->check(CLI::Range(0, 255));
-  set->callback([&action, &connection, &output, set_options, value] {
-    action = [&connection, &output, set_options, value] {
-      return run_monza_set(connection, *set_options, *value, output);
-    };
-  });
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "api/quorlin.h"
 #include "iso6b/command_codes.h"
 #include "tools/cli/commands.h"
-#include "tools/cli/reader_session.h"
+#include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -79,7 +79,7 @@ int run_multiple(const ConnectionOptions& options, const Options& o, const Outpu
   if (!parse_compare(o.data, &compare)) {
     return usage("inventory", "--data wants at most 8 bytes of hex");
   }
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     unsigned char first = 0;
     std::vector<std::uint8_t> uids(kMaxMultipleTagData);
     int count = 0;
@@ -95,7 +95,7 @@ int run_multiple(const ConnectionOptions& options, const Options& o, const Outpu
 
 int run_inventory(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   if (o.multiple) return run_multiple(options, o, output);
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     std::vector<std::uint8_t> uid;
     const int result = inventory_6b_single(connection, &uid);
     if (result != ResultOk) return fail_result("6b inventory", result);
@@ -107,7 +107,7 @@ int run_inventory(const ConnectionOptions& options, const Options& o, const Outp
 int run_read(const ConnectionOptions& options, const Options& o, const OutputOptions& output) {
   std::vector<std::uint8_t> uid;
   if (!parse_uid(o.uid, &uid)) return usage("read", "--uid wants 8 bytes of hex");
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     std::vector<std::uint8_t> data;
     int tag_error = 0;
     const int result = read_6b(connection, uid.data(), static_cast<std::uint8_t>(o.address),
@@ -128,7 +128,7 @@ int run_write(const ConnectionOptions& options, const Options& o, const OutputOp
     return usage("write", std::to_string(data.size()) + " bytes do not fit one request; at most " +
                               std::to_string(kMaxWriteBytes) + " can be written at a time");
   }
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     unsigned char written = 0;
     int tag_error = 0;
     const int result = WriteData_6B(
@@ -148,7 +148,7 @@ int run_lock(const ConnectionOptions& options, const Options& o, const OutputOpt
     return usage("lock", "a lock cannot be undone; give --yes to lock byte " +
                              std::to_string(o.address) + " for good");
   }
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     int tag_error = 0;
     const int result =
         Lock_6B(connection.address(), uid.data(), static_cast<unsigned char>(o.address), &tag_error,
@@ -178,7 +178,7 @@ int run_locks(const ConnectionOptions& options, const Options& o, const OutputOp
   std::vector<std::uint8_t> uid;
   if (!parse_uid(o.uid, &uid)) return usage("locks", "--uid wants 8 bytes of hex");
   if (o.from > o.to) return usage("locks", "--from is past --to");
-  return with_reader(options, [&](Connection& connection) {
+  return run_on_reader(options, [&](Connection& connection) {
     std::vector<bool> states;
     nlohmann::json locked = nlohmann::json::array();
     for (int at = o.from; at <= o.to; ++at) {
@@ -209,17 +209,11 @@ int run_locks(const ConnectionOptions& options, const Options& o, const OutputOp
 
 using Runner = int (*)(const ConnectionOptions&, const Options&, const OutputOptions&);
 
-// A 6b subcommand whose action runs `run` with its options.
-CLI::App* add_verb(Verbs& verbs, CLI::App& group, const char* name, const char* help, Runner run,
-                   std::shared_ptr<Options> options) {
-  CLI::App* command = group.add_subcommand(name, help);
-  const ConnectionOptions& connection = verbs.connection;
-  const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
-  command->callback([&action, &connection, &output, run, options] {
-    action = [&connection, &output, run, options] { return run(connection, *options, output); };
-  });
-  return command;
+// The work of a 6b verb: run with the verb's options.
+Action runs(const Verbs& verbs, Runner run, std::shared_ptr<Options> options) {
+  return [&connection = verbs.connection, &output = verbs.output, run, options] {
+    return run(connection, *options, output);
+  };
 }
 
 void add_uid(CLI::App& command, Options& o) {
@@ -269,7 +263,7 @@ void add_iso6b_verbs(Verbs& verbs) {
 
   auto inventory = std::make_shared<Options>();
   CLI::App* inv = add_verb(verbs, *group, "inventory", "Inventory one tag, or by group select",
-                           run_inventory, inventory);
+                           runs(verbs, run_inventory, inventory));
   inv->add_flag("--multiple", inventory->multiple, "Every tag the group select picks");
   inv->add_option("--condition", inventory->condition, "eq, ne, gt or lt (default eq)")
       ->transform(CLI::CheckedTransformer(kConditions, CLI::ignore_case));
@@ -281,26 +275,28 @@ void add_iso6b_verbs(Verbs& verbs) {
   inv->add_option("--data", inventory->data, "Up to 8 bytes of hex to compare with");
 
   auto read = std::make_shared<Options>();
-  CLI::App* r = add_verb(verbs, *group, "read", "Read bytes of a tag", run_read, read);
+  CLI::App* r = add_verb(verbs, *group, "read", "Read bytes of a tag", runs(verbs, run_read, read));
   add_uid(*r, *read);
   r->add_option("--addr", read->address, "First byte (default 0)")->check(byte_range());
   r->add_option("--count", read->count, "Bytes to read (default 8)")->check(byte_range());
 
   auto write = std::make_shared<Options>();
-  CLI::App* w = add_verb(verbs, *group, "write", "Write bytes of a tag", run_write, write);
+  CLI::App* w =
+      add_verb(verbs, *group, "write", "Write bytes of a tag", runs(verbs, run_write, write));
   add_uid(*w, *write);
   w->add_option("--addr", write->address, "First byte (default 0)")->check(byte_range());
   w->add_option("--data", write->data, "Bytes to write, hex (at most 242)")->required();
 
   auto lock = std::make_shared<Options>();
-  CLI::App* l = add_verb(verbs, *group, "lock", "Lock a byte of a tag for good", run_lock, lock);
+  CLI::App* l =
+      add_verb(verbs, *group, "lock", "Lock a byte of a tag for good", runs(verbs, run_lock, lock));
   add_uid(*l, *lock);
   l->add_option("--addr", lock->address, "The byte to lock")->required()->check(byte_range());
   l->add_flag("--yes", lock->yes, "Yes, lock it: this cannot be undone");
 
   auto locks = std::make_shared<Options>();
-  CLI::App* m =
-      add_verb(verbs, *group, "locks", "Map which bytes of a tag are locked", run_locks, locks);
+  CLI::App* m = add_verb(verbs, *group, "locks", "Map which bytes of a tag are locked",
+                         runs(verbs, run_locks, locks));
   add_uid(*m, *locks);
   m->add_option("--from", locks->from, "First byte")->required()->check(byte_range());
   m->add_option("--to", locks->to, "Last byte")->required()->check(byte_range());

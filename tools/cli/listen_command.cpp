@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
 #include "tools/common/hex.h"
-#include "tools/sim/active_frame.h"
 
 namespace quorlin::cli {
 namespace {
@@ -84,12 +84,12 @@ class Listener {
 
 void Listener::handle(const Bytes& frame) {
   ++totals_.frames;
-  const auto active = sim::decode_active_frame(frame);
+  const auto active = tools::decode_active_frame(frame);
   tags_.insert(active ? active->epc : Bytes(frame.begin() + 1, frame.end() - 2));
   totals_.unique_tags = static_cast<long>(tags_.size());
   if (active) {
     if (last_sequence_)
-      totals_.lost += static_cast<long>(sim::frames_lost(*last_sequence_, active->sequence));
+      totals_.lost += static_cast<long>(tools::frames_lost(*last_sequence_, active->sequence));
     last_sequence_ = active->sequence;
   }
   if (live_) return;

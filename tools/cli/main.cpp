@@ -2,8 +2,17 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #include "api/quorlin.h"
 #include "tools/cli/frame_log.h"
+#include "tools/cli/password.h"
+#include "tools/cli/usage_error.h"
 #include "tools/cli/verbs.h"
 
 namespace {
@@ -12,11 +21,25 @@ std::string version_text() {
   return std::string("quorlin ") + GetLibraryVersion();
 }
 
+// A core file would keep the passwords this process held.
+void forbid_core_dumps() {
+#if !defined(_WIN32)
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+#endif
+#if defined(__linux__)
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quorlin::cli;
+  forbid_core_dumps();
   CLI::App app{"Quorlin reader tool"};
+  // Before the verbs are added, which take it over.
+  screen_parse_errors(app);
   app.require_subcommand(1);
   // The global options may also follow the verb.
   app.fallthrough();
@@ -36,11 +59,15 @@ int main(int argc, char** argv) {
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
+  screen_command_line(app, argc, argv);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
+    wipe_password_results(app);
     return app.exit(error) == 0 ? kExitOk : kExitUsage;
   }
+  blank_password_arguments(argc, argv);
+  wipe_password_results(app);
   install_frame_log(output.trace);
   return action ? action() : kExitUsage;
 }

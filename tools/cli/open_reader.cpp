@@ -167,4 +167,18 @@ int open_reader(const ConnectionOptions& options, Connection* connection) {
                 kExitNoReader);
 }
 
+int run_on_reader(const ConnectionOptions& options, const std::function<int(Connection&)>& work) {
+  Connection connection;
+  if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
+  return work(connection);
+}
+
+int run_result_on_reader(const ConnectionOptions& options, const char* what,
+                         const std::function<int(Connection&)>& work) {
+  return run_on_reader(options, [&](Connection& connection) {
+    const int result = work(connection);
+    return result == ResultOk ? kExitOk : fail_result(what, result);
+  });
+}
+
 }  // namespace quorlin::cli

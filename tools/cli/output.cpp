@@ -1,7 +1,7 @@
 #include "tools/cli/output.h"
 
 #include "api/quorlin.h"
-#include "protocol/result_codes.h"
+#include "frame/status.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -36,12 +36,29 @@ int report(const char* what, const std::string& message, int exit_code) {
   return exit_code;
 }
 
+bool is_library_result(int result) {
+  switch (result) {
+    case ResultOk:
+    case ResultNoData:
+    case ResultCommError:
+    case ResultCrcError:
+    case ResultPortOpened:
+    case ResultPortInvalid:
+    case ResultCommandMismatch:
+    case ResultParameterError:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int fail_result(const char* what, int result) {
   return report(what, GetResultText(result), kExitFailed);
 }
 
 int fail_tag(const char* what, int result, int tag_error) {
-  if (result == StatusTagError) return report(what, GetTagErrorText(tag_error), kExitFailed);
+  if (result == frame::kStatusTagError)
+    return report(what, GetTagErrorText(tag_error), kExitFailed);
   return fail_result(what, result);
 }
 

@@ -43,6 +43,10 @@ void print_ok(const OutputOptions& output, const std::string& text);
 // WHAT); gives exit_code back.
 int report(const char* what, const std::string& message, int exit_code);
 
+// Whether result is one of the library's own result codes rather than a
+// reader Status passed on.
+bool is_library_result(int result);
+
 // The library's text for a result; kExitFailed.
 int fail_result(const char* what, int result);
 

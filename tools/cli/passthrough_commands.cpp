@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "api/quorlin.h"
-#include "tools/cli/reader_session.h"
+#include "tools/cli/byte_arguments.h"
+#include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -95,7 +96,7 @@ int run_at(const ConnectionOptions& options, const AtArguments& a, const OutputO
                       std::to_string(kMaxPassedBytes),
                   kExitUsage);
   }
-  return on_reader(options, "at", [&](Connection& c) {
+  return run_result_on_reader(options, "at", [&](Connection& c) {
     Bytes answer(kAnswerSize);
     unsigned char length = 0;
     const int result = TransparentCMD(c.address(), static_cast<std::uint8_t>(a.parameter),
@@ -109,7 +110,7 @@ int run_at(const ConnectionOptions& options, const AtArguments& a, const OutputO
 int run_at_mode(const ConnectionOptions& options, const std::string& state,
                 const OutputOptions& output) {
   if (refuse_non_serial("at-mode", options)) return kExitUsage;
-  return on_reader(options, "at-mode", [&](Connection& c) {
+  return run_result_on_reader(options, "at-mode", [&](Connection& c) {
     const int result = ChangeATMode(c.address(), state == "on" ? 1 : 0, c.port_index());
     if (result == ResultOk) print_ok(output, "AT mode " + state);
     return result;
@@ -215,7 +216,7 @@ int run_send(const ConnectionOptions& options, const SendArguments& a,
   }
   Bytes probe;
   if (!build_request(a, 0, &probe)) return kExitUsage;
-  return on_reader(options, "send", [&](Connection& c) {
+  return run_result_on_reader(options, "send", [&](Connection& c) {
     Bytes request;
     (void)build_request(a, *c.address(), &request);
     if (!output.json) {
@@ -242,32 +243,30 @@ int run_send(const ConnectionOptions& options, const SendArguments& a,
 void add_passthrough_verbs(Verbs& verbs) {
   const ConnectionOptions& options = verbs.connection;
   const OutputOptions& output = verbs.output;
-  Action& action = verbs.action;
 
   auto at = std::make_shared<AtArguments>();
-  CLI::App* at_verb = verbs.app.add_subcommand(
-      "at", "Pass a command line to the reader's AT module (serial links only)");
+  CLI::App* at_verb = add_verb(verbs, verbs.app, "at",
+                               "Pass a command line to the reader's AT module (serial links only)",
+                               [&options, &output, at] { return run_at(options, *at, output); });
   at_verb->add_option("TEXT", at->text, "The command line, for example AT+CSQ")->required();
   at_verb->add_flag("--hex", at->hex, "TEXT is hex bytes, sent with no line end of its own");
   at_verb->add_option("--eol", at->eol, "Line end appended: crlf (default), cr, lf or none")
       ->check(CLI::IsMember({"crlf", "cr", "lf", "none"}));
   at_verb->add_option("--param", at->parameter, "The parameter byte ahead of the bytes")
       ->check(CLI::Range(0, 255));
-  at_verb->callback([&action, &options, &output, at] {
-    action = [&options, &output, at] { return run_at(options, *at, output); };
-  });
 
-  CLI::App* mode = verbs.app.add_subcommand("at-mode", "Switch the reader's AT mode on or off");
+  CLI::App* mode =
+      add_verb(verbs, verbs.app, "at-mode", "Switch the reader's AT mode on or off",
+               [&options, &output, at] { return run_at_mode(options, at->state, output); });
   mode->add_option("STATE", at->state, "on or off")
       ->required()
       ->check(CLI::IsMember({"on", "off"}));
-  mode->callback([&action, &options, &output, at] {
-    action = [&options, &output, at] { return run_at_mode(options, at->state, output); };
-  });
 
   auto send = std::make_shared<SendArguments>();
-  CLI::App* send_verb = verbs.app.add_subcommand(
-      "send", "Send any command as a frame (Len, Adr and CRC added) and decode the reply");
+  CLI::App* send_verb =
+      add_verb(verbs, verbs.app, "send",
+               "Send any command as a frame (Len, Adr and CRC added) and decode the reply",
+               [&options, &output, send] { return run_send(options, *send, output); });
   auto* command = send_verb->add_option("CMD", send->command, "The command code");
   send_verb->add_option("HEX", send->data, "The request data bytes")->needs(command);
   send_verb->add_option("--raw", send->raw, "Send these hex bytes as they are instead")
@@ -277,9 +276,6 @@ void add_passthrough_verbs(Verbs& verbs) {
                    "Receive routine: generic, long (the calibrations') or at (the AT rule of "
                    "ChangeATMode for command 0x4D, of TransparentCMD for any other)")
       ->check(CLI::IsMember({"generic", "long", "at"}));
-  send_verb->callback([&action, &options, &output, send] {
-    action = [&options, &output, send] { return run_send(options, *send, output); };
-  });
 }
 
 }  // namespace quorlin::cli

@@ -23,19 +23,44 @@ std::string trimmed(const std::string& text) {
 bool parse_password(const std::string& text, const char* source, std::uint8_t out[kPasswordSize],
                     std::string* error) {
   std::vector<std::uint8_t> bytes;
-  if (!tools::parse_hex(trimmed(text), &bytes) || bytes.size() != kPasswordSize) {
-    *error = std::string("the password from ") + source + " wants 8 hex digits";
-    return false;
-  }
-  std::copy(bytes.begin(), bytes.end(), out);
-  return true;
+  std::string digits = trimmed(text);
+  const bool parsed = tools::parse_hex(digits, &bytes) && bytes.size() == kPasswordSize;
+  if (parsed) std::copy(bytes.begin(), bytes.end(), out);
+  wipe(digits);
+  wipe(bytes.data(), bytes.size());
+  if (!parsed) *error = std::string("the password from ") + source + " wants 8 hex digits";
+  return parsed;
 }
 
 }  // namespace
 
+void wipe(void* data, std::size_t size) {
+  // Through a volatile pointer, so that a store to memory about to be freed
+  // is not taken for dead.
+  volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
+}
+
+void wipe(std::string& text) {
+  wipe(text.data(), text.size());
+  text.clear();
+}
+
+void wipe_password_results(CLI::App& app) {
+  if (const CLI::Option* option = app.get_option_no_throw("--password"); option != nullptr) {
+    // CLI11 hands its results out read-only; they are ours to wipe all the same.
+    for (const std::string& result : option->results())
+      wipe(const_cast<char*>(result.data()), result.size());
+  }
+  for (CLI::App* verb : app.get_subcommands([](CLI::App*) { return true; }))
+    wipe_password_results(*verb);
+}
+
 void add_password_options(CLI::App& command, PasswordOptions& options, const char* what) {
-  const std::string help = std::string(what) + ", 8 hex digits (also --password-file or " +
-                           kPasswordVariable + "; default 00000000)";
+  const std::string help = std::string(what) +
+                           ", 8 hex digits (default 00000000). Other users can see it in the "
+                           "process list: prefer --password-file or " +
+                           kPasswordVariable;
   auto* hex = command.add_option("--password", options.hex, help);
   auto* file = command.add_option("--password-file", options.file,
                                   "Read the password from the first line of FILE");
@@ -49,10 +74,13 @@ bool resolve_password(const PasswordOptions& options, std::uint8_t out[kPassword
     std::ifstream in(options.file);
     std::string line;
     if (!in || !std::getline(in, line)) {
+      wipe(line);
       *error = "cannot read the password file " + options.file;
       return false;
     }
-    return parse_password(line, "--password-file", out, error);
+    const bool parsed = parse_password(line, "--password-file", out, error);
+    wipe(line);
+    return parsed;
   }
   if (const char* variable = std::getenv(kPasswordVariable); variable && *variable) {
     return parse_password(variable, kPasswordVariable, out, error);

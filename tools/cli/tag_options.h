@@ -40,7 +40,7 @@ struct TagArguments {
   std::uint8_t mask_address[2] = {0, 0};
   std::uint8_t mask_bits = 0;
   std::vector<std::uint8_t> mask_data;
-  std::uint8_t password[4] = {0, 0, 0, 0};
+  PasswordBytes password;
   std::vector<std::uint8_t> data;
 };
 

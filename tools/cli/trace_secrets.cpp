@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "config/command_codes.h"
+#include "frame/serial_number_guard.h"
 #include "gen2/command_codes.h"
-#include "link/serial_number_guard.h"
 
 namespace quorlin::cli {
 namespace {

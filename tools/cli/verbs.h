@@ -1,13 +1,14 @@
-// How each family of the quorlin tool adds its subcommands: it adds them to
-// the app and, from the callback of the one the user chose, sets the action
-// that main runs after parsing. Each family keeps its options in its own
-// file. An action opens its reader with open_reader (tools/cli/open_reader.h),
-// prints its data with print (tools/cli/output.h), so that --json holds for
-// it, and returns one of the exit codes there.
+// How each family of the quorlin tool adds its verbs: add_verb, once per
+// verb, with the work to run when the user chooses it. Each family keeps its
+// options in its own file, in shared_ptrs that its work captures. The work
+// opens its reader through tools/cli/reader_session.h, prints its data with
+// print (tools/cli/output.h), so that --json holds for it, and returns one
+// of the exit codes there.
 #ifndef QUORLIN_TOOLS_CLI_VERBS_H_
 #define QUORLIN_TOOLS_CLI_VERBS_H_
 
 #include <functional>
+#include <string>
 
 #include "tools/cli/connection.h"
 #include "tools/cli/output.h"
@@ -28,6 +29,12 @@ struct Verbs {
   // --json and --trace; print data through print() of tools/cli/output.h.
   const OutputOptions& output;
 };
+
+// Adds the verb name under parent (the app or a verb group); when the user
+// chooses it, run becomes the action that main runs after parsing. Its
+// options are added to the verb it returns.
+CLI::App* add_verb(Verbs& verbs, CLI::App& parent, const std::string& name,
+                   const std::string& description, Action run);
 
 // info and demo.
 void add_reader_verbs(Verbs& verbs);

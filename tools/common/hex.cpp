@@ -1,6 +1,7 @@
 #include "tools/common/hex.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace quorlin::tools {
 namespace {
@@ -47,6 +48,14 @@ bool parse_hex(const std::string& text, std::vector<std::uint8_t>* bytes) {
     }
   }
   return high < 0;
+}
+
+bool parse_byte(const std::string& text, std::uint8_t* byte) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, 0);
+  if (text.empty() || *end != '\0' || value > 0xFF) return false;
+  *byte = static_cast<std::uint8_t>(value);
+  return true;
 }
 
 std::string to_hex(const std::uint8_t* data, std::size_t length, const char* separator) {

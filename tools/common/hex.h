@@ -12,6 +12,9 @@ namespace quorlin::tools {
 // colons between whole bytes, each group may open with 0x. False on bad
 // input, such as an odd number of digits.
 bool parse_hex(const std::string& text, std::vector<std::uint8_t>* bytes);
+// A byte written as decimal, 0x hex or (with a leading 0) octal, as strtoul
+// reads it: 0 to 255. False for anything else.
+bool parse_byte(const std::string& text, std::uint8_t* byte);
 // Upper-case hex, separator between bytes.
 std::string to_hex(const std::uint8_t* data, std::size_t length, const char* separator = " ");
 inline std::string to_hex(const std::vector<std::uint8_t>& bytes, const char* separator = " ") {

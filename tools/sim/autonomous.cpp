@@ -83,7 +83,7 @@ void Autonomous::round(std::uint64_t at, std::vector<DueFrame>* out) {
   const ClockBytes when = clock_.read(at);
   for (const Tag& tag : field_.tags) {
     const Bytes epc = tag.epc();
-    out->push_back({at, encode_active_frame(address_, {sequence_, kActiveAntenna, epc})});
+    out->push_back({at, tools::encode_active_frame(address_, {sequence_, kActiveAntenna, epc})});
     ++sequence_;
     buffer_.seen(epc, kActiveAntenna, when);
   }

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/sim/active_frame.h"
+#include "tools/common/active_frame.h"
 #include "tools/sim/reader_clock.h"
 #include "tools/sim/reader_settings.h"
 #include "tools/sim/record_buffer.h"

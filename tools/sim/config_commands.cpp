@@ -1,11 +1,10 @@
 #include "tools/sim/config_commands.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "config/command_codes.h"
-#include "config/settings_table.h"
-#include "link/serial_settings.h"
 #include "tools/sim/gen2_commands.h"
 #include "tools/sim/reader_state.h"
 
@@ -19,6 +18,15 @@ std::vector<Answer> ok(Bytes data = {}) {
 }
 std::vector<Answer> refused() {
   return {{kStatusBadRequest, {}}};
+}
+
+// The reader's rate for a baud-rate code: 0 9600, 1 19200, 2 38400, 3 to 5
+// 57600 (3 and 4 are older codes for it), 6 115200; 0 for 7 to 255, which
+// the reader refuses. Stated here apart from the library's host table, so
+// that a fault in that table shows against the simulator.
+std::uint32_t code_baud(std::uint8_t code) {
+  constexpr std::uint32_t kRates[] = {9600, 19200, 38400, 57600, 57600, 57600, 115200};
+  return code < std::size(kRates) ? kRates[code] : 0;
 }
 
 // The Status of a record frame of the tag-buffer reply.
@@ -56,9 +64,8 @@ class Config {
   std::vector<Answer> set_address(const Request& request) {
     return set(request, 1, [&](const Bytes& d) { model_.config().address = d[0]; });
   }
-  // The reader takes 3 and 4 for 57600, as an open does; 7 and up it refuses.
   std::vector<Answer> set_baud_rate(const Request& request) {
-    if (request.data.size() == 1 && open_baud_rate(request.data[0]) == 0) return refused();
+    if (request.data.size() == 1 && code_baud(request.data[0]) == 0) return refused();
     return set(request, 1, [&](const Bytes& d) { settings().baud_code = d[0]; });
   }
   std::vector<Answer> set_tag_custom_function(const Request& request) {
@@ -205,7 +212,7 @@ void install_autonomous(ReaderModel& model, const std::shared_ptr<Config>& c) {
 }  // namespace
 
 std::uint32_t reader_baud(const ReaderModel& model) {
-  return open_baud_rate(model.settings().baud_code);
+  return code_baud(model.settings().baud_code);
 }
 
 void install_config(ReaderModel& model) {

@@ -1,6 +1,6 @@
 #include "tools/sim/gen2_request.h"
 
-#include "protocol/result_codes.h"
+#include "frame/status.h"
 
 namespace quorlin::sim {
 
@@ -47,7 +47,7 @@ std::vector<Answer> one(std::uint8_t status, Bytes data) {
 }
 
 std::vector<Answer> tag_error(std::uint8_t code) {
-  return one(StatusTagError, {code});
+  return one(frame::kStatusTagError, {code});
 }
 
 std::vector<Answer> refused_or(std::optional<std::uint8_t> refusal, Bytes data) {
@@ -60,7 +60,7 @@ bool answers(const Tag& tag) {
 
 TagName read_tag_name(RequestReader& request) {
   TagName name{request.byte(), {}};
-  if (name.epc_words != kMaskTarget) name.epc = request.bytes(2u * name.epc_words);
+  if (name.epc_words != gen2::kMaskTarget) name.epc = request.bytes(2u * name.epc_words);
   return name;
 }
 

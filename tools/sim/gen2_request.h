@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "gen2/tag_command.h"
+#include "gen2/command_codes.h"
 #include "tools/sim/reader_model.h"
 #include "tools/sim/tag_field.h"
 
@@ -59,7 +59,7 @@ template <typename Act>
 std::vector<Answer> with_named_tag(TagField& field, RequestReader& request, const TagName& name,
                                    Act act) {
   std::optional<Mask> mask;
-  if (name.epc_words == kMaskTarget) mask = request.mask();
+  if (name.epc_words == gen2::kMaskTarget) mask = request.mask();
   if (!request.done()) return one(kStatusBadRequest);
   for (Tag& tag : field.tags) {
     if (!answers(tag)) continue;

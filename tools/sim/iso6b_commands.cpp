@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "frame/layout.h"
+#include "frame/status.h"
 #include "iso6b/command_codes.h"
-#include "protocol/result_codes.h"
 
 namespace quorlin::sim {
 namespace {
@@ -36,7 +36,7 @@ std::vector<Answer> one(std::uint8_t status, Bytes data = {}) {
   return {{status, std::move(data)}};
 }
 std::vector<Answer> tag_error(std::uint8_t code) {
-  return one(StatusTagError, {code});
+  return one(frame::kStatusTagError, {code});
 }
 
 // The tag memory bytes a group select compares, those whose mask bit is
@@ -81,7 +81,7 @@ class Iso6B {
     const Bytes& memory = tags().front().memory;
     Bytes data{kAntenna};
     data.insert(data.end(), memory.begin(), memory.begin() + kSingleTagBytes);
-    return one(ResultOk, data);
+    return one(frame::kStatusOk, data);
   }
 
   std::vector<Answer> inventory_multiple(const Request& request) {
@@ -98,7 +98,7 @@ class Iso6B {
     }
     Bytes data{kAntenna, count};
     data.insert(data.end(), uids.begin(), uids.end());
-    return one(ResultOk, data);
+    return one(frame::kStatusOk, data);
   }
 
   std::vector<Answer> read(const Request& request) {
@@ -106,8 +106,9 @@ class Iso6B {
     const std::size_t count = request.data[kTailAt];
     if (count > frame::kMaxReplyData) return one(kStatusBadRequest);
     return on_tag(request, count, [&](Tag6B& tag, std::size_t from) {
-      return one(ResultOk, Bytes(tag.memory.begin() + static_cast<std::ptrdiff_t>(from),
-                                 tag.memory.begin() + static_cast<std::ptrdiff_t>(from + count)));
+      return one(frame::kStatusOk,
+                 Bytes(tag.memory.begin() + static_cast<std::ptrdiff_t>(from),
+                       tag.memory.begin() + static_cast<std::ptrdiff_t>(from + count)));
     });
   }
 
@@ -122,7 +123,7 @@ class Iso6B {
         return tag_error(kTagErrorLocked);
       }
       std::copy(data.begin(), data.end(), tag.memory.begin() + static_cast<std::ptrdiff_t>(from));
-      return one(ResultOk);
+      return one(frame::kStatusOk);
     });
   }
 
@@ -131,14 +132,14 @@ class Iso6B {
     if (request.data.size() != kTailAt) return one(kStatusBadRequest);
     return on_tag(request, 1, [](Tag6B& tag, std::size_t at) {
       tag.locked[at] = true;
-      return one(ResultOk);
+      return one(frame::kStatusOk);
     });
   }
 
   std::vector<Answer> check_lock(const Request& request) {
     if (request.data.size() != kTailAt) return one(kStatusBadRequest);
     return on_tag(request, 1, [](Tag6B& tag, std::size_t at) {
-      return one(ResultOk, {tag.locked[at] ? kLocked : kUnlocked});
+      return one(frame::kStatusOk, {tag.locked[at] ? kLocked : kUnlocked});
     });
   }
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "frame/crc16.h"
+#include "frame/frame_view.h"
 #include "frame/layout.h"
-#include "protocol/reader_information.h"
+#include "frame/reader_information.h"
 #include "tools/sim/calibration_commands.h"
 #include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
-// ISO 18000-6B
 #include "tools/sim/iso6b_commands.h"
 #include "tools/sim/passthrough_commands.h"
 
 namespace quorlin::sim {
 namespace {
 
-using quorlin::kCmdReaderInformation;
+using frame::kCmdReaderInformation;
 
 bool crc_ok(const Bytes& frame) {
   return frame.size() >= 2 && crc16(frame.data(), frame.size()) == 0;
@@ -66,7 +66,8 @@ ReaderModel::ReaderModel(ReaderConfig config, TagField field)
   set_handler(kCmdReaderInformation, [this](const Request&) {
     return std::vector<Answer>{{0, Bytes(config_.information.begin(), config_.information.end())}};
   });
-  // Reader configuration.
+  // Last: the configuration shares codes 0x60 and 0x61 with the
+  // calibration, and takes over a code only for the requests that are its own.
   install_config(*this);
 }
 
@@ -154,12 +155,11 @@ std::vector<Bytes> RequestParser::feed(const std::uint8_t* data, std::size_t len
     return frames;
   }
   pending_.insert(pending_.end(), data, data + length);
-  while (!pending_.empty()) {
-    const std::size_t size = frame::frame_size(pending_[frame::kLen]);
-    if (pending_.size() < size) break;
-    frames.emplace_back(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
+  frame::FrameSplitter split(pending_);
+  while (const auto request = split.next()) {
+    frames.emplace_back(request->span().begin(), request->span().end());
   }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(split.rest()));
   return frames;
 }
 

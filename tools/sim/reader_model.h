@@ -43,7 +43,7 @@ struct ReaderConfig {
   std::uint32_t reply_delay_ms = 1;  // time the reader takes to answer
   std::uint32_t frame_gap_ms = 2;    // between the frames of one answer
 
-  // Calibration: the time an automatic calibration takes.
+  // How long AutoTable and AutoOffset keep the reader busy; tests shorten it.
   std::uint32_t calibration_ms = 3000;
 };
 
@@ -97,8 +97,8 @@ class ReaderModel {
   void reset();
   void request_reset() { reset_requested_ = true; }
 
-  // Reader configuration: the settings it keeps, and the handler a command
-  // has now (empty when none), so that a family can share a code.
+  // The settings the reader keeps, and the handler a command has now (empty
+  // when none), so that a family can share a code.
   ReaderSettings& settings() { return settings_; }
   const ReaderSettings& settings() const { return settings_; }
   const ReaderConfig& config() const { return config_; }
@@ -123,7 +123,7 @@ class ReaderModel {
   std::optional<std::uint8_t> lone_request_;
   std::vector<std::function<void()>> reset_hooks_;
   std::atomic<bool> reset_requested_{false};
-  // Reader configuration.
+  // Declared before autonomous_, which keeps a reference to them.
   ReaderSettings settings_;
   Autonomous autonomous_{config_.address, field_, settings_};
 };

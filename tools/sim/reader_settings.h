@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/serial_number_guard.h"
+#include "frame/serial_number_guard.h"
 
 namespace quorlin::sim {
 

@@ -224,7 +224,7 @@ void SimServer::on_readable(int fd) {
     on_usb_bytes(fd, buffer, static_cast<std::size_t>(n));
     return;
   }
-  // Reader configuration: bytes sent at another rate than the reader's are lost.
+  // Bytes sent at another rate than the reader's are lost, as on a real line.
   if (fd == pty_master_ && pty_baud(pty_keeper_) != reader_baud(model_)) return;
   const std::uint64_t now = now_ms();
   for (const Bytes& frame :
@@ -266,7 +266,7 @@ void SimServer::flush_due(std::uint64_t now) {
 int SimServer::poll_timeout(std::uint64_t now) const {
   std::uint64_t due = now + 100;
   for (const Pending& p : pending_) due = std::min(due, p.due_ms);
-  // Reader configuration: the next frames the reader sends by itself.
+  // Wake for the next frame the reader sends by itself, too.
   if (const auto next = model_.autonomous().next_due()) due = std::min(due, *next);
   return due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(due - now, 100));
 }

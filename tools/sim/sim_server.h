@@ -69,8 +69,8 @@ class SimServer {
   void drop(int fd);
   void flush_due(std::uint64_t now);
   int poll_timeout(std::uint64_t now) const;
-  // Reader configuration: what the reader sends by itself, onto the pty and
-  // every TCP connection that is not waiting for a reply.
+  // What the reader sends by itself (active and trigger mode), onto the pty
+  // and every TCP connection that is not waiting for a reply.
   void send_autonomous(std::uint64_t now);
 
   ReaderModel& model_;

@@ -1,9 +1,9 @@
-#include "tools/sim/active_frame.h"
+#include "tools/common/active_frame.h"
 
 #include "frame/crc16.h"
 #include "frame/layout.h"
 
-namespace quorlin::sim {
+namespace quorlin::tools {
 namespace {
 
 // Data bytes before the EPC: sequence (2), antenna, EPC length.
@@ -43,4 +43,4 @@ std::optional<ActiveFrame> decode_active_frame(const std::vector<std::uint8_t>& 
                                 f.begin() + static_cast<std::ptrdiff_t>(kEpcAt + epc_length))};
 }
 
-}  // namespace quorlin::sim
+}  // namespace quorlin::tools

@@ -1,8 +1,8 @@
 // The two guard bytes that the reader wants in front of a new serial number.
 // They are a setting of the library (SetSerialNumberGuard), with this
 // default, which the simulator expects as well.
-#ifndef QUORLIN_LINK_SERIAL_NUMBER_GUARD_H_
-#define QUORLIN_LINK_SERIAL_NUMBER_GUARD_H_
+#ifndef QUORLIN_FRAME_SERIAL_NUMBER_GUARD_H_
+#define QUORLIN_FRAME_SERIAL_NUMBER_GUARD_H_
 
 #include <array>
 #include <cstdint>
@@ -15,4 +15,4 @@ inline constexpr SerialNumberGuard kDefaultSerialNumberGuard = {0x5A, 0xA5};
 
 }  // namespace quorlin
 
-#endif  // QUORLIN_LINK_SERIAL_NUMBER_GUARD_H_
+#endif  // QUORLIN_FRAME_SERIAL_NUMBER_GUARD_H_

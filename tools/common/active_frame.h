@@ -1,14 +1,14 @@
 // The simulator's own layout of the frames it sends by itself, shared with
 // the tools that listen to it: Len, Adr, 0xEE, Status 0, a sequence number
 // (2 bytes, high first), the antenna, the EPC length, the EPC, CRC.
-#ifndef QUORLIN_TOOLS_SIM_ACTIVE_FRAME_H_
-#define QUORLIN_TOOLS_SIM_ACTIVE_FRAME_H_
+#ifndef QUORLIN_TOOLS_COMMON_ACTIVE_FRAME_H_
+#define QUORLIN_TOOLS_COMMON_ACTIVE_FRAME_H_
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace quorlin::sim {
+namespace quorlin::tools {
 
 inline constexpr std::uint8_t kActiveFrameCommand = 0xEE;
 
@@ -29,6 +29,6 @@ constexpr std::uint32_t frames_lost(std::uint16_t previous, std::uint16_t next) 
   return static_cast<std::uint16_t>(next - previous - 1);
 }
 
-}  // namespace quorlin::sim
+}  // namespace quorlin::tools
 
-#endif  // QUORLIN_TOOLS_SIM_ACTIVE_FRAME_H_
+#endif  // QUORLIN_TOOLS_COMMON_ACTIVE_FRAME_H_
