@@ -65,8 +65,9 @@ for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   emulate=("$(sed -n 's/^QUORLIN_QEMU_PROGRAM:FILEPATH=//p' "build-$triple/CMakeCache.txt")" -L "/usr/$triple")
   "${emulate[@]}" "build-$triple/bin/quorlin_unit_tests" --gtest_brief=1
   "${emulate[@]}" "build-$triple/bin/quorlin_e2e_tests" --gtest_brief=1
-  # Not the demo: it starts quorlin-sim itself, and under qemu-user without
-  # binfmt a program cannot start another of its architecture.
+  # The demo as cli_demo_emulated: it starts quorlin-sim itself, and under
+  # qemu-user without binfmt a program cannot start another of its
+  # architecture (tests/CMakeLists.txt).
   ctest --test-dir "build-$triple" --output-on-failure -R '^(c_api_check|cli_)' -E '^cli_demo$'
   if [[ $triple == aarch64-linux-gnu ]]; then
     "${emulate[@]}" "build-$triple/bin/quorlin-bench" --exchanges --no-instructions | grep -E '^(medians|information tcp)'
