@@ -2,8 +2,9 @@
  *
  * Every command is one exchange of binary frames with the reader named by its
  * PortIndex (1-255 serial COM number, 256-1023 USB slot + 255, 1024-65535 TCP
- * port number). Commands return a result code below, or the reader's Status
- * byte passed through.
+ * port number, 65536-66559 a further TCP link: see OpenNetPort). Every call
+ * that takes a PortIndex takes each of these ranges. Commands return a result code below, or the
+ * reader's Status byte passed through.
  *
  * Calls are safe from any thread. Calls on different links run side by
  * side; two calls on one link wait for each other, so their frames never
@@ -39,8 +40,9 @@
  * it would give takes the meaning its function states. A buffer that the
  * other arguments leave unused may be null: one of no bytes (a count of
  * 0), the mask of a command that names its tag by EPC or whose mask is
- * switched off, the EPC of one that names its tag by mask. The mark is an annotation for the
- * bindings' generator under clang and nothing under other compilers. */
+ * switched off, the EPC of one that names its tag by mask. The mark is an
+ * annotation for the bindings' generator under clang and nothing under
+ * other compilers. */
 #if defined(__clang__)
 #define QUORLIN_OPTIONAL __attribute__((annotate("quorlin_optional")))
 #else
@@ -87,9 +89,14 @@ QUORLIN_API int CloseSpecComPort(int comNumber);
 /* ---- TCP links ------------------------------------------------------- */
 
 /* Connects to ipAddress (dotted-decimal IPv4) on tcpPort and probes the
- * reader. ResultOk (*portIndexOut = tcpPort), ResultPortInvalid,
- * ResultPortOpened, or ResultCommError (*portIndexOut -1), as for a null
- * ipAddress, which names no host. */
+ * reader. The link's PortIndex is tcpPort itself, unless a link to another
+ * host holds that index already: then it is the first free index of 65536
+ * to 66559, so that readers that all keep the factory port can be open at
+ * once. ResultOk (*portIndexOut = the PortIndex), ResultPortInvalid for a
+ * port outside 1024 to 65535, ResultPortOpened when a link to that host and
+ * port is open or being opened (or all 1024 further indexes are taken), or
+ * ResultCommError (*portIndexOut -1), as for a null ipAddress, which names
+ * no host. */
 QUORLIN_API int OpenNetPort(int tcpPort, QUORLIN_OPTIONAL const char* ipAddress,
                             unsigned char* ReaderAddress, int* portIndexOut);
 
@@ -108,6 +115,21 @@ QUORLIN_API int OpenUSBPort(unsigned char* ReaderAddress, int* portIndexOut);
 /* Closes a USB link. ResultOk, ResultPortInvalid for an index outside 256 to
  * 1023, ResultCommError for a slot not in use. */
 QUORLIN_API int CloseUSBPort(int PortIndex);
+
+/* ---- Why an open failed ---------------------------------------------- */
+
+/* Why the calling thread's last open (any Open... call) failed: ResultOk when
+ * it did not fail or none has run (then *systemError 0 and text empty), else
+ * ResultCommError with *systemError the OS error number of the system call
+ * that failed (errno on Linux, the GetLastError or WSAGetLastError code on
+ * Windows; a connection not made within its wait reports the OS's "timed
+ * out", an address that is not dotted decimal its "invalid argument", no
+ * reader to open its "no such device"), or 0 when the link opened but no
+ * reader answered, and text that error's description (or "the link opened
+ * but no reader answered"), NUL-terminated, cut to textSize bytes. Each
+ * pointer may be NULL; the record is the thread's own. */
+QUORLIN_API int GetLastOpenError(QUORLIN_OPTIONAL int* systemError, QUORLIN_OPTIONAL char* text,
+                                 int textSize);
 
 /* ---- Reader information ---------------------------------------------- */
 
@@ -759,8 +781,10 @@ QUORLIN_API int SetFrameTrace(QUORLIN_OPTIONAL QuorlinFrameTrace callback,
  * ResultOk, ResultPortInvalid or ResultCommError. */
 QUORLIN_API int OpenCom(int comNumber, unsigned char baudCode);
 
-/* Connects a TCP socket without talking to the reader. ResultOk or
- * ResultCommError. */
+/* Connects a TCP socket at PortIndex tcpPort without talking to the reader.
+ * ResultOk, ResultCommError (also for a null ipAddress), ResultPortInvalid
+ * for a port outside 1024 to 65535, or ResultPortOpened when OpenNetPort
+ * has a link there or another thread is opening one. */
 QUORLIN_API int OpenNet(int tcpPort, QUORLIN_OPTIONAL const char* ipAddress);
 
 /* Opens the first attached reader not open yet into a USB slot, without
@@ -769,7 +793,8 @@ QUORLIN_API int OpenUSB(int* slotOut);
 
 /* Sends length bytes of frame on the link. ResultOk, ResultCommError,
  * ResultPortInvalid; on USB also -1 (no completion in time), -2 (the wait
- * failed) and -3 (the driver refused the request). */
+ * failed), -3 (the driver refused the request) and -4 (every request record
+ * is held by an earlier request that never completed). */
 QUORLIN_API int SendDataToPort(unsigned char* frame, unsigned int length, int PortIndex);
 
 /* Receives one reply frame into buffer (6000 bytes) and its size into

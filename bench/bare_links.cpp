@@ -1,8 +1,8 @@
 #include "bench/bare_links.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,19 +17,9 @@ namespace {
 
 namespace msg = platform::usb_messages;
 
-bool read_exactly(int fd, std::uint8_t* out, std::size_t size) {
-  std::size_t at = 0;
-  while (at < size) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, 2000) <= 0) return false;
-    const ssize_t n = read(fd, out + at, size - at);
-    if (n <= 0) return false;
-    at += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// One control request; the answer's output, or false.
+// One control request; the answer's output, or false. The least a client
+// of the driver can do: one write, then blocking reads (one, as a rule)
+// until the whole answer is in, with no poll; connect_usb bounds each read.
 bool control(int fd, std::uint32_t id, std::uint32_t code, const std::vector<std::uint8_t>& input,
              std::uint32_t capacity, std::vector<std::uint8_t>* output) {
   std::vector<std::uint8_t> request(msg::kRequestHeaderSize + input.size());
@@ -41,11 +31,21 @@ bool control(int fd, std::uint32_t id, std::uint32_t code, const std::vector<std
   if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
     return false;
   }
-  std::uint8_t header[msg::kAnswerHeaderSize];
-  if (!read_exactly(fd, header, sizeof header)) return false;
-  output->resize(msg::get_u32(header + 8));
-  return read_exactly(fd, output->data(), output->size()) &&
-         msg::get_u32(header + 4) == msg::kStatusDone;
+  static std::vector<std::uint8_t> answer(msg::kAnswerHeaderSize + platform::kUsbReadMax);
+  std::size_t have = 0;
+  std::size_t whole = msg::kAnswerHeaderSize;
+  while (have < whole) {
+    const ssize_t n = read(fd, answer.data() + have, answer.size() - have);
+    if (n <= 0) return false;
+    have += static_cast<std::size_t>(n);
+    if (have >= msg::kAnswerHeaderSize) {
+      whole = msg::kAnswerHeaderSize + msg::get_u32(answer.data() + 8);
+      if (whole > answer.size()) return false;
+    }
+  }
+  output->assign(answer.begin() + msg::kAnswerHeaderSize,
+                 answer.begin() + static_cast<std::ptrdiff_t>(whole));
+  return msg::get_u32(answer.data() + 4) == msg::kStatusDone;
 }
 
 }  // namespace
@@ -73,6 +73,9 @@ int connect_usb(const std::string& path) {
     close(fd);
     return -1;
   }
+  // No answer within 2 s ends the bare exchange instead of hanging it.
+  const timeval limit{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   return fd;
 }
 

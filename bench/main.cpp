@@ -2,16 +2,18 @@
 // exchange of the same bytes on the same kind of link, against in-process
 // simulated readers whose own delays are zero.
 //
-//   quorlin-bench [--quick] [--no-instructions] [--exchanges]
+//   quorlin-bench [--quick] [--no-instructions] [--fair-turns] [--exchanges]
 //
 // Sections: reader information and a 200-tag inventory over TCP, a pty and
 // the USB stand-in; inventories of 1 to 400 tags; 1 to 100 open ports;
-// N readers in N threads against one thread; instructions per exchange,
+// N readers in N threads against one thread; four threads taking turns on
+// one link (alone with --fair-turns); instructions per exchange,
 // counted by callgrind when valgrind is on the PATH. --exchanges: the first
 // section alone (the test command runs it under qemu-aarch64).
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -308,6 +310,61 @@ void threads(bool quick) {
   for (const int index : indexes) close_library(Link::kTcp, index);
 }
 
+// Four threads on one link whose reader takes 20 ms to answer: the link is
+// handed over in turn, so each thread makes about as many calls, and no call
+// waits longer than the exchanges of the threads ahead of it and its own.
+void fair_turns(bool quick) {
+  constexpr int kThreads = 4;
+  constexpr int kTags = 20;
+  const auto run_for = std::chrono::milliseconds(quick ? 500 : 4000);
+  Reader reader(kTags, 20);
+  const int index = open_library(Link::kTcp, reader);
+  // One call alone: the exchange time.
+  std::vector<double> alone;
+  for (int i = 0; i < (quick ? 3 : 20); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!library_inventory(index, kTags)) std::exit(1);
+    alone.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(alone.begin(), alone.end());
+  const double exchange_ms = alone[alone.size() / 2];
+  std::vector<int> calls(kThreads, 0);
+  std::vector<double> worst(kThreads, 0);
+  std::atomic<int> failures{0};
+  const auto stop_at = std::chrono::steady_clock::now() + run_for;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < kThreads; ++t) {
+    pool.emplace_back([&, t] {
+      while (std::chrono::steady_clock::now() < stop_at) {
+        const auto start = std::chrono::steady_clock::now();
+        failures += !library_inventory(index, kTags);
+        const double waited =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        worst[static_cast<std::size_t>(t)] = std::max(worst[static_cast<std::size_t>(t)], waited);
+        ++calls[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : pool) thread.join();
+  const int most = *std::max_element(calls.begin(), calls.end());
+  const int fewest = *std::min_element(calls.begin(), calls.end());
+  const double longest = *std::max_element(worst.begin(), worst.end());
+  // Three threads ahead at most, then the call's own exchange.
+  const double bound = kThreads * exchange_ms;
+  std::printf("%d threads on one link, 20-ms replies, %.1f s: calls per thread", kThreads,
+              std::chrono::duration<double>(run_for).count());
+  for (const int n : calls) std::printf(" %d", n);
+  std::printf(
+      ", max/min %.2f; exchange %.1f ms, longest call %.1f ms against %d x exchange = "
+      "%.1f ms%s\n",
+      fewest == 0 ? 0.0 : static_cast<double>(most) / fewest, exchange_ms, longest, kThreads, bound,
+      failures != 0 ? " (some inventories failed)" : "");
+  close_library(Link::kTcp, index);
+}
+
 // --count WHAT LINK TAGS N: N exchanges, for callgrind to count.
 int count_mode(const std::string& what, const std::string& link_name, int tags, int n) {
   Link link = Link::kTcp;
@@ -385,6 +442,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--quick") quick = true;
     if (arg == "--no-instructions") count_instructions = false;
+    if (arg == "--fair-turns") {
+      fair_turns(quick);
+      return 0;
+    }
     if (arg == "--exchanges") exchanges_only = true;
   }
   std::printf(
@@ -395,6 +456,7 @@ int main(int argc, char** argv) {
   tag_scaling(quick);
   port_scaling(quick);
   threads(quick);
+  fair_turns(quick);
   if (count_instructions && !quick) instructions(argv[0]);
   return 0;
 }

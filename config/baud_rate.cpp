@@ -3,8 +3,8 @@
 #include "api/quorlin.h"
 #include "config/settings_table.h"
 #include "link/locks.h"
-#include "link/module_state.h"
 #include "link/serial_settings.h"
+#include "link/transport.h"
 
 namespace quorlin::config {
 namespace {
@@ -24,13 +24,10 @@ constexpr CommandRules kSetBaudRate{
 int follow_reader(int com, std::uint8_t code, std::uint8_t status) {
   const std::uint32_t rate = baud_change_rate(code);
   if (rate == kNoHostRate) return ResultParameterError;
-  const platform::Handle port = Module.PortTable.handle[static_cast<std::size_t>(com)];
-  if (!configure_serial_port(port, rate, kBaudChangeTimeouts)) {
+  if (!serial_follow_rate(com, rate)) {
     (void)CloseSpecComPort(com);
     return ResultCommError;
   }
-  platform::serial_setup(port, kDriverQueueSize, kDriverQueueSize);
-  platform::serial_purge(port, platform::kPurgeTxClear | platform::kPurgeRxClear);
   return status;
 }
 

@@ -12,7 +12,7 @@ namespace quorlin {
 void report_frame(int port_index, QuorlinTraceDirection direction, const std::uint8_t* bytes,
                   std::size_t length) {
   FrameTraceHook& hook = Module.frame_trace;
-  const std::lock_guard<std::mutex> lock(hook.trace_lock);
+  const std::lock_guard<TicketLock> lock(hook.trace_lock);
   if (hook.callback == nullptr) return;
   const auto count = static_cast<int>(std::min<std::size_t>(length, INT_MAX));
   hook.callback(hook.context, port_index, direction, bytes, count);
@@ -22,7 +22,7 @@ void report_frame(int port_index, QuorlinTraceDirection direction, const std::ui
 
 int SetFrameTrace(QuorlinFrameTrace callback, void* context) {
   quorlin::FrameTraceHook& hook = quorlin::Module.frame_trace;
-  const std::lock_guard<std::mutex> lock(hook.trace_lock);
+  const std::lock_guard<quorlin::TicketLock> lock(hook.trace_lock);
   hook.callback = callback;
   hook.context = callback != nullptr ? context : nullptr;
   hook.trace_on.store(callback != nullptr, std::memory_order_relaxed);

@@ -8,7 +8,7 @@
 #include "frame/layout.h"
 #include "link/frame_trace.h"
 #include "link/locks.h"
-#include "link/usb_read.h"
+#include "link/transport.h"
 #include "platform/platform.h"
 
 namespace quorlin {
@@ -16,73 +16,12 @@ namespace {
 
 // A reply on a serial or USB link has a first byte above this.
 constexpr std::uint8_t kMinSerialLenByte = 3;
-// One wait for a socket to become readable.
-constexpr std::uint32_t kTcpReadableWaitMs = 1000;
 // The time unit when no inventory runs, and the scan time's unit.
 constexpr std::uint32_t kBaseUnitMs = 1000;
 constexpr std::uint32_t kScanTimeUnitMs = 100;
 
 // Every read lands in the scratch area first; none may ask for more.
 static_assert(platform::kUsbReadMax <= kReceiveScratchSize);
-std::uint32_t read_size(std::uint32_t wanted) {
-  return std::min<std::uint32_t>(wanted, kReceiveScratchSize);
-}
-
-bool handle_missing(Transport transport, int port_index) {
-  if (transport == Transport::kNone) return true;
-  if (transport == Transport::kTcp) return false;
-  return Module.PortTable.handle[static_cast<std::size_t>(port_index)] == platform::kInvalidHandle;
-}
-
-// What one read attempt brought, and whether the link failed it at once: a
-// peer that has closed, a driver connection that broke, a read refused.
-struct Pass {
-  std::uint32_t got = 0;
-  bool failed = false;
-};
-
-Pass serial_pass(const ReceivePolicy& policy, platform::Handle port, std::uint8_t* scratch) {
-  Pass pass;
-  if (!platform::serial_read(port, scratch, read_size(policy.serial_read_size), &pass.got)) {
-    return {0, true};
-  }
-  return pass;
-}
-
-Pass usb_pass(int port_index, std::uint8_t* scratch) {
-  Pass pass;
-  const int result = ReadUsbData(scratch, &pass.got, port_index);
-  if (result == 0) return pass;
-  // A driver that took its time has already waited; one that refused has not.
-  return {0, result == kUsbRefused};
-}
-
-Pass tcp_pass(const ReceivePolicy& policy, platform::Socket socket, std::uint8_t* scratch) {
-  if (socket == platform::kInvalidSocket) return {0, true};
-  const platform::Wait wait = platform::tcp_wait_readable(socket, kTcpReadableWaitMs);
-  if (wait == platform::Wait::kTimedOut) return {};
-  if (wait == platform::Wait::kFailed) return {0, true};
-  const int n = platform::tcp_recv(socket, scratch, read_size(policy.tcp_read_size));
-  if (n <= 0) return {0, true};
-  return {static_cast<std::uint32_t>(n), false};
-}
-
-// One read attempt into the scratch area.
-Pass read_once(const ReceivePolicy& policy, Transport transport, int port_index,
-               std::uint8_t* scratch) {
-  const auto index = static_cast<std::size_t>(port_index);
-  switch (transport) {
-    case Transport::kSerial:
-      return serial_pass(policy, Module.PortTable.handle[index], scratch);
-    case Transport::kUsb:
-      return usb_pass(port_index, scratch);
-    case Transport::kTcp:
-      return tcp_pass(policy, Module.PortTable.socket[index], scratch);
-    case Transport::kNone:
-      break;
-  }
-  return {0, true};
-}
 
 // The receive time unit: the link's scan time while an inventory runs.
 std::uint32_t time_unit_ms(const ExchangeState& state, int port_index) {
@@ -104,12 +43,30 @@ bool out_of_time(const TimeLimits& limits, std::uint32_t unit_ms, std::uint32_t 
 // in slices short enough for a link that comes back.
 constexpr std::uint32_t kFailedPassSliceMs = 20;
 
-std::uint32_t pause_after_failure(const TimeLimits& limits, std::uint32_t unit_ms,
-                                  std::uint32_t elapsed, std::size_t gathered) {
+// Up to slice_ms, but never past lead_ms before the next moment the time
+// rule could change the outcome.
+std::uint32_t pause_within_limits(const TimeLimits& limits, std::uint32_t unit_ms,
+                                  std::uint32_t elapsed, std::size_t gathered,
+                                  std::uint32_t slice_ms, std::uint32_t lead_ms = 0) {
   const std::uint32_t total = limits.units * unit_ms + limits.margin_ms;
   std::uint32_t next = limits.inclusive ? total : total + 1;
   if (gathered == 0 && limits.silence_ms < next) next = limits.silence_ms + 1;
-  return next > elapsed ? std::min(next - elapsed, kFailedPassSliceMs) : 0;
+  const std::uint32_t until = next > lead_ms ? next - lead_ms : 0;
+  return until > elapsed ? std::min(until - elapsed, slice_ms) : 0;
+}
+
+// A USB driver cannot be waited on for bytes, only asked how many it holds:
+// after a query that found none the loop waits before the next, as a read
+// on the other links waits for bytes, at once the first time (a reply is
+// often just arriving), then 1 ms, then 2 ms between queries, so that a
+// silent reader costs next to no CPU and a reply is seen within 2 ms. The
+// last query before a time limit still runs in the millisecond before it,
+// so that a reply that comes by then counts as it always has.
+constexpr std::uint32_t kUsbIdleMostMs = 2;
+constexpr std::uint32_t kUsbLastQueryLeadMs = 1;
+
+std::uint32_t usb_idle_ms(std::uint32_t empty_queries) {
+  return std::min(empty_queries - 1, kUsbIdleMostMs);
 }
 
 const TimeLimits& limits_for(const ReceivePolicy& policy, Transport transport) {
@@ -130,9 +87,10 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   const LinkLock lock(state, port_index);
   const Transport transport = transport_of(port_index);
   const bool tcp = transport == Transport::kTcp;
+  const LinkOps* link = link_of(port_index);
   *length = 0;
   if (tcp) state.ResponseLength = 0;
-  if (handle_missing(transport, port_index)) return ResultPortInvalid;
+  if (link == nullptr || !link->can_receive(port_index)) return ResultPortInvalid;
   if (policy.serial_only && transport != Transport::kSerial) return ResultPortInvalid;
 
   std::int32_t own_count = 0;
@@ -153,8 +111,9 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
   const std::uint32_t unit_ms = time_unit_ms(state, port_index);
   const std::uint32_t start = platform::tick_ms();
   std::size_t resume = 0;
+  std::uint32_t empty_usb_queries = 0;
   for (;;) {
-    const Pass pass = read_once(policy, transport, port_index, state.receive_scratch);
+    const Pass pass = link->read_once(policy, port_index, state.receive_scratch);
     const std::uint32_t got = pass.got;
     const auto gathered = static_cast<std::size_t>(*count);
     // Bytes have come and a whole read brought no more: a read returns empty
@@ -190,9 +149,17 @@ int gather_reply(ExchangeState& state, const ReceivePolicy& policy, std::uint8_t
       trace_frame(port_index, TraceTimedOut, area, static_cast<std::size_t>(*count));
       return ResultCommError;
     }
+    const auto now_gathered = static_cast<std::size_t>(*count);
     if (pass.failed) {
       platform::pause_ms(
-          pause_after_failure(limits, unit_ms, elapsed, static_cast<std::size_t>(*count)));
+          pause_within_limits(limits, unit_ms, elapsed, now_gathered, kFailedPassSliceMs));
+    } else if (link->read_never_waits) {
+      empty_usb_queries = got == 0 ? empty_usb_queries + 1 : 0;
+      const std::uint32_t idle = empty_usb_queries == 0 ? 0 : usb_idle_ms(empty_usb_queries);
+      if (idle != 0) {
+        platform::pause_ms(
+            pause_within_limits(limits, unit_ms, elapsed, now_gathered, idle, kUsbLastQueryLeadMs));
+      }
     }
   }
 }

@@ -2,11 +2,11 @@
 // calls on one link wait for each other and calls on different links run
 // side by side, and the table lock, which opens, closes and settings take.
 // A thread that already holds a lock takes it no second time, so an export
-// may call another.
+// may call another. A link lock is handed over in arrival order.
 #ifndef QUORLIN_LINK_LOCKS_H_
 #define QUORLIN_LINK_LOCKS_H_
 
-#include <mutex>
+#include "link/ticket_lock.h"
 
 namespace quorlin {
 
@@ -23,7 +23,7 @@ class LinkLock {
   LinkLock& operator=(const LinkLock&) = delete;
 
  private:
-  std::mutex* taken_ = nullptr;
+  TicketLock* taken_ = nullptr;
   ExchangeState* state_ = nullptr;
   int previous_ = 0;
 };

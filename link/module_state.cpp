@@ -5,7 +5,17 @@
 
 namespace quorlin {
 
-ModuleState Module;
+// Constant-initialized: nothing runs at load, and the tables' pages stay
+// untouched until a link needs them, so that loading the library costs no
+// memory. g++ holds it to that; clang 14 cannot evaluate libstdc++'s
+// std::string constructor at compile time and initializes it at load (the
+// fuzz build only).
+#if defined(__clang__)
+#define QUORLIN_CONSTINIT
+#else
+#define QUORLIN_CONSTINIT constinit
+#endif
+QUORLIN_CONSTINIT ModuleState Module;
 
 ExchangeState& exchange_state() {
   // On the heap: the buffers are too large for every thread's static block.

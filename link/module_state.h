@@ -10,13 +10,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <mutex>  // std::lock_guard
 #include <string>
+#include <vector>
 
 #include "api/quorlin.h"
 #include "frame/layout.h"
 #include "frame/serial_number_guard.h"
 #include "link/port_table.h"
+#include "link/ticket_lock.h"
 #include "platform/usb_driver.h"
 
 namespace quorlin {
@@ -35,7 +37,7 @@ inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 // callback and its context change and are called under trace_lock.
 struct FrameTraceHook {
   std::atomic<bool> trace_on{false};
-  std::mutex trace_lock;
+  TicketLock trace_lock;
   QuorlinFrameTrace callback = nullptr;
   void* context = nullptr;
 };
@@ -68,11 +70,24 @@ struct ExchangeState {
   std::uint8_t own_receive_area[kOwnReceiveAreaSize]{};
 };
 
+// Where a TCP index connects, and whether an open of it is under way.
+struct TcpPeer {
+  int index = 0;
+  std::string host;
+  std::uint16_t port = 0;
+  bool opening = false;
+};
+
 struct ModuleState {
   PortTableType PortTable;
   // Each link's scan time in 100-ms units, from the last reader information
   // on that link.
-  std::array<std::uint8_t, kLastTcpIndex + 1> InventoryScanTime{};
+  std::array<std::uint8_t, kLastIndex + 1> InventoryScanTime{};
+
+  // The host and port number of each TCP index that is open or being
+  // opened, under the table lock. A list: a site has a few links, and an
+  // empty list costs nothing at load.
+  std::vector<TcpPeer> tcp_peers;
 
   // The device path that each USB slot in use holds, so that a reader
   // already open is passed over and the next one gets a slot of its own.
@@ -83,9 +98,10 @@ struct ModuleState {
   std::string usb_driver_directory;
 
   // Opens, closes and the settings take the table lock, then the lock of
-  // the link they work on; an exchange takes only its link's lock.
-  std::mutex table_lock;
-  std::array<std::mutex, kLastTcpIndex + 1> link_lock;
+  // the link they work on; an exchange takes only its link's lock, which
+  // serves the threads that wait for it in the order they came.
+  TicketLock table_lock;
+  std::array<TicketLock, kLastIndex + 1> link_lock;
 
   // Where every frame sent and every reply gathered is reported; none at load.
   FrameTraceHook frame_trace;

@@ -4,6 +4,7 @@
 #include "api/quorlin.h"
 #include "link/locks.h"
 #include "link/module_state.h"
+#include "link/open_error.h"
 #include "link/serial_settings.h"
 
 namespace quorlin {
@@ -33,6 +34,7 @@ bool configure_serial_port(platform::Handle port, std::uint32_t baud,
 int OpenCom(int comNumber, unsigned char baudCode) {
   using namespace quorlin;
   if (transport_of(comNumber) != Transport::kSerial) return ResultPortInvalid;
+  open_started();
   const TableLock table;
   const LinkLock link(comNumber);
   platform::Handle& entry = handle_of(comNumber);
@@ -41,8 +43,12 @@ int OpenCom(int comNumber, unsigned char baudCode) {
   if (entry != platform::kInvalidHandle) close_serial_entry(comNumber);
   entry =
       platform::serial_open(comNumber, Module.com_device_path[static_cast<std::size_t>(comNumber)]);
-  if (entry == platform::kInvalidHandle) return ResultPortInvalid;
+  if (entry == platform::kInvalidHandle) {
+    open_failed_in_system();
+    return ResultPortInvalid;
+  }
   if (!configure_serial_port(entry, open_baud_rate(baudCode), kOpenTimeouts)) {
+    open_failed_in_system();
     close_serial_entry(comNumber);
     return ResultCommError;
   }

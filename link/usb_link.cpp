@@ -8,6 +8,7 @@
 #include "api/quorlin.h"
 #include "link/locks.h"
 #include "link/module_state.h"
+#include "link/open_error.h"
 #include "link/usb_read.h"
 
 namespace quorlin {
@@ -58,17 +59,25 @@ void free_usb_slot(int slot) {
 int OpenUSB(int* slotOut) {
   using namespace quorlin;
   if (slotOut == nullptr) return ResultParameterError;
+  open_started();
   const TableLock table;
   std::vector<std::string> paths;
-  if (!platform::usb_list_readers(paths, kMaxInterfaces, Module.usb_driver_directory)) {
-    return ResultCommError;
-  }
+  // Each failed step leaves its OS error; a listing leaves "no such device"
+  // for when no reader is left to take.
+  const bool listed =
+      platform::usb_list_readers(paths, kMaxInterfaces, Module.usb_driver_directory);
+  open_failed_in_system();
+  if (!listed) return ResultCommError;
   for (const std::string& path : paths) {
     if (held_by_a_slot(path)) continue;
     const int slot = first_free_slot();
     if (slot == 0) return ResultCommError;
     const platform::Handle device = platform::usb_open(path);
-    if (device == platform::kInvalidHandle) continue;
+    if (device == platform::kInvalidHandle) {
+      open_failed_in_system();
+      continue;
+    }
+    open_started();
     const LinkLock link(slot + kUsbSlotOffset);
     handle_of_slot(slot) = device;
     path_of_slot(slot) = path;

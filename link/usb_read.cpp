@@ -18,6 +18,8 @@ int usb_result(platform::UsbOutcome outcome) {
       return kUsbWaitFailed;
     case platform::UsbOutcome::kRefused:
       return kUsbRefused;
+    case platform::UsbOutcome::kNoRecord:
+      return kUsbNoRecord;
   }
   return kUsbRefused;
 }

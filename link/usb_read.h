@@ -16,9 +16,11 @@ inline constexpr std::uint32_t kUsbReadStepWaitMs = 500;
 inline constexpr int kUsbTimedOut = -1;
 inline constexpr int kUsbWaitFailed = -2;
 inline constexpr int kUsbRefused = -3;
+// Every request record of the device is held by a request that never ended.
+inline constexpr int kUsbNoRecord = -4;
 
 // Queries the driver's count, then reads that many bytes (at most 20000)
-// into buffer. 0 with *count set, or -1, -2, -3 as a USB request failed.
+// into buffer. 0 with *count set, or -1 to -4 as a USB request failed.
 [[nodiscard]] int ReadUsbData(std::uint8_t* buffer, std::uint32_t* count, int PortIndex);
 
 // The send and ReadUsbData result for a request outcome.

@@ -97,6 +97,7 @@ enum class UsbOutcome {
   kTimedOut,    // no completion within the wait
   kWaitFailed,  // the wait itself failed
   kRefused,     // the driver refused the request
+  kNoRecord,    // every request record is held by a request that never completed
 };
 
 // Device paths of the present reader interfaces, at most max of them, in
@@ -124,6 +125,19 @@ void usb_close(Handle device);
 // (POSIX, and the fake) define them.
 [[nodiscard]] std::size_t device_path_limit();
 [[nodiscard]] std::size_t usb_driver_directory_limit();
+
+// ---- Why an open failed ---------------------------------------------------
+
+// The OS error of the calling thread's last failed open step: serial_open,
+// tcp_socket, tcp_connect_start, tcp_wait_connected and usb_open set it when
+// they fail (a connection not made in time: the OS's "timed out"; an address
+// that is not dotted decimal: its "invalid argument"), usb_list_readers to
+// the OS's "no such device" whenever it lists, for an open that finds no
+// reader to take. Read it right after the step; it is never cleared.
+[[nodiscard]] int last_open_error();
+// The OS's text for an error number of last_open_error, NUL-terminated in
+// at most size bytes (size > 0).
+void system_error_text(int number, char* out, std::size_t size);
 
 // ---- Clock --------------------------------------------------------------
 

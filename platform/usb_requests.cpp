@@ -31,7 +31,7 @@ UsbOutcome UsbRequests::run(OverlappedIo& io, std::uint32_t code, const void* in
                             std::uint32_t* transferred, std::uint32_t wait_ms) {
   *transferred = 0;
   const int record = free_record(io);
-  if (record < 0) return UsbOutcome::kRefused;
+  if (record < 0) return UsbOutcome::kNoRecord;
   const OverlappedIo::Start started = io.start(record, code, input, input_length, output_length);
   if (started == OverlappedIo::Start::kRefused) return UsbOutcome::kRefused;
   if (started == OverlappedIo::Start::kPending) {

@@ -48,8 +48,8 @@ class OverlappedIo {
 
 class UsbRequests {
  public:
-  // One request; *transferred receives the output byte count. kRefused
-  // also when every record is still taken by a request that never ended.
+  // One request; *transferred receives the output byte count. kNoRecord
+  // when every record is still taken by a request that never ended.
   [[nodiscard]] UsbOutcome run(OverlappedIo& io, std::uint32_t code, const void* input,
                                std::uint32_t input_length, void* output,
                                std::uint32_t output_length, std::uint32_t* transferred,

@@ -2,6 +2,7 @@
 #include "api/quorlin.h"
 #include "link/locks.h"
 #include "link/module_state.h"
+#include "link/open_error.h"
 #include "link/serial_link.h"
 #include "protocol/reader_probe.h"
 
@@ -36,6 +37,7 @@ int open_and_probe(int com, std::uint8_t* reader_address, std::uint8_t baud_code
     return ResultCommError;
   }
   if (!ReaderProbe(reader_address, com, kSerialProbeAttempts, port_index_out)) {
+    open_found_no_answer();
     close_serial_entry(com);
     *port_index_out = -1;
     return ResultCommError;
@@ -50,6 +52,7 @@ int open_and_probe(int com, std::uint8_t* reader_address, std::uint8_t baud_code
 int OpenComPort(int comNumber, unsigned char* ReaderAddress, unsigned char baudCode,
                 int* portIndexOut) {
   if (ReaderAddress == nullptr || portIndexOut == nullptr) return ResultParameterError;
+  quorlin::open_started();
   const quorlin::TableLock table;
   if (quorlin::flagged_open(comNumber)) return ResultPortOpened;
   return quorlin::open_and_probe(comNumber, ReaderAddress, baudCode, portIndexOut);
@@ -60,6 +63,7 @@ int AutoOpenComPort(int* comNumberOut, unsigned char* ReaderAddress, unsigned ch
   if (comNumberOut == nullptr || ReaderAddress == nullptr || portIndexOut == nullptr) {
     return ResultParameterError;
   }
+  quorlin::open_started();
   const quorlin::TableLock table;
   int result = ResultCommError;
   for (int com = quorlin::kFirstSerialIndex; com <= quorlin::kAutoOpenLastCom; ++com) {

@@ -66,8 +66,8 @@ int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_addres
   // The request and its reply are one exchange on the link.
   const LinkLock lock(state, port_index);
   set_wait_flag_before(state, rules.wait_flag);
-  // A TCP send clears all of ResponseFrame itself; once is enough.
-  if (transport_of(port_index) != Transport::kTcp) clear_response(state, rules.clearing);
+  // A send that forgets the previous reply has cleared it already.
+  if (!send_forgets_reply(port_index)) clear_response(state, rules.clearing);
   // A failed send shows as the receive's failure.
   (void)send_frame(state, state.RequestFrame, static_cast<std::uint32_t>(size), port_index);
   const int received =

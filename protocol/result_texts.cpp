@@ -32,6 +32,7 @@ constexpr Text kResultTexts[] = {
     {-1, "USB write not completed in time (-1)"},
     {-2, "USB wait failed (-2)"},
     {-3, "USB driver refused the request (-3)"},
+    {-4, "USB request records all held by requests that never completed (-4)"},
 };
 
 // Reader Status values with a meaning the library knows.

@@ -226,6 +226,8 @@ CS_TYPES = {
     "unsigned char *": "byte[]",
     "const unsigned char *": "byte[]",
     "const char *": "[MarshalAs(UnmanagedType.LPStr)] string",
+    # A text the library writes into the caller's buffer.
+    "char *": "byte[]",
     "void *": "IntPtr",
 }
 # The reader's address is one byte, in and out.

@@ -71,6 +71,8 @@ int main(void) {
   snprintf(version, sizeof version, "%d.%d.%d", QUORLIN_VERSION_MAJOR, QUORLIN_VERSION_MINOR,
            QUORLIN_VERSION_PATCH);
   check(strcmp(GetLibraryVersion(), version) == 0, "GetLibraryVersion");
+  check(strcmp(GetLibraryVersion(), QUORLIN_CHANGELOG_VERSION) == 0,
+        "GetLibraryVersion is the changelog's newest version");
   check(SetFrameTrace(count_frames, &frames) == ResultOk && CloseNetPort(80) == ResultPortInvalid &&
             SetFrameTrace(NULL, NULL) == ResultOk && frames == 0,
         "SetFrameTrace from C");

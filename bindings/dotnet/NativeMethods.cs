@@ -79,6 +79,11 @@ namespace Quorlin
             return OnWindows ? Windows.CloseUSBPort(PortIndex) : Posix.CloseUSBPort(PortIndex);
         }
 
+        public static int GetLastOpenError(ref int systemError, byte[] text, int textSize)
+        {
+            return OnWindows ? Windows.GetLastOpenError(ref systemError, text, textSize) : Posix.GetLastOpenError(ref systemError, text, textSize);
+        }
+
         public static int GetReaderInformation(ref byte ReaderAddress, byte[] versionInfo, byte[] dataByte2, byte[] dataByte3, byte[] dataByte4, byte[] dataByte5, byte[] dataByte6, byte[] scanTime, byte[] dataByte8, byte[] dataByte9, byte[] dataByte10, byte[] dataByte11, int PortIndex)
         {
             return OnWindows ? Windows.GetReaderInformation(ref ReaderAddress, versionInfo, dataByte2, dataByte3, dataByte4, dataByte5, dataByte6, scanTime, dataByte8, dataByte9, dataByte10, dataByte11, PortIndex) : Posix.GetReaderInformation(ref ReaderAddress, versionInfo, dataByte2, dataByte3, dataByte4, dataByte5, dataByte6, scanTime, dataByte8, dataByte9, dataByte10, dataByte11, PortIndex);
@@ -691,6 +696,9 @@ namespace Quorlin
             [DllImport(Dll, EntryPoint = "CloseUSBPort", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int CloseUSBPort(int PortIndex);
 
+            [DllImport(Dll, EntryPoint = "GetLastOpenError", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int GetLastOpenError(ref int systemError, byte[] text, int textSize);
+
             [DllImport(Dll, EntryPoint = "GetReaderInformation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int GetReaderInformation(ref byte ReaderAddress, byte[] versionInfo, byte[] dataByte2, byte[] dataByte3, byte[] dataByte4, byte[] dataByte5, byte[] dataByte6, byte[] scanTime, byte[] dataByte8, byte[] dataByte9, byte[] dataByte10, byte[] dataByte11, int PortIndex);
 
@@ -1056,6 +1064,9 @@ namespace Quorlin
 
             [DllImport(SharedObject, EntryPoint = "CloseUSBPort", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int CloseUSBPort(int PortIndex);
+
+            [DllImport(SharedObject, EntryPoint = "GetLastOpenError", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int GetLastOpenError(ref int systemError, byte[] text, int textSize);
 
             [DllImport(SharedObject, EntryPoint = "GetReaderInformation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int GetReaderInformation(ref byte ReaderAddress, byte[] versionInfo, byte[] dataByte2, byte[] dataByte3, byte[] dataByte4, byte[] dataByte5, byte[] dataByte6, byte[] scanTime, byte[] dataByte8, byte[] dataByte9, byte[] dataByte10, byte[] dataByte11, int PortIndex);

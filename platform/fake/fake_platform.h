@@ -7,6 +7,7 @@
 #ifndef QUORLIN_PLATFORM_FAKE_FAKE_PLATFORM_H_
 #define QUORLIN_PLATFORM_FAKE_FAKE_PLATFORM_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -90,7 +91,8 @@ class ScriptedPeer : public Peer {
 
 struct SerialDevice {
   Link link;
-  int open_failures = 0;  // opens that fail before one succeeds; -1: always
+  int open_failures = 0;    // opens that fail before one succeeds; -1: always
+  int open_error = EACCES;  // the errno such a failing open leaves
   bool line_fails = false;
   bool timeouts_fail = false;
   bool close_fails = false;
@@ -114,7 +116,11 @@ struct TcpEndpoint {
   Listener listener = Listener::kAccepts;
   bool writable = true;   // a writability wait succeeds
   int send_failures = 0;  // sends that fail before one succeeds
-  Link link;              // the current connection
+  // Most bytes one send takes (0: all it is given), and most bytes the
+  // socket takes in all before it stays full (the peer stops reading).
+  std::uint32_t send_piece = 0;
+  std::size_t room = SIZE_MAX;
+  Link link;  // the current connection
   int connections = 0;
   int closes = 0;
 };
@@ -135,6 +141,7 @@ struct UsbReader {
   Link link;
   std::string path;
   bool open_fails = false;
+  int open_error = EACCES;  // the errno a failing open leaves
   // Outcomes forced on the next requests of each kind, consumed in order.
   std::deque<platform::UsbOutcome> write_outcomes;
   std::deque<platform::UsbOutcome> query_outcomes;

@@ -1,6 +1,7 @@
 // Fake serial ports: reads follow the Windows time-out rules on the virtual
 // clock.
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "platform/fake/fake_world.h"
@@ -49,13 +50,20 @@ using fake::world;
 
 Handle serial_open(int com_number, const std::string& device_path) {
   auto it = world().serial.find(com_number);
-  if (it == world().serial.end()) return kInvalidHandle;
+  if (it == world().serial.end()) {
+    world().open_error = ENOENT;
+    return kInvalidHandle;
+  }
   fake::SerialDevice& device = *it->second;
   ++device.open_attempts;
   device.opened_path = device_path;
-  if (device.is_open) return kInvalidHandle;  // opened without sharing
+  if (device.is_open) {  // opened without sharing
+    world().open_error = EBUSY;
+    return kInvalidHandle;
+  }
   if (device.open_failures != 0) {
     if (device.open_failures > 0) --device.open_failures;
+    world().open_error = device.open_error;
     return kInvalidHandle;
   }
   device.is_open = true;

@@ -1,5 +1,8 @@
 // Fake TCP endpoints and sockets on the virtual clock.
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/fake/fake_world.h"
 
@@ -50,7 +53,10 @@ void net_cleanup() {
 }
 
 Socket tcp_socket() {
-  if (world().socket_creation_fails) return kInvalidSocket;
+  if (world().socket_creation_fails) {
+    world().open_error = EMFILE;
+    return kInvalidSocket;
+  }
   const Socket socket = world().next_socket++;
   world().sockets[socket] = {};
   return socket;
@@ -58,7 +64,13 @@ Socket tcp_socket() {
 
 bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
   fake::SocketState* state = fake::socket_of(socket);
-  if (state == nullptr) return false;
+  if (state == nullptr) {
+    world().open_error = EBADF;
+    return false;
+  }
+  // As on a real system: only a dotted-decimal address names a host.
+  in_addr address{};
+  if (inet_pton(AF_INET, ip, &address) != 1) world().open_error = EINVAL;
   state->ip = ip;
   state->port = port;
   state->connecting = true;
@@ -68,11 +80,17 @@ bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
 bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
   fake::SocketState* state = fake::socket_of(socket);
   if (state == nullptr || !state->connecting) return false;
+  in_addr address{};
+  if (inet_pton(AF_INET, state->ip.c_str(), &address) != 1) return false;
   auto it = world().tcp.find({state->ip, state->port});
-  if (it == world().tcp.end() || it->second->listener == fake::Listener::kRefuses) return false;
+  if (it == world().tcp.end() || it->second->listener == fake::Listener::kRefuses) {
+    world().open_error = ECONNREFUSED;
+    return false;
+  }
   fake::TcpEndpoint& endpoint = *it->second;
   if (endpoint.listener == fake::Listener::kNeverCompletes) {
     fake::wait_for(timeout_ms);
+    world().open_error = ETIMEDOUT;
     return false;
   }
   endpoint.link.reset();
@@ -84,7 +102,9 @@ bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
 Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms) {
   fake::TcpEndpoint* endpoint = fake::connected_endpoint(socket);
   if (endpoint == nullptr) return Wait::kFailed;
-  if (!endpoint->writable) return fake::wait_for(timeout_ms);
+  if (!endpoint->writable || endpoint->link.written().size() >= endpoint->room) {
+    return fake::wait_for(timeout_ms);
+  }
   return Wait::kReady;
 }
 
@@ -110,8 +130,13 @@ int tcp_send(Socket socket, const std::uint8_t* data, std::uint32_t length) {
     --endpoint->send_failures;
     return -1;
   }
-  endpoint->link.record_write(data, length);
-  return static_cast<int>(length);
+  std::size_t taken = length;
+  if (endpoint->send_piece != 0) taken = std::min<std::size_t>(taken, endpoint->send_piece);
+  const std::size_t used = endpoint->link.written().size();
+  taken = std::min(taken, endpoint->room > used ? endpoint->room - used : 0);
+  if (taken == 0) return -1;
+  endpoint->link.record_write(data, taken);
+  return static_cast<int>(taken);
 }
 
 int tcp_recv(Socket socket, std::uint8_t* data, std::uint32_t max) {

@@ -1,5 +1,6 @@
 // Fake USB reader interfaces behind the reader driver's control requests.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/fake/fake_world.h"
@@ -143,7 +144,11 @@ bool usb_list_readers(std::vector<std::string>& paths, int max,
                       const std::string& driver_directory) {
   paths.clear();
   world().usb_listed_directory = driver_directory;
-  if (world().usb_enumeration_fails) return false;
+  if (world().usb_enumeration_fails) {
+    world().open_error = ENOENT;
+    return false;
+  }
+  world().open_error = ENODEV;
   for (const auto& reader : world().usb) {
     if (static_cast<int>(paths.size()) == max) break;
     paths.push_back(reader->path);
@@ -156,10 +161,14 @@ Handle usb_open(const std::string& path) {
     fake::UsbReader& reader = *world().usb[i];
     if (reader.path != path) continue;
     ++reader.opens;
-    if (reader.open_fails) return kInvalidHandle;
+    if (reader.open_fails) {
+      world().open_error = reader.open_error;
+      return kInvalidHandle;
+    }
     reader.is_open = true;
     return fake::kUsbHandleBase + static_cast<Handle>(i);
   }
+  world().open_error = ENOENT;
   return kInvalidHandle;
 }
 

@@ -2,6 +2,8 @@
 #include "platform/fake/fake_world.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace quorlin::fake {
 
@@ -113,6 +115,17 @@ std::uint32_t tick_ms() {
 }
 void pause_ms(std::uint32_t ms) {
   fake::advance(ms);
+}
+
+int last_open_error() {
+  return fake::world().open_error;
+}
+
+void system_error_text(int number, char* out, std::size_t size) {
+  const std::string text = std::strerror(number);
+  const std::size_t length = std::min(text.size(), size - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
 }
 
 }  // namespace quorlin::platform

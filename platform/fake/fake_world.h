@@ -29,6 +29,7 @@ struct World {
   std::vector<std::unique_ptr<UsbReader>> usb;
   bool usb_enumeration_fails = false;
   std::string usb_listed_directory;
+  int open_error = 0;
 };
 
 World& world();

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/monotonic.h"
+#include "platform/posix/open_error.h"
 
 namespace quorlin::platform {
 namespace {
@@ -81,10 +82,14 @@ Handle serial_open(int com_number, const std::string& device_path) {
   const std::string path =
       device_path.empty() ? "/dev/ttyS" + std::to_string(com_number - 1) : device_path;
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return kInvalidHandle;
+  if (fd < 0) {
+    note_open_error(errno);
+    return kInvalidHandle;
+  }
   // No sharing: refuse a tty that another process holds exclusively, then
   // hold it exclusively ourselves.
   if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+    note_open_error(errno);
     close(fd);
     return kInvalidHandle;
   }

@@ -7,7 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/platform.h"
+#include "platform/posix/open_error.h"
 
 namespace quorlin::platform {
 namespace {
@@ -35,6 +38,7 @@ void net_cleanup() {}
 
 Socket tcp_socket() {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) note_open_error(errno);
   return fd < 0 ? kInvalidSocket : fd;
 }
 
@@ -42,7 +46,10 @@ bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
   const int fd = static_cast<int>(socket);
   int pending = 0;
   socklen_t size = sizeof pending;
-  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &size) != 0) return false;
+  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &size) != 0) {
+    note_open_error(fd < 0 ? EBADF : errno);
+    return false;
+  }
   set_blocking(fd, false);
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
@@ -50,19 +57,38 @@ bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
   destination.sin_addr.s_addr = inet_addr(ip);
   // A string that is not a dotted-decimal address names no host; nothing is
   // sent, and the wait for the connection fails.
-  if (destination.sin_addr.s_addr == INADDR_NONE) return true;
-  connect(fd, reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+  if (destination.sin_addr.s_addr == INADDR_NONE) {
+    note_open_error(EINVAL);
+    return true;
+  }
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&destination), sizeof destination) != 0 &&
+      errno != EINPROGRESS) {
+    note_open_error(errno);
+  }
   return true;
 }
 
 // Writable alone does not mean connected here: a refused connection is
 // writable at once. It counts only with no pending error and a peer.
+// A connect that failed at once (an address that names no host) has left
+// its error already.
 bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
-  if (wait_for(socket, POLLOUT, timeout_ms) != Wait::kReady) return false;
+  const Wait wait = wait_for(socket, POLLOUT, timeout_ms);
+  if (wait != Wait::kReady) {
+    note_open_error(wait == Wait::kTimedOut ? ETIMEDOUT : errno);
+    return false;
+  }
   const int fd = static_cast<int>(socket);
   int pending = 0;
   socklen_t size = sizeof pending;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &size) != 0 || pending != 0) return false;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &size) != 0) {
+    note_open_error(errno);
+    return false;
+  }
+  if (pending != 0) {
+    note_open_error(pending);
+    return false;
+  }
   sockaddr_in peer{};
   socklen_t peer_size = sizeof peer;
   return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) == 0;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/monotonic.h"
+#include "platform/posix/open_error.h"
 #include "platform/posix/usb_messages.h"
 #include "platform/usb_driver.h"
 
@@ -35,6 +37,11 @@ constexpr std::uint32_t kMaxAnswerOutput = kUsbReadMax;
 
 // Most input one request carries: a whole frame.
 constexpr std::size_t kMaxRequestInput = 256;
+// A receive blocks in recv itself for up to this long (the socket's receive
+// time-out, set once at open), so that a request costs one send and one
+// recv; only the last stretch of a wait, shorter than this, goes through
+// poll, so that no wait runs past its deadline.
+constexpr std::uint32_t kReceiveSliceMs = 40;
 // Room for one whole answer and one receive's worth behind it.
 constexpr std::size_t kReceiveChunk = 4096;
 constexpr std::size_t kInboxSize = msg::kAnswerHeaderSize + kMaxAnswerOutput + kReceiveChunk;
@@ -106,10 +113,15 @@ Take take_answer(Connection& c, std::uint32_t id, std::uint32_t* status, void* o
 // Reads what the driver sent until deadline; false when it hung up.
 bool receive_some(Connection& c, std::uint64_t deadline) {
   const std::uint64_t now = monotonic_ms();
-  pollfd entry{c.fd, POLLIN, 0};
-  if (poll(&entry, 1, static_cast<int>(deadline > now ? deadline - now : 0)) <= 0) return true;
-  const ssize_t n = recv(c.fd, c.inbox + c.inbox_size, sizeof c.inbox - c.inbox_size, MSG_DONTWAIT);
-  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
+  const std::uint64_t left = deadline > now ? deadline - now : 0;
+  int flags = 0;
+  if (left < kReceiveSliceMs) {
+    pollfd entry{c.fd, POLLIN, 0};
+    if (poll(&entry, 1, static_cast<int>(left)) <= 0) return true;
+    flags = MSG_DONTWAIT;
+  }
+  const ssize_t n = recv(c.fd, c.inbox + c.inbox_size, sizeof c.inbox - c.inbox_size, flags);
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
   if (n > 0) c.inbox_size += static_cast<std::size_t>(n);
   return true;
 }
@@ -134,7 +146,11 @@ bool usb_list_readers(std::vector<std::string>& paths, int max,
   paths.clear();
   const std::string folder = driver_directory.empty() ? kDefaultDirectory : driver_directory;
   DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) return false;
+  if (directory == nullptr) {
+    note_open_error(errno);
+    return false;
+  }
+  note_open_error(ENODEV);
   std::vector<std::string> names;
   while (const dirent* entry = readdir(directory)) {
     const std::string path = folder + "/" + entry->d_name;
@@ -152,11 +168,24 @@ bool usb_list_readers(std::vector<std::string>& paths, int max,
 Handle usb_open(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return kInvalidHandle;
+  if (path.size() >= sizeof address.sun_path) {
+    note_open_error(ENAMETOOLONG);
+    return kInvalidHandle;
+  }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return kInvalidHandle;
+  if (fd < 0) {
+    note_open_error(errno);
+    return kInvalidHandle;
+  }
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    note_open_error(errno);
+    close(fd);
+    return kInvalidHandle;
+  }
+  const timeval slice{0, static_cast<suseconds_t>(kReceiveSliceMs * 1000)};
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0) {
+    note_open_error(errno);
     close(fd);
     return kInvalidHandle;
   }

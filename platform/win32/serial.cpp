@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/open_error.h"
 
 namespace quorlin::platform {
 namespace {
@@ -28,7 +29,11 @@ Handle serial_open(int com_number, const std::string&) {
   wsprintfW(path, L"\\\\.\\COM%d", com_number);
   const HANDLE port =
       CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  return port == INVALID_HANDLE_VALUE ? kInvalidHandle : reinterpret_cast<Handle>(port);
+  if (port == INVALID_HANDLE_VALUE) {
+    note_open_error(GetLastError());
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(port);
 }
 
 // The settings record is read, changed and written back in one call, so

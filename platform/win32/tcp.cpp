@@ -2,6 +2,7 @@
 #include <winsock2.h>
 
 #include "platform/platform.h"
+#include "platform/win32/open_error.h"
 
 namespace quorlin::platform {
 namespace {
@@ -46,6 +47,7 @@ void net_cleanup() {
 
 Socket tcp_socket() {
   const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket == INVALID_SOCKET) note_open_error(static_cast<unsigned long>(WSAGetLastError()));
   return socket == INVALID_SOCKET ? kInvalidSocket : static_cast<Socket>(socket);
 }
 
@@ -55,10 +57,14 @@ bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
   destination.sin_port = htons(port);
   destination.sin_addr.s_addr = inet_addr(ip);
   set_blocking(socket, false);
+  // A string that is not a dotted-decimal address names no host.
+  if (destination.sin_addr.s_addr == INADDR_NONE) note_open_error(WSAEINVAL);
   if (connect(as_socket(socket), reinterpret_cast<const sockaddr*>(&destination),
               sizeof destination) == 0) {
     return true;
   }
+  const int error = WSAGetLastError();
+  if (error != WSAEWOULDBLOCK) note_open_error(static_cast<unsigned long>(error));
   // Only whether the pending error can be read matters here.
   int pending = 0;
   int size = sizeof pending;
@@ -66,9 +72,33 @@ bool tcp_connect_start(Socket socket, const char* ip, std::uint16_t port) {
                     &size) == 0;
 }
 
-// A connection that fails never becomes writable, so writable means made.
+// A connection that is made becomes writable; one that fails, refused for
+// one, is reported among the exceptions instead, at once.
 bool tcp_wait_connected(Socket socket, std::uint32_t timeout_ms) {
-  return wait_for(socket, true, timeout_ms) == Wait::kReady;
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(as_socket(socket), &writable);
+  FD_SET(as_socket(socket), &failed);
+  timeval timeout = to_timeval(timeout_ms);
+  const int ready = select(0, nullptr, &writable, &failed, &timeout);
+  if (ready == SOCKET_ERROR) {
+    note_open_error(static_cast<unsigned long>(WSAGetLastError()));
+    return false;
+  }
+  if (ready == 0) {
+    note_open_error(WSAETIMEDOUT);
+    return false;
+  }
+  if (FD_ISSET(as_socket(socket), &failed) != 0) {
+    int pending = 0;
+    int size = sizeof pending;
+    getsockopt(as_socket(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&pending), &size);
+    note_open_error(static_cast<unsigned long>(pending != 0 ? pending : WSAECONNREFUSED));
+    return false;
+  }
+  return FD_ISSET(as_socket(socket), &writable) != 0;
 }
 
 Wait tcp_wait_writable(Socket socket, std::uint32_t timeout_ms) {

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/usb_driver.h"
 #include "platform/usb_requests.h"
+#include "platform/win32/open_error.h"
 
 namespace quorlin::platform {
 namespace {
@@ -51,7 +52,11 @@ struct Device final : OverlappedIo {
     Record& r = records[record];
     const DWORD waited = WaitForSingleObject(r.event, ms);
     if (waited == WAIT_OBJECT_0) {
-      GetOverlappedResult(handle, &r.overlapped, &r.transferred, FALSE);
+      // A request that completed with an error has no output to hand over.
+      if (!GetOverlappedResult(handle, &r.overlapped, &r.transferred, FALSE)) {
+        r.transferred = 0;
+        return Wait::kFailed;
+      }
       return Wait::kCompleted;
     }
     return waited == WAIT_TIMEOUT ? Wait::kTimedOut : Wait::kFailed;
@@ -107,7 +112,11 @@ bool usb_list_readers(std::vector<std::string>& paths, int max, const std::strin
   paths.clear();
   const HDEVINFO set = SetupDiGetClassDevsW(&kReaderInterfaceGuid, nullptr, nullptr,
                                             DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-  if (set == INVALID_HANDLE_VALUE) return false;
+  if (set == INVALID_HANDLE_VALUE) {
+    note_open_error(GetLastError());
+    return false;
+  }
+  note_open_error(ERROR_DEV_NOT_EXIST);
   for (DWORD index = 0; index < static_cast<DWORD>(max); ++index) {
     std::string path = interface_path(set, index);
     if (!path.empty()) paths.push_back(std::move(path));
@@ -120,15 +129,29 @@ Handle usb_open(const std::string& path) {
   const HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OVERLAPPED, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return kInvalidHandle;
+  if (handle == INVALID_HANDLE_VALUE) {
+    note_open_error(GetLastError());
+    return kInvalidHandle;
+  }
   auto* device = new (std::nothrow) Device;
   if (device == nullptr) {
     CloseHandle(handle);
     return kInvalidHandle;
   }
   device->handle = handle;
-  // Each record's event: manual reset, not signalled, unnamed.
-  for (Record& record : device->records) record.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Each record's event: manual reset, not signalled, unnamed. Without all
+  // of them no request could be waited for: the open fails.
+  for (Record& record : device->records) {
+    record.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (record.event != nullptr) continue;
+    note_open_error(GetLastError());
+    for (Record& made : device->records) {
+      if (made.event != nullptr) CloseHandle(made.event);
+    }
+    CloseHandle(handle);
+    delete device;
+    return kInvalidHandle;
+  }
   return reinterpret_cast<Handle>(device);
 }
 

@@ -35,6 +35,7 @@ EXPORTS = {
     "CloseNetPort": (c_int, [c_int], "CloseNetPort", "CloseNetPort"),
     "OpenUSBPort": (c_int, [POINTER(c_ubyte), POINTER(c_int)], "OpenUSBPort", "OpenUSBPort"),
     "CloseUSBPort": (c_int, [c_int], "CloseUSBPort", "CloseUSBPort"),
+    "GetLastOpenError": (c_int, [POINTER(c_int), c_char_p, c_int], "GetLastOpenError", "GetLastOpenError"),
     "GetReaderInformation": (c_int, [POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_ubyte), c_int], "GetReaderInformation", "GetReaderInformation"),
     "Inventory_G2": (c_int, [POINTER(c_ubyte), c_ubyte, c_ubyte, c_ubyte, POINTER(c_ubyte), c_ubyte, POINTER(c_ubyte), c_ubyte, c_ubyte, c_ubyte, c_ubyte, c_ubyte, c_ubyte, c_ubyte, c_ubyte, POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_int), POINTER(c_int), c_int], "Inventory_G2", "Inventory_G2"),
     "Fast_EPC_Inventory_G2": (c_int, [POINTER(c_ubyte), c_ubyte, c_ubyte, c_ubyte, c_ubyte, POINTER(c_ubyte), POINTER(c_ubyte), POINTER(c_int), POINTER(c_int), c_int], "Fast_EPC_Inventory_G2", "Fast_EPC_Inventory_G2"),

@@ -1,17 +1,29 @@
 // No part of a password reaches a terminal: the quorlin tool, run as a
 // user would mistype it, never prints a secret on stdout or stderr, in a
 // usage error, a failed password, a reader's refusal or --json.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/cli_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+
+extern "C" char** environ;
 
 namespace {
 
@@ -115,6 +127,69 @@ TEST(CliSecretsFromTheEnvironment, AMalformedOneIsNotPrinted) {
   EXPECT_EQ(run.exit_code, 2) << run.output;
   EXPECT_NE(run.output.find("QUORLIN_PASSWORD"), std::string::npos) << run.output;
   EXPECT_EQ(lower(run.output).find("cafef0"), std::string::npos) << run.output;
+}
+
+// The whole of a /proc file of process pid ("" once it has gone).
+std::string proc_file(pid_t pid, const char* name) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = open(path.c_str(), O_RDONLY);
+  std::string text;
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// While the tool waits on a reader that never answers, the process list no
+// longer shows its --password value and it may leave no core file.
+TEST(CliSecretsInTheProcess, PasswordLeavesTheProcessListAndNoCoreIsWritten) {
+  // A loopback listener that takes the connection and never answers.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const std::string tcp = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  std::vector<std::string> args{QUORLIN_CLI_PATH, "--tcp", tcp,          "read",
+                                "--epc",          "E200",  "--password", "CAFEF00D"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, QUORLIN_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // It is waiting on the reader once it has connected.
+  const int connection = accept(listener, nullptr, nullptr);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string cmdline = proc_file(pid, "cmdline");
+  while (cmdline.find("CAFEF00D") != std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cmdline = proc_file(pid, "cmdline");
+  }
+  const std::string limits = proc_file(pid, "limits");
+  EXPECT_FALSE(cmdline.empty()) << "still running";
+  EXPECT_EQ(cmdline.find("CAFEF00D"), std::string::npos);
+  EXPECT_NE(cmdline.find("--password"), std::string::npos) << cmdline;
+  EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos)
+      << limits;
+
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(connection);
+  close(listener);
 }
 
 }  // namespace

@@ -126,6 +126,38 @@ TEST_F(Concurrency, OpensAndClosesRaceExchangesOnOtherPorts) {
   EXPECT_EQ(inventory_count(b_.port), b_.tags);
 }
 
+// Four threads on one link take turns: by the time the first has made all
+// its calls, every other has made all but a call or two, where a lock that
+// the releasing thread can take again at once lets one thread run ahead.
+TEST_F(Concurrency, ThreadsOnOneLinkTakeTurns) {
+  constexpr int kThreads = 4;
+  constexpr int kCalls = 10;
+  std::atomic<int> wrong{0};
+  std::atomic<bool> first_done{false};
+  std::vector<std::atomic<int>> made(kThreads);
+  std::vector<int> made_when_first_done(kThreads, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int call = 0; call < kCalls; ++call) {
+        if (inventory_count(a_.port) != a_.tags) ++wrong;
+        ++made[static_cast<std::size_t>(t)];
+      }
+      if (!first_done.exchange(true)) {
+        for (int other = 0; other < kThreads; ++other) {
+          made_when_first_done[static_cast<std::size_t>(other)] =
+              made[static_cast<std::size_t>(other)];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_GE(made_when_first_done[static_cast<std::size_t>(t)], kCalls - 2) << "thread " << t;
+  }
+}
+
 // CPU time of this thread, in ms.
 double thread_cpu_ms() {
   rusage usage{};
@@ -136,9 +168,10 @@ double thread_cpu_ms() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// A link whose reader has gone: the receive still takes its time limit, but
-// waits through it instead of spinning.
-TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
+// A link whose reader has gone, or is there and says nothing: the receive
+// still takes its time limit, but waits through it instead of spinning (a
+// USB driver, which can only be asked what it holds, is asked at a pace).
+void receive_waits_quietly(bool reader_gone, double most_cpu_share) {
   std::string folder_template = quorlin::test::temp_template("quorlin-dead-usb");
   char* folder = folder_template.data();
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -162,7 +195,7 @@ TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
     } else {
       ASSERT_EQ(OpenUSBPort(&address, &index), ResultOk);
     }
-    sim.stop();
+    if (reader_gone) sim.stop();
     std::vector<unsigned char> buffer(6000);
     int length = 0;
     const double cpu_before = thread_cpu_ms();
@@ -171,7 +204,7 @@ TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double cpu = thread_cpu_ms() - cpu_before;
     EXPECT_GE(wall, 1000.0);
-    EXPECT_LT(cpu, 0.15 * wall) << cpu << " ms of CPU in " << wall << " ms";
+    EXPECT_LT(cpu, most_cpu_share * wall) << cpu << " ms of CPU in " << wall << " ms";
     (void)CloseSpecComPort(9);
     (void)SetComPortDevice(9, nullptr);
     (void)CloseNetPort(index);
@@ -179,6 +212,14 @@ TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
   }
   (void)SetUsbDriverDirectory(nullptr);
   rmdir(folder);
+}
+
+TEST(DeadLinks, ReceiveOnALinkWhosePeerHasGoneBurnsNoCpu) {
+  receive_waits_quietly(true, 0.15);
+}
+
+TEST(SilentLinks, ReceiveFromALiveReaderThatSaysNothingBurnsNoCpu) {
+  receive_waits_quietly(false, 0.05);
 }
 
 }  // namespace

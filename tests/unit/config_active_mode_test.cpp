@@ -103,7 +103,7 @@ TEST_F(ActiveMode, TcpIndexesUpTo65535) {
 
 TEST_F(ActiveMode, OtherIndexesHaveNothingAtOnce) {
   test::open_usb(300).deliver(stream(10));
-  for (const int port : {0, -1, 300, 65536}) {
+  for (const int port : {0, -1, 300, 66560}) {
     SCOPED_TRACE(port);
     EXPECT_EQ(read(port, 0), ResultNoData);
     EXPECT_EQ(count_, 77);

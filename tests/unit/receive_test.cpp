@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 using ReceiveEdges = test::LibraryTest;
 
 TEST_F(ReceiveEdges, IndexesWithoutALinkAreRefusedAtOnce) {
-  for (const int index : {0, 7, 300, -1, 65536, 1 << 30}) {
+  for (const int index : {0, 7, 300, -1, 66560, 1 << 30}) {
     std::int32_t length = 99;
     EXPECT_EQ(GetDataFromPort(exchange_state().ResponseFrame, &length, index), ResultPortInvalid)
         << index;
@@ -182,9 +182,13 @@ TEST_F(ReceiveEdges, IndexesWithoutALinkAreRefusedAtOnce) {
 }
 
 TEST_F(ReceiveEdges, TcpIndexNeverOpenedTimesOut) {
-  std::int32_t length = 0;
-  EXPECT_EQ(GetDataFromPort(exchange_state().ResponseFrame, &length, 5000), ResultCommError);
-  EXPECT_GE(fake::elapsed_ms(), 1000u);
+  for (const int index : {5000, 65536, 66559}) {
+    test::reset_library();
+    std::int32_t length = 0;
+    EXPECT_EQ(GetDataFromPort(exchange_state().ResponseFrame, &length, index), ResultCommError)
+        << index;
+    EXPECT_GE(fake::elapsed_ms(), 1000u) << index;
+  }
 }
 
 TEST_F(ReceiveEdges, TcpBytesOfALateReplySpoilTheNext) {

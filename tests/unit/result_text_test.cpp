@@ -33,6 +33,7 @@ TEST(ResultText, NamesEveryResultCode) {
            Named{-1, "USB write not completed in time (-1)"},
            Named{-2, "USB wait failed (-2)"},
            Named{-3, "USB driver refused the request (-3)"},
+           Named{-4, "USB request records all held by requests that never completed (-4)"},
        }) {
     EXPECT_STREQ(GetResultText(n.value), n.text);
   }
@@ -63,7 +64,7 @@ TEST(ResultText, DescribesTheRestByValueAndNeverGivesNull) {
   EXPECT_STREQ(GetResultText(0x06), "reader status 0x06");
   EXPECT_STREQ(GetResultText(0xAB), "reader status 0xAB");
   EXPECT_STREQ(GetResultText(256), "unknown result");
-  EXPECT_STREQ(GetResultText(-4), "unknown result");
+  EXPECT_STREQ(GetResultText(-5), "unknown result");
   for (int value = -1000; value <= 1000; ++value) {
     ASSERT_NE(GetResultText(value), nullptr) << value;
     ASSERT_GT(std::strlen(GetResultText(value)), 0u) << value;

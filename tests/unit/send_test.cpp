@@ -55,6 +55,34 @@ TEST_F(Send, TcpThatNeverBecomesWritableFailsAfterOneSecond) {
   EXPECT_EQ(fake::elapsed_ms(), 1000u);
 }
 
+TEST_F(Send, TcpFrameTakenInPiecesGoesWholeOrFails) {
+  struct Case {
+    const char* name;
+    std::uint32_t piece;
+    std::size_t room;
+    int result;
+    std::size_t written;
+    std::uint64_t elapsed;
+  };
+  for (const Case& c : {
+           Case{"two bytes at a time", 2, SIZE_MAX, ResultOk, 5, 0},
+           Case{"one byte at a time", 1, SIZE_MAX, ResultOk, 5, 0},
+           Case{"three bytes, then full for good", 0, 3, ResultCommError, 3, 1000},
+           Case{"two at a time, full after four", 2, 4, ResultCommError, 4, 1000},
+       }) {
+    test::reset_library();
+    test::open_tcp(6004);
+    fake::TcpEndpoint& endpoint = fake::tcp_endpoint("127.0.0.1", 6004);
+    endpoint.send_piece = c.piece;
+    endpoint.room = c.room;
+    EXPECT_EQ(SendDataToPort(kProbe, sizeof kProbe, 6004), c.result) << c.name;
+    EXPECT_EQ(endpoint.link.written(),
+              std::vector<std::uint8_t>(kProbe, kProbe + static_cast<std::ptrdiff_t>(c.written)))
+        << c.name;
+    EXPECT_EQ(fake::elapsed_ms(), c.elapsed) << c.name;
+  }
+}
+
 TEST_F(Send, IndexesNeverOpened) {
   struct Case {
     int index;
@@ -63,7 +91,8 @@ TEST_F(Send, IndexesNeverOpened) {
   for (const Case& c :
        {Case{1, ResultPortInvalid}, Case{255, ResultPortInvalid}, Case{256, ResultCommError},
         Case{1023, ResultCommError}, Case{1024, ResultCommError}, Case{0, ResultPortInvalid},
-        Case{-3, ResultPortInvalid}, Case{65536, ResultPortInvalid}}) {
+        Case{-3, ResultPortInvalid}, Case{65536, ResultCommError}, Case{66559, ResultCommError},
+        Case{66560, ResultPortInvalid}}) {
     EXPECT_EQ(SendDataToPort(kProbe, sizeof kProbe, c.index), c.result) << c.index;
   }
 }

@@ -1,6 +1,10 @@
 // Opening and closing TCP links: the state machine and its failures.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "api/quorlin.h"
 #include "link/port_table.h"
 #include "tests/support/library_state.h"
@@ -39,25 +43,91 @@ TEST_F(TcpLink, OpenProbesOnceAndClosesCleanly) {
 }
 
 TEST_F(TcpLink, PortNumbersOutsideTheRangeAreRefusedUntouched) {
-  for (const int port : {1023, 65536, 0, -1}) {
+  for (const int port : {1023, 65536, 66559, 0, -1}) {
     unsigned char address = 0xFF;
     int index = 42;
     EXPECT_EQ(OpenNetPort(port, kIp, &address, &index), ResultPortInvalid) << port;
     EXPECT_EQ(index, 42);
-    EXPECT_EQ(CloseNetPort(port), ResultPortInvalid);
+    EXPECT_EQ(OpenNet(port, kIp), ResultPortInvalid) << port;
   }
+  for (const int index : {1023, 66560, 0, -1}) {
+    EXPECT_EQ(CloseNetPort(index), ResultPortInvalid) << index;
+  }
+  EXPECT_EQ(CloseNetPort(65536), ResultOk) << "a further index, not open";
   EXPECT_EQ(OpenNet(80, kIp), ResultPortInvalid);
 }
 
-TEST_F(TcpLink, OnePortNumberNamesOneLink) {
+// Readers that all keep the factory port: the first link to a port number
+// gets the port number as its index, a link to another host on that port
+// the next free further index; the same host and port twice is refused.
+TEST_F(TcpLink, ReadersAtOnePortNumberGetAnIndexEach) {
+  struct Step {
+    const char* action;  // "open" or "close"
+    const char* ip;
+    int index;  // the index given, or the index closed
+    int result;
+  };
   reader_at(kIp, 6000);
   reader_at("127.0.0.2", 6000);
+  reader_at("127.0.0.3", 6000);
+  reader_at("127.0.0.2", 6001);
+  for (const Step& s : {
+           Step{"open", kIp, 6000, ResultOk},
+           Step{"open", "127.0.0.2", 65536, ResultOk},
+           Step{"open", kIp, 42, ResultPortOpened},
+           Step{"open", "127.0.0.2", 42, ResultPortOpened},
+           Step{"open", "127.0.0.3", 65537, ResultOk},
+           Step{"close", nullptr, 65536, ResultOk},
+           Step{"open", "127.0.0.2", 65536, ResultOk},
+           Step{"close", nullptr, 6000, ResultOk},
+           Step{"open", "127.0.0.2", 42, ResultPortOpened},
+           Step{"open", kIp, 6000, ResultOk},
+       }) {
+    SCOPED_TRACE(std::string(s.action) + " " + (s.ip ? s.ip : "") + " " + std::to_string(s.index));
+    if (std::string(s.action) == "close") {
+      EXPECT_EQ(CloseNetPort(s.index), s.result);
+      EXPECT_FALSE(connected(s.index));
+      continue;
+    }
+    unsigned char address = 0xFF;
+    int index = 42;
+    EXPECT_EQ(OpenNetPort(6000, s.ip, &address, &index), s.result);
+    EXPECT_EQ(index, s.index);
+  }
+  // Each index reaches its own reader: what is sent on one goes to it only.
+  const std::uint16_t port = 6000;
+  for (const auto& [index, ip] : std::vector<std::pair<int, const char*>>{
+           {6000, kIp}, {65536, "127.0.0.2"}, {65537, "127.0.0.3"}}) {
+    const std::size_t before = fake::tcp_endpoint(ip, port).link.written().size();
+    unsigned char frame[5] = {0x04, 0x00, 0x21, 0x00, 0x00};
+    GetCRC(frame, 3);
+    EXPECT_EQ(SendDataToPort(frame, 5, index), ResultOk) << index;
+    EXPECT_EQ(fake::tcp_endpoint(ip, port).link.written().size(), before + 5) << index;
+  }
   unsigned char address = 0xFF;
   int index = 0;
+  EXPECT_EQ(OpenNetPort(6001, "127.0.0.2", &address, &index), ResultOk);
+  EXPECT_EQ(index, 6001) << "another port number: its own index";
+  EXPECT_EQ(fake::socket_library_references(), 4);
+  for (const int open : {6000, 65536, 65537, 6001}) EXPECT_EQ(CloseNetPort(open), ResultOk);
+  EXPECT_EQ(fake::socket_library_references(), 0);
+}
+
+TEST_F(TcpLink, EveryFurtherIndexTakenIsRefused) {
+  unsigned char address = 0xFF;
+  int index = 0;
+  reader_at(kIp, 6000);
   ASSERT_EQ(OpenNetPort(6000, kIp, &address, &index), ResultOk);
-  index = 7;
-  EXPECT_EQ(OpenNetPort(6000, "127.0.0.2", &address, &index), ResultPortOpened);
-  EXPECT_EQ(index, 7);
+  for (int n = 0; n <= kLastFurtherTcpIndex - kFirstFurtherTcpIndex; ++n) {
+    const std::string ip = "127.1." + std::to_string(n / 256) + "." + std::to_string(n % 256);
+    reader_at(ip.c_str(), 6000);
+    ASSERT_EQ(OpenNetPort(6000, ip.c_str(), &address, &index), ResultOk) << ip;
+    ASSERT_EQ(index, kFirstFurtherTcpIndex + n);
+  }
+  reader_at("127.2.0.0", 6000);
+  index = 42;
+  EXPECT_EQ(OpenNetPort(6000, "127.2.0.0", &address, &index), ResultPortOpened);
+  EXPECT_EQ(index, 42);
 }
 
 TEST_F(TcpLink, OpenFailures) {

@@ -2,6 +2,8 @@
 // write, and the slot table.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "api/quorlin.h"
 #include "link/port_table.h"
 #include "link/usb_read.h"
@@ -74,7 +76,7 @@ TEST_F(UsbLink, SlowWriteStillGetsItsReply) {
 // Drivers that complete late or never: a late write keeps its record until
 // it completes and the command goes on; a request that never completes
 // keeps its record, and once every record is taken requests are refused at
-// once, so no call waits without a bound.
+// once, with a result that says why, so no call waits without a bound.
 TEST_F(UsbLink, DriversThatCompleteLateOrNever) {
   struct Case {
     const char* name;
@@ -118,8 +120,9 @@ TEST_F(UsbLink, WritesThatNeverCompleteTakeEveryRecordThenAreRefused) {
     EXPECT_EQ(SendDataToPort(frame, 5, 256), -1);
   }
   const std::uint64_t start = fake::elapsed_ms();
-  EXPECT_EQ(SendDataToPort(frame, 5, 256), -3);
+  EXPECT_EQ(SendDataToPort(frame, 5, 256), -4);
   EXPECT_EQ(fake::elapsed_ms(), start) << "refused at once";
+  EXPECT_NE(std::string(GetResultText(-4)).find("never completed"), std::string::npos);
 }
 
 TEST_F(UsbLink, SlotTable) {

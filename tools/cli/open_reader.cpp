@@ -1,19 +1,6 @@
 #include "tools/cli/open_reader.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <vector>
 
 #include "api/quorlin.h"
 #include "tools/cli/output.h"
@@ -24,11 +11,6 @@ namespace {
 // Where the USB driver publishes its readers when --usb-dir does not say.
 constexpr char kDefaultUsbFolder[] = "/run/quorlin-usb";
 constexpr int kAnyReader = 0xFF;
-constexpr int kConnectWaitMs = 1000;
-
-std::string os_error(int error) {
-  return std::strerror(error);
-}
 
 // A device or socket that opened: the reader, if any, did not answer.
 std::string no_answer(const std::string& where, int address) {
@@ -38,86 +20,52 @@ std::string no_answer(const std::string& where, int address) {
   return "no reader answered on " + where + " (check the cable, the power and --baud)";
 }
 
-// A TCP connection attempt of our own, waiting at most a second: 0 when it
-// connects, else the errno.
-int try_connect(const std::string& ip, int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, ip.c_str(), &peer.sin_addr);
-  int error = 0;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-    error = errno;
-    if (error == EINPROGRESS) {
-      pollfd entry{fd, POLLOUT, 0};
-      socklen_t size = sizeof error;
-      error = poll(&entry, 1, kConnectWaitMs) == 1 &&
-                      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0
-                  ? error
-                  : ETIMEDOUT;
-    }
-  }
-  close(fd);
-  return error;
+// Why the library's open failed, as it recorded it: the OS error of the
+// step that failed, or 0 when the link opened and no reader answered.
+struct OpenCause {
+  int system_error = 0;
+  std::string text;
+};
+
+OpenCause last_open_cause() {
+  OpenCause cause;
+  char text[256] = {};
+  (void)GetLastOpenError(&cause.system_error, text, sizeof text);
+  cause.text = text;
+  return cause;
 }
 
-std::string diagnose_tcp(const TcpTarget& target, const std::string& ip, int address) {
+std::string diagnose_tcp(const TcpTarget& target, int address) {
   const std::string where = target.host + ":" + std::to_string(target.port);
-  const int error = try_connect(ip, target.port);
-  if (error == ETIMEDOUT) return "cannot connect to " + where + ": no answer within 1 s";
-  if (error != 0) return "cannot connect to " + where + ": " + os_error(error);
+  const OpenCause cause = last_open_cause();
+  if (cause.system_error == ETIMEDOUT)
+    return "cannot connect to " + where + ": no answer within 1 s";
+  if (cause.system_error != 0) return "cannot connect to " + where + ": " + cause.text;
   return no_answer(where, address);
-}
-
-// The reader sockets the USB driver publishes in folder, in name order.
-std::vector<std::string> usb_sockets(const std::string& folder) {
-  std::vector<std::string> sockets;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return sockets;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string path = folder + "/" + entry->d_name;
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) sockets.push_back(path);
-  }
-  closedir(dir);
-  std::sort(sockets.begin(), sockets.end());
-  return sockets;
-}
-
-// 0 when a Unix socket connects, else the errno.
-int try_unix(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  sockaddr_un peer{};
-  peer.sun_family = AF_UNIX;
-  std::strncpy(peer.sun_path, path.c_str(), sizeof peer.sun_path - 1);
-  const int error = connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 ? 0 : errno;
-  close(fd);
-  return error;
 }
 
 std::string diagnose_usb(const std::string& chosen, int address) {
   const std::string folder = chosen.empty() ? kDefaultUsbFolder : chosen;
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0) {
-    return "no USB reader: " + folder + ": " + os_error(errno) +
-           " (is the reader's USB driver running? --usb-dir names its folder)";
-  }
-  const std::vector<std::string> sockets = usb_sockets(folder);
-  if (sockets.empty()) return "no USB reader in " + folder;
-  for (const std::string& path : sockets) {
-    const int error = try_unix(path);
-    if (error == 0) return no_answer(path, address);
-    if (error == EACCES || error == EPERM) {
-      return "cannot open " + path + ": " + os_error(error) +
+  const OpenCause cause = last_open_cause();
+  switch (cause.system_error) {
+    case 0:
+      return no_answer(folder, address);
+    case ENODEV:
+      return "no USB reader in " + folder;
+    case ENOENT:
+    case ENOTDIR:
+      return "no USB reader: " + folder + ": " + cause.text +
+             " (is the reader's USB driver running? --usb-dir names its folder)";
+    case EACCES:
+    case EPERM:
+      return "cannot open a reader in " + folder + ": " + cause.text +
              " (the user needs read and write access to it)";
-    }
-    if (error != ECONNREFUSED) return "cannot open " + path + ": " + os_error(error);
+    case ECONNREFUSED:
+      return "cannot open a reader in " + folder + ": " + cause.text +
+             " (the driver does not serve it)";
+    default:
+      return "cannot open a reader in " + folder + ": " + cause.text;
   }
-  return "cannot open " + sockets.front() + ": " + os_error(ECONNREFUSED) +
-         " (the driver does not serve it)";
 }
 
 int open_tcp(const ConnectionOptions& options, Connection* connection) {
@@ -128,22 +76,18 @@ int open_tcp(const ConnectionOptions& options, Connection* connection) {
   if (!resolve_ipv4(target.host, &ip, &error)) return report("open", error, kExitNoReader);
   const int result = connection->open(options);
   if (result == ResultOk) return kExitOk;
-  return report("open", diagnose_tcp(target, ip, options.address), kExitNoReader);
+  return report("open", diagnose_tcp(target, options.address), kExitNoReader);
 }
 
 }  // namespace
 
 std::string diagnose_serial(const std::string& path, int address) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    close(fd);
-    return no_answer(path, address);
-  }
-  const int error = errno;
-  std::string text = "cannot open " + path + ": " + os_error(error);
-  if (error == EACCES || error == EPERM) {
+  const OpenCause cause = last_open_cause();
+  if (cause.system_error == 0) return no_answer(path, address);
+  std::string text = "cannot open " + path + ": " + cause.text;
+  if (cause.system_error == EACCES || cause.system_error == EPERM) {
     text += " (join the dialout group: sudo usermod -aG dialout $USER, then log in again)";
-  } else if (error == EBUSY) {
+  } else if (cause.system_error == EBUSY) {
     text += " (another program holds it)";
   }
   return text;

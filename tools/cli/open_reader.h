@@ -27,7 +27,8 @@ int run_on_reader(const ConnectionOptions& options, const std::function<int(Conn
 int run_result_on_reader(const ConnectionOptions& options, const char* what,
                          const std::function<int(Connection&)>& work);
 
-// Why a serial device path did not give a reader: "cannot open PATH: ...".
+// Why a serial device path did not give a reader, from the library's record
+// of the failed open: "cannot open PATH: ...".
 std::string diagnose_serial(const std::string& path, int address);
 
 }  // namespace quorlin::cli

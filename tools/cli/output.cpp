@@ -2,6 +2,7 @@
 
 #include "api/quorlin.h"
 #include "frame/status.h"
+#include "tools/cli/usage_error.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -28,10 +29,12 @@ void print_ok(const OutputOptions& output, const std::string& text) {
 }
 
 int report(const char* what, const std::string& message, int exit_code) {
+  // Every message passes the screen, whatever it quotes of the command line.
+  const std::string shown = screened(message);
   if (what[0] == '\0') {
-    std::fprintf(stderr, "quorlin: %s\n", message.c_str());
+    std::fprintf(stderr, "quorlin: %s\n", shown.c_str());
   } else {
-    std::fprintf(stderr, "quorlin: %s: %s\n", what, message.c_str());
+    std::fprintf(stderr, "quorlin: %s: %s\n", what, shown.c_str());
   }
   return exit_code;
 }

@@ -40,7 +40,7 @@ void print(const OutputOptions& output, const nlohmann::json& data,
 void print_ok(const OutputOptions& output, const std::string& text);
 
 // "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
-// WHAT); gives exit_code back.
+// WHAT), screened by usage_error.h; gives exit_code back.
 int report(const char* what, const std::string& message, int exit_code);
 
 // Whether result is one of the library's own result codes rather than a

@@ -30,6 +30,7 @@ struct Arguments {
   bool pty = false;
   std::string link;
   int tcp = -1;
+  std::string tcp_host = "127.0.0.1";
   int address = 0;
   std::vector<std::string> faults;
   std::string scenario;
@@ -65,6 +66,8 @@ void add_options(CLI::App& app, Arguments& a) {
   app.add_option("--tcp", a.tcp,
                  "Serve TCP on 127.0.0.1:PORT (0: any free port; else 1024 to 65535)")
       ->check(tcp_port_check());
+  app.add_option("--tcp-host", a.tcp_host,
+                 "Serve TCP on this loopback address (127.x.x.x) instead");
   app.add_option("--address", a.address, "The reader's bus address")->check(CLI::Range(0, 255));
   app.add_option(
       "--fault", a.faults,
@@ -153,6 +156,7 @@ bool server_options(const Arguments& a, sim::ServerOptions* options, std::string
   options->usb = a.usb;
   options->usb_count = a.usb_count;
   if (a.tcp >= 0) options->tcp = static_cast<std::uint16_t>(a.tcp);
+  options->tcp_host = a.tcp_host;
   for (const std::string& text : a.usb_faults) {
     std::uint32_t code = 0;
     sim::UsbFault fault;

@@ -165,7 +165,12 @@ bool SimServer::open_tcp(std::string* error) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(*options_.tcp);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Loopback only: the simulator never serves another network.
+  if (inet_pton(AF_INET, options_.tcp_host.c_str(), &address.sin_addr) != 1 ||
+      (ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+    *error = "tcp listen: " + options_.tcp_host + " is not a loopback IPv4 address";
+    return false;
+  }
   if (listener_ < 0 ||
       bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 8) != 0) {

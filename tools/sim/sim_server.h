@@ -21,8 +21,11 @@ struct ServerOptions {
   bool pty = false;
   std::string link;                  // also make a symlink to the pty here
   std::optional<std::uint16_t> tcp;  // 0 for any free port
-  std::string usb;                   // folder for reader interface sockets
-  int usb_count = 1;                 // readers published there
+  // The loopback address TCP listens on, so that several simulated readers
+  // can share one port number as readers at a site do.
+  std::string tcp_host = "127.0.0.1";
+  std::string usb;    // folder for reader interface sockets
+  int usb_count = 1;  // readers published there
   std::map<std::uint32_t, UsbFault> usb_faults;
 };
 
