@@ -4,7 +4,16 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
-  pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs)
+  libtomlplusplus-dev libmosquitto-dev libsqlite3-dev mosquitto mosquitto-clients
+  pkg-config python3-pip python3-setuptools python3-wheel python3-pytest mono-mcs tshark)
+# openssl makes the CA and the broker's certificate of the gateway's TLS tests.
+packages+=(openssl)
+# Node.js and npm run the LLRP client test. A machine that has them from
+# elsewhere (their npm is not Debian's) keeps them: Debian's npm would not
+# install beside that nodejs.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi

@@ -74,6 +74,7 @@ list(LENGTH sources count)
 #   tools/common/               frame/ and its own folder
 #   bench/                      what a bench needs: the interface, its own
 #                               folder, the simulator it measures against,
+#                               the gateway's parts it measures,
 #                               frame/ for its bare side, the fake platform
 #                               and the module-state reset for the trace's
 #                               cost, and the USB stand-in's layout
@@ -84,7 +85,7 @@ set(allowed_tools_cli "^tools/cli/" ${client})
 set(allowed_tools_gateway "^tools/gateway/" ${client})
 set(allowed_tools_sim "^tools/sim/" "^tools/common/" ${wire_contract} ${usb_layout})
 set(allowed_tools_common "^tools/common/" "^frame/")
-set(allowed_bench "^bench/" "^api/quorlin\\.h$" "^tools/common/" "^tools/sim/" "^frame/"
+set(allowed_bench "^bench/" "^api/quorlin\\.h$" "^tools/common/" "^tools/sim/" "^tools/gateway/" "^frame/"
   "^platform/fake/fake_platform\\.h$" "^link/module_state\\.h$" ${usb_layout})
 
 file(GLOB_RECURSE programs RELATIVE ${ROOT} ${ROOT}/tools/*.[ch]* ${ROOT}/bench/*.[ch]*)

@@ -44,6 +44,7 @@ bool SimProcess::start(const std::vector<std::string>& args) {
     if (std::strncmp(line, "pty ", 4) == 0) pty_ = line + 4;
     if (std::strncmp(line, "tcp ", 4) == 0) tcp_port_ = std::atoi(line + 4);
     if (std::strncmp(line, "usb ", 4) == 0) usb_.push_back(line + 4);
+    if (std::strncmp(line, "control ", 8) == 0) control_port_ = std::atoi(line + 8);
     ready = std::strcmp(line, "ready") == 0;
   }
   std::fclose(lines);

@@ -24,12 +24,15 @@ class SimProcess {
 
   const std::string& pty() const { return pty_; }
   int tcp_port() const { return tcp_port_; }
+  // The field control's port, when started with --control.
+  int control_port() const { return control_port_; }
   const std::vector<std::string>& usb() const { return usb_; }
 
  private:
   pid_t pid_ = -1;
   std::string pty_;
   int tcp_port_ = -1;
+  int control_port_ = -1;
   std::vector<std::string> usb_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/common/hex.h"
+#include "tools/sim/field_control.h"
 #include "tools/sim/reader_state.h"
 #include "tools/sim/sim_server.h"
 
@@ -44,6 +45,7 @@ struct Arguments {
   bool short_sysparam = false;
   int tag_buffer = 0;
   int trigger_every = 0;
+  int control_port = -1;  // the field control's, when given
 };
 
 CLI::Validator tcp_port_check() {
@@ -102,6 +104,9 @@ void add_options(CLI::App& app, Arguments& a) {
   app.add_option("--trigger-every", a.trigger_every,
                  "In trigger mode, fire the trigger input every MS ms")
       ->check(CLI::Range(0, 3600000));
+  app.add_option("--control", a.control_port,
+                 "Change the field while running: add/remove tags on 127.0.0.1:PORT (0: any)")
+      ->check(CLI::Range(0, 65535));
   app.set_version_flag("--version", std::string("quorlin-sim ") + QUORLIN_SIM_VERSION);
 }
 
@@ -195,9 +200,17 @@ void install_signals(sim::SimServer& server, sim::ReaderModel& model) {
 
 // Prints where the reader is served, then "ready", which the tests and the
 // CLI's demo wait for; serves until a signal stops it.
-int serve(const Arguments& a, sim::ReaderModel& model, const sim::ServerOptions& options) {
-  sim::SimServer server(model, options);
+int serve(const Arguments& a, sim::ReaderModel& model, sim::ServerOptions options) {
+  sim::FieldControl control;
   std::string error;
+  if (a.control_port >= 0) {
+    if (!control.open(static_cast<std::uint16_t>(a.control_port), &error)) {
+      std::cerr << "quorlin-sim: " << error << "\n";
+      return kExitCannotServe;
+    }
+    options.before_turn = [&control](sim::ReaderModel& m) { control.apply(m.field()); };
+  }
+  sim::SimServer server(model, options);
   if (!server.open(&error)) {
     std::cerr << "quorlin-sim: " << error << "\n";
     return kExitCannotServe;
@@ -206,6 +219,7 @@ int serve(const Arguments& a, sim::ReaderModel& model, const sim::ServerOptions&
   if (a.pty) std::printf("pty %s\n", server.pty_path().c_str());
   if (a.tcp >= 0) std::printf("tcp %u\n", server.tcp_port());
   for (const std::string& path : server.usb_paths()) std::printf("usb %s\n", path.c_str());
+  if (a.control_port >= 0) std::printf("control %u\n", control.port());
   std::printf("ready\n");
   std::fflush(stdout);
   server.run();

@@ -5,6 +5,7 @@
 #define QUORLIN_TOOLS_SIM_SIM_SERVER_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ struct ServerOptions {
   std::string usb;    // folder for reader interface sockets
   int usb_count = 1;  // readers published there
   std::map<std::uint32_t, UsbFault> usb_faults;
+  // Called on the server thread each time it wakes, before it answers:
+  // where a change of the field from outside is applied.
+  std::function<void(ReaderModel&)> before_turn;
 };
 
 class SimServer {

@@ -1,0 +1,363 @@
+#include "tools/gateway/reader_worker.h"
+
+#include <random>
+
+#include "api/quorlin.h"
+#include "tools/common/frame_stream.h"
+#include "tools/common/hex.h"
+#include "tools/gateway/backoff.h"
+#include "tools/gateway/log.h"
+#include "tools/gateway/tag_reads.h"
+
+namespace quorlin::gateway {
+namespace {
+
+// An inventory's record buffer, and the most one ReadActiveModeData hands
+// over (TCP; serial takes 1000).
+constexpr std::size_t kRecordBufferSize = 6000;
+constexpr std::size_t kActiveBufferSize = 8000;
+// Inventory Status of a complete reply.
+constexpr int kInventoryDone = 1;
+constexpr int kInventoryDoneAtLimit = 2;
+constexpr unsigned char kSwitchOn = 1;
+// The reader's Status when no tag answered an inventory.
+constexpr int kStatusNoTag = 0xFB;
+// Link results in a row that count as a lost link.
+constexpr int kLostAfter = 3;
+// On a serial link with nothing waiting, the next look comes this much later:
+// long enough that an idle reader costs next to nothing.
+constexpr Milliseconds kSerialIdle{20};
+// TCP gives ResultNoData when the peer has closed; so many in a row end it.
+constexpr int kClosedAfterNoData = 3;
+constexpr unsigned char kTidBank = 2;
+// How often a resting poll looks whether its rest is over.
+constexpr Milliseconds kRestLook{50};
+// Bounds the TID cache: a field larger than this forgets and asks again.
+constexpr std::size_t kMaxCachedTids = 100000;
+
+// The offline reason of a reader the gateway stopped itself.
+constexpr const char* kStoppedReason = "stopped";
+
+bool is_link_result(int result) {
+  return result == ResultCommError || result == ResultPortInvalid;
+}
+
+}  // namespace
+
+ReaderWorker::ReaderWorker(ReaderConfig config, ReconnectConfig reconnect, int com_number,
+                           ReaderSink& sink)
+    : config_(std::move(config)),
+      reconnect_(reconnect),
+      com_(com_number),
+      sink_(sink),
+      link_(config_, com_number) {}
+
+ReaderWorker::~ReaderWorker() {
+  request_stop();
+  join();
+}
+
+void ReaderWorker::start() {
+  thread_ = std::thread([this] { run(); });
+}
+
+void ReaderWorker::request_stop() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ReaderWorker::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool ReaderWorker::join_by(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!wake_.wait_until(lock, deadline, [this] { return finished_; })) {
+    lock.unlock();
+    thread_.detach();
+    return false;
+  }
+  lock.unlock();
+  join();
+  return true;
+}
+
+bool ReaderWorker::pause(Milliseconds d) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, d, [this] { return stop_.load(); });
+  return !stop_;
+}
+
+void ReaderWorker::publish(ReaderState state, const std::string& reason,
+                           std::map<std::string, std::string> information) {
+  ReaderStatus status;
+  status.reader = config_.name;
+  status.state = state;
+  status.reason = reason;
+  status.information = std::move(information);
+  status.timestamp = Clock::now();
+  sink_.status(status);
+  const char* names[] = {"connecting", "online", "offline"};
+  log(state == ReaderState::kOffline && reason != kStoppedReason ? LogLevel::kWarning
+                                                                 : LogLevel::kInfo,
+      "reader " + config_.name + ": " + names[static_cast<int>(state)] +
+          (reason.empty() ? "" : " (" + reason + ")"));
+}
+
+void ReaderWorker::run() {
+  Backoff backoff(reconnect_);
+  std::mt19937_64 random(std::random_device{}());
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  bool first = true;
+  while (!stopping()) {
+    if (!first) ++counts_.reconnects;
+    first = false;
+    publish(ReaderState::kConnecting, "");
+    std::string reason;
+    int opened = ResultOk;
+    {
+      const std::lock_guard<std::mutex> lock(link_mutex_);
+      opened = link_.open(&reason);
+      lent_address_ = *link_.address();
+    }
+    if (opened != ResultOk) {
+      publish(ReaderState::kOffline, reason);
+      if (!pause(backoff.next(unit(random)))) break;
+      continue;
+    }
+    backoff.reset();
+    failures_in_row_ = 0;
+    publish(ReaderState::kOnline, "", link_.information());
+    switch (config_.mode) {
+      case Mode::kPoll:
+        reason = poll_loop();
+        break;
+      case Mode::kActive:
+        reason = active_loop();
+        break;
+      case Mode::kBuffer:
+        reason = buffer_loop();
+        break;
+    }
+    close_link();
+    if (stopping()) break;
+    publish(ReaderState::kOffline, reason);
+    if (!pause(backoff.next(unit(random)))) break;
+  }
+  close_link();
+  publish(ReaderState::kOffline, kStoppedReason);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ReaderWorker::close_link() {
+  const std::lock_guard<std::mutex> lock(link_mutex_);
+  link_.close();
+}
+
+int ReaderWorker::on_link(const std::function<int(int port, unsigned char* address)>& call) {
+  const std::lock_guard<std::mutex> lock(link_mutex_);
+  if (!link_.is_open()) return ResultPortInvalid;
+  unsigned char address = lent_address_;
+  return call(link_.port(), &address);
+}
+
+void ReaderWorker::rest_until(std::chrono::steady_clock::time_point until) {
+  rest_until_ = until.time_since_epoch().count();
+}
+
+bool ReaderWorker::lost(int result, std::string* reason) {
+  if (!is_link_result(result)) {
+    // The link is up. "No tag answered" is an answer; anything else (a reply
+    // that did not check out, a Status these commands never give) is garbage.
+    if (result != kStatusNoTag) ++counts_.garbage;
+    failures_in_row_ = 0;
+    return false;
+  }
+  if (++failures_in_row_ < kLostAfter) return false;
+  *reason = result_text(result);
+  return true;
+}
+
+int ReaderWorker::inventory(std::vector<TagRead>* reads) {
+  const PollConfig& poll = config_.poll;
+  std::vector<unsigned char> records(kRecordBufferSize);
+  std::vector<unsigned char> mask_data = poll.mask ? poll.mask->data : std::vector<unsigned char>{};
+  mask_data.push_back(0);  // never an empty buffer
+  unsigned char mask_address[2] = {};
+  if (poll.mask) {
+    mask_address[0] = static_cast<unsigned char>(poll.mask->bit_address >> 8);
+    mask_address[1] = static_cast<unsigned char>(poll.mask->bit_address);
+  }
+  unsigned char antenna = 0;
+  int record_bytes = 0;
+  int tag_count = 0;
+  const int result = Inventory_G2(
+      link_.address(), static_cast<unsigned char>(poll.q), static_cast<unsigned char>(poll.session),
+      static_cast<unsigned char>(poll.mask ? poll.mask->bank : 0), mask_address,
+      static_cast<unsigned char>(poll.mask ? poll.mask->bit_length : 0), mask_data.data(),
+      poll.mask ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
+      poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, records.data(), &antenna, &record_bytes,
+      &tag_count, link_.port());
+  if (result != kInventoryDone && result != kInventoryDoneAtLimit) return result;
+  const std::size_t size =
+      std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());
+  const Records split = split_records(records.data(), size, antenna);
+  counts_.garbage += split.malformed;
+  const TimePoint now = Clock::now();
+  for (const SeenTag& tag : split.tags)
+    reads->push_back({config_.name, tag.epc, "", tag.antenna, now});
+  return ResultOk;
+}
+
+std::string ReaderWorker::read_tid(const std::string& epc_hex) {
+  if (const auto found = tids_.find(epc_hex); found != tids_.end()) return found->second;
+  std::vector<std::uint8_t> epc;
+  if (!tools::parse_hex(epc_hex, &epc) || epc.size() % 2 != 0) return {};
+  if (tids_.size() >= kMaxCachedTids) tids_.clear();
+  std::vector<unsigned char> data(256);
+  unsigned char password[4] = {};
+  unsigned char mask_address[2] = {};
+  unsigned char mask = 0;
+  int tag_error = 0;
+  const int result =
+      ReadData_G2(link_.address(), epc.data(), static_cast<unsigned char>(epc.size() / 2), kTidBank,
+                  0, static_cast<unsigned char>(config_.poll.tid_words), password, 0, mask_address,
+                  0, &mask, data.data(), &tag_error, link_.port());
+  std::string tid;
+  if (result == ResultOk) {
+    tid = tools::to_hex(data.data(), static_cast<std::size_t>(config_.poll.tid_words) * 2, "");
+  }
+  // Tried once: a tag whose TID cannot be read is reported without one.
+  tids_[epc_hex] = tid;
+  return tid;
+}
+
+std::string ReaderWorker::poll_loop() {
+  std::string reason;
+  while (!stopping()) {
+    const auto rest = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(rest_until_.load()));
+    if (std::chrono::steady_clock::now() < rest) {
+      if (!pause(kRestLook)) break;
+      continue;
+    }
+    std::vector<TagRead> reads;
+    const int result = inventory(&reads);
+    if (result == ResultOk) {
+      failures_in_row_ = 0;
+      if (config_.poll.read_tid) {
+        for (TagRead& read : reads) {
+          if (!sink_.present(config_.name, read.epc)) read.tid = read_tid(read.epc);
+        }
+      }
+      counts_.reads += reads.size();
+      if (!reads.empty()) sink_.reads(reads);
+    } else {
+      log(LogLevel::kDebug, "reader " + config_.name + ": inventory: " + result_text(result));
+      if (lost(result, &reason)) return reason;
+    }
+    if (config_.poll.interval.count() > 0 && !pause(config_.poll.interval)) break;
+  }
+  return reason;
+}
+
+std::string ReaderWorker::active_loop() {
+  tools::FrameStream framer;
+  std::vector<unsigned char> buffer(kActiveBufferSize);
+  int no_data_in_row = 0;
+  std::size_t skipped = 0;
+  while (!stopping()) {
+    int count = 0;
+    const int result = ReadActiveModeData(buffer.data(), &count, link_.port());
+    if (result == ResultNoData) {
+      if (config_.link.kind == LinkKind::kTcp) {
+        if (++no_data_in_row >= kClosedAfterNoData) return "the reader closed the connection";
+      } else if (!pause(kSerialIdle)) {
+        break;
+      }
+      continue;
+    }
+    // TCP: a second without a byte is an idle reader, not a lost one.
+    if (result == ResultCommError && config_.link.kind == LinkKind::kTcp) continue;
+    if (result != ResultOk) return result_text(result);
+    no_data_in_row = 0;
+    const std::size_t length =
+        std::min(static_cast<std::size_t>(std::max(count, 0)), buffer.size());
+    std::vector<TagRead> reads;
+    const TimePoint now = Clock::now();
+    for (const auto& frame : framer.feed(buffer.data(), length)) {
+      if (const auto tag = active_frame_tag(frame)) {
+        reads.push_back({config_.name, tag->epc, "", tag->antenna, now});
+      } else {
+        ++counts_.garbage;
+      }
+    }
+    // Bytes dropped while getting in step again come from a damaged frame.
+    if (framer.skipped() != skipped) {
+      ++counts_.garbage;
+      skipped = framer.skipped();
+    }
+    counts_.reads += reads.size();
+    if (!reads.empty()) sink_.reads(reads);
+  }
+  return {};
+}
+
+std::string ReaderWorker::buffer_loop() {
+  const PollConfig& poll = config_.poll;
+  std::string reason;
+  while (!stopping()) {
+    std::vector<unsigned char> mask_data =
+        poll.mask ? poll.mask->data : std::vector<unsigned char>{};
+    mask_data.push_back(0);
+    unsigned char mask_address[2] = {};
+    if (poll.mask) {
+      mask_address[0] = static_cast<unsigned char>(poll.mask->bit_address >> 8);
+      mask_address[1] = static_cast<unsigned char>(poll.mask->bit_address);
+    }
+    int first = 0;
+    int second = 0;
+    int result = InventoryBuffer_G2(
+        link_.address(), static_cast<unsigned char>(poll.q),
+        static_cast<unsigned char>(poll.session),
+        static_cast<unsigned char>(poll.mask ? poll.mask->bank : 0), mask_address,
+        static_cast<unsigned char>(poll.mask ? poll.mask->bit_length : 0), mask_data.data(),
+        poll.mask ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
+        poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, &first, &second, link_.port());
+    if (result == ResultOk) {
+      std::vector<unsigned char> records(kRecordBufferSize);
+      int record_bytes = 0;
+      int record_count = 0;
+      result = ReadBuffer_G2(link_.address(), &record_bytes, &record_count, records.data(),
+                             link_.port());
+      if (result == kInventoryDone) {
+        const std::size_t size =
+            std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());
+        const Records split = split_records(records.data(), size, 0);
+        counts_.garbage += split.malformed;
+        std::vector<TagRead> reads;
+        const TimePoint now = Clock::now();
+        for (const SeenTag& tag : split.tags) reads.push_back({config_.name, tag.epc, "", 0, now});
+        counts_.reads += reads.size();
+        if (!reads.empty()) sink_.reads(reads);
+        result = ClearBuffer_G2(link_.address(), link_.port());
+      }
+    }
+    if (result == ResultOk) {
+      failures_in_row_ = 0;
+    } else if (lost(result, &reason)) {
+      return reason;
+    }
+    if (!pause(config_.buffer.interval)) break;
+  }
+  return reason;
+}
+
+}  // namespace quorlin::gateway
