@@ -5,3 +5,6 @@ set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(QUORLIN_CROSS_TRIPLE arm-linux-gnueabihf)
 set(QUORLIN_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+# GCC's notes that passing some structures changed ABI in GCC 7.1 concern
+# code built by older compilers only.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

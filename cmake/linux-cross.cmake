@@ -11,10 +11,31 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${QUORLIN_CROSS_TRIPLE})
 # packages in /usr/share/cmake (CLI11, nlohmann-json). Host libraries stay
 # out of reach: they lie under lib/x86_64-linux-gnu, which is not searched.
 set(CMAKE_FIND_ROOT_PATH /usr/${QUORLIN_CROSS_TRIPLE} /)
+
+# The gateway's libraries (libmosquitto, SQLite, toml++) of the target
+# architecture, unpacked by scripts/cross-libs.sh from Debian's packages:
+# searched after the sysroot, by pkg-config too, found by the linker for the
+# libraries they need in turn, and by the emulated programs at run time.
+if(NOT QUORLIN_CROSS_LIBS)
+  get_filename_component(QUORLIN_CROSS_LIBS
+    ${CMAKE_CURRENT_LIST_DIR}/../cross-libs/${QUORLIN_CROSS_TRIPLE}/root ABSOLUTE)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORLIN_CROSS_LIBS)
+if(NOT EXISTS ${QUORLIN_CROSS_LIBS}/usr/lib/${QUORLIN_CROSS_TRIPLE})
+  message(FATAL_ERROR "No ${QUORLIN_CROSS_TRIPLE} libraries for the gateway in ${QUORLIN_CROSS_LIBS}: "
+    "run scripts/cross-libs.sh ${QUORLIN_CROSS_TRIPLE}, or give -DQUORLIN_CROSS_LIBS=<root>")
+endif()
+set(quorlin_cross_libdir ${QUORLIN_CROSS_LIBS}/usr/lib/${QUORLIN_CROSS_TRIPLE})
+list(INSERT CMAKE_FIND_ROOT_PATH 1 ${QUORLIN_CROSS_LIBS})
+set(ENV{PKG_CONFIG_LIBDIR} ${quorlin_cross_libdir}/pkgconfig:${QUORLIN_CROSS_LIBS}/usr/share/pkgconfig)
+set(ENV{PKG_CONFIG_SYSROOT_DIR} ${QUORLIN_CROSS_LIBS})
+set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,-rpath-link,${quorlin_cross_libdir})
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -Wl,-rpath-link,${quorlin_cross_libdir})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(QUORLIN_QEMU_PROGRAM ${QUORLIN_QEMU} REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORLIN_QEMU_PROGRAM} -L /usr/${QUORLIN_CROSS_TRIPLE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORLIN_QEMU_PROGRAM} -L /usr/${QUORLIN_CROSS_TRIPLE}
+  -E LD_LIBRARY_PATH=${quorlin_cross_libdir})

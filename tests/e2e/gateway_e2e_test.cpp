@@ -388,17 +388,17 @@ TEST_F(GatewayE2E, CheckValidatesTheFileAndAFaultyOneStartsNothing) {
     std::fclose(f);
   }
   const auto checked =
-      quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--config", good, "--check"});
+      quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--config", good, "--check"});
   EXPECT_EQ(checked.exit_code, 0) << checked.err;
-  const auto refused = quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--config", bad});
+  const auto refused = quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--config", bad});
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.err.find(bad + ":5: reader[0].mode: expected a string"), std::string::npos)
       << refused.err;
   EXPECT_TRUE(refused.out.empty()) << "nothing started";
   const auto missing =
-      quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--config", folder + "/none.toml"});
+      quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--config", folder + "/none.toml"});
   EXPECT_EQ(missing.exit_code, 2);
-  const auto version = quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--version"});
+  const auto version = quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("quorlin-gateway ", 0), 0u);
   std::remove(good.c_str());

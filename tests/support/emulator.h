@@ -20,6 +20,11 @@ inline std::vector<std::string> program_command(const std::string& path) {
   return {QUORLIN_EMULATOR path};
 }
 
+// Whether this build's programs run under an emulator.
+inline bool emulated() {
+  return program_command("").size() > 1;
+}
+
 }  // namespace quorlin::test
 
 #endif  // QUORLIN_TESTS_SUPPORT_EMULATOR_H_
