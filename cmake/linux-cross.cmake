@@ -16,10 +16,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/${QUORLIN_CROSS_TRIPLE} /)
 # architecture, unpacked by scripts/cross-libs.sh from Debian's packages:
 # searched after the sysroot, by pkg-config too, found by the linker for the
 # libraries they need in turn, and by the emulated programs at run time.
-if(NOT QUORLIN_CROSS_LIBS)
-  get_filename_component(QUORLIN_CROSS_LIBS
-    ${CMAKE_CURRENT_LIST_DIR}/../cross-libs/${QUORLIN_CROSS_TRIPLE}/root ABSOLUTE)
-endif()
+get_filename_component(quorlin_cross_libs
+  ${CMAKE_CURRENT_LIST_DIR}/../build-cross-libs/${QUORLIN_CROSS_TRIPLE}/root ABSOLUTE)
+set(QUORLIN_CROSS_LIBS ${quorlin_cross_libs} CACHE PATH
+  "The root that scripts/cross-libs.sh unpacked the gateway's libraries into")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORLIN_CROSS_LIBS)
 if(NOT EXISTS ${QUORLIN_CROSS_LIBS}/usr/lib/${QUORLIN_CROSS_TRIPLE})
   message(FATAL_ERROR "No ${QUORLIN_CROSS_TRIPLE} libraries for the gateway in ${QUORLIN_CROSS_LIBS}: "

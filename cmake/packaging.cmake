@@ -4,11 +4,10 @@
 #   libquorlin0     the library (component runtime)
 #   libquorlin-dev  header, unversioned link, quorlin.pc, CMake package (dev)
 #   quorlin-tools   quorlin and quorlin-sim (tools)
-#   quorlin-gateway the gateway, when its install() rules use the component
-#                   gateway: its unit file, /etc/quorlin/ and a quorlin system
-#                   user in the dialout group made by the package's scripts;
-#                   in a cross-build its programs' targets are appended to
-#                   the global property QUORLIN_DEB_TARGETS_GATEWAY
+#   quorlin-gateway the gateway (component gateway): the program, its unit
+#                   file, /etc/quorlin/gateway.toml as a conffile, and a
+#                   quorlin system user in the dialout group made by the
+#                   package's scripts
 # Dependencies come from dpkg-shlibdeps; the copyright and changelog files,
 # and the removal of the programs' relocatable RPATH, are done in the staging
 # tree only (packaging/prepare_staging.cmake), so cmake --install is as before.
@@ -94,13 +93,19 @@ set(CPACK_DEBIAN_GATEWAY_PACKAGE_SECTION net)
 set(CPACK_COMPONENT_GATEWAY_DEPENDS runtime)
 set(CPACK_DEBIAN_GATEWAY_PACKAGE_DEPENDS adduser)
 # conffiles lists the gateway's files under /etc, made while staging.
-set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA
-  ${PROJECT_SOURCE_DIR}/packaging/gateway/postinst ${CMAKE_BINARY_DIR}/packaging/gateway/conffiles)
+set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/gateway/postinst
+  ${PROJECT_SOURCE_DIR}/packaging/gateway/postrm ${CMAKE_BINARY_DIR}/packaging/gateway/conffiles)
 # Control files 0644 and scripts 0755, whatever the checkout gave them.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_COMPONENT_GATEWAY_DESCRIPTION "gateway service for UHF RFID readers
-Runs readers wired to a small board and passes what they read on to the
-network. The package makes a quorlin system user in the dialout group.")
+quorlin-gateway runs the readers wired to a small board (serial, USB or
+TCP), keeps which tags are present, and passes their arrivals and
+departures on as JSON on stdout and to an MQTT broker; each reader may also
+be driven by LLRP clients.
+.
+The package holds the systemd unit quorlin-gateway.service (not enabled)
+and an example configuration, /etc/quorlin/gateway.toml, and makes a
+quorlin system user in the dialout group.")
 
 # A cross-build's libraries come from the cross toolchain's packages
 # (libc6-arm64-cross, ...), whose names dpkg-shlibdeps would copy: the
@@ -112,6 +117,14 @@ if(CMAKE_CROSSCOMPILING)
   set_property(GLOBAL APPEND PROPERTY QUORLIN_DEB_TARGETS_RUNTIME quorlin_shared)
   if(TARGET quorlin_cli)
     set_property(GLOBAL APPEND PROPERTY QUORLIN_DEB_TARGETS_TOOLS quorlin_cli quorlin_sim)
+  endif()
+  if(TARGET quorlin_gateway)
+    set_property(GLOBAL APPEND PROPERTY QUORLIN_DEB_TARGETS_GATEWAY quorlin_gateway)
+  endif()
+  # The gateway's libraries (scripts/cross-libs.sh) and their packages' shlibs.
+  if(QUORLIN_CROSS_LIBS)
+    set(CPACK_QUORLIN_CROSS_LIB ${QUORLIN_CROSS_LIBS}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    set(CPACK_QUORLIN_CROSS_SHLIBS ${QUORLIN_CROSS_LIBS}/../shlibs)
   endif()
   set(binaries "")
   foreach(component IN LISTS quorlin_packaged)

@@ -7,6 +7,10 @@
 # packaged quorlin-sim over loopback TCP (under the build's emulator in a
 # cross-build).
 #
+# The gateway's package: its conffile, its unit, its maintainer scripts (run
+# with stand-ins for the commands that would change the host), and the
+# packaged gateway accepting the packaged configuration.
+#
 # Usage: check_packages.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd) source=$2
@@ -14,8 +18,10 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 cc=$(sed -n 's/^set(CMAKE_C_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCCompiler.cmake | head -n 1)
 triple=$("$cc" -print-multiarch)
 emulator=()
+cross_lib=""
 if qemu=$(cache QUORLIN_QEMU_PROGRAM) && [[ -n $qemu ]]; then
   emulator=("$qemu" -L "/usr/$triple")
+  cross_lib=:$(cache QUORLIN_CROSS_LIBS)/usr/lib/$triple
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorlin-packages.XXXXXX")
 sim_pid=""
@@ -54,7 +60,7 @@ check "libquorlin0 depends on libc6 and libstdc++6, as computed" \
 
 # What the packages hold beside what cmake --install gives.
 for deb in "${debs[@]}"; do dpkg-deb -c "$deb"; done | awk '{print $6}' | sed 's|^\./||' |
-  grep -v '/$' | grep -v '^usr/share/doc/' | sort >"$work/packaged.txt"
+  grep -v '/$' | grep -vE '^usr/share/doc/[^/]+/(copyright|changelog\.gz)$' | sort >"$work/packaged.txt"
 # DESTDIR, so that an absolute destination (the gateway's /etc) stays inside.
 DESTDIR=$work/install cmake --install "$build" --prefix /usr >/dev/null
 (cd "$work/install" && find . -type f -o -type l) | sed 's|^\./||' | sort >"$work/installed.txt"
@@ -72,7 +78,7 @@ check "no RPATH in the packaged programs" \
 check "the C example builds against the extracted packages with pkg-config" test -x "$work/example"
 
 if ((${#emulator[@]})); then
-  run=("${emulator[@]}" -E "LD_LIBRARY_PATH=$lib")
+  run=("${emulator[@]}" -E "LD_LIBRARY_PATH=$lib$cross_lib")
 else
   run=(env "LD_LIBRARY_PATH=$lib")
 fi
@@ -89,5 +95,52 @@ out=$("${run[@]}" "$work/example" 127.0.0.1 "$tcp" 2>&1) || true
 check "the example runs against it over TCP" grep -q "^3 tags$" <<<"$out"
 info=$("${run[@]}" "$root/usr/bin/quorlin" --tcp "127.0.0.1:$tcp" info 2>&1) || true
 check "the packaged quorlin runs" grep -q "^scan time" <<<"$info"
+
+if [[ " ${expected[*]} " == *" quorlin-gateway "* ]]; then
+  gateway=$(echo "$build"/quorlin-gateway_*.deb)
+  check "quorlin-gateway: /etc/quorlin/gateway.toml is its conffile" \
+    test "$(dpkg-deb --ctrl-tarfile "$gateway" | tar -xO ./conffiles)" = /etc/quorlin/gateway.toml
+  check "quorlin-gateway depends on libmosquitto1, libsqlite3-0, libtomlplusplus3, adduser" bash -c \
+    'for p in libmosquitto1 libsqlite3-0 libtomlplusplus3 adduser; do grep -qE "(^|, )$p( |,|$)" <<<"$1" || exit 1; done' \
+    _ "$(dpkg-deb -f "$gateway" Depends)"
+  check "the unit runs /usr/bin/quorlin-gateway on /etc/quorlin/gateway.toml" grep -qxF \
+    "ExecStart=/usr/bin/quorlin-gateway --config /etc/quorlin/gateway.toml" \
+    "$root/usr/lib/systemd/system/quorlin-gateway.service"
+  check "the packaged gateway accepts the packaged configuration" \
+    "${run[@]}" "$root/usr/bin/quorlin-gateway" --config "$root/etc/quorlin/gateway.toml" --check
+
+  # The maintainer scripts with stand-ins for getent, adduser, chgrp and
+  # dpkg-statoverride that log their arguments, in a scratch DPKG_ROOT.
+  scripts=$work/gateway-control
+  dpkg-deb -e "$gateway" "$scripts"
+  stubs=$work/stubs
+  mkdir -p "$stubs" "$work/dpkg-root/etc/quorlin" "$work/dpkg-root/var/lib/quorlin-gateway"
+  for stub in adduser chgrp; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$stubs/$stub"
+  done
+  printf '#!/bin/sh\n[ -e "%s" ]\n' "$work/user-exists" >"$stubs/getent"
+  printf '#!/bin/sh\nexit 1\n' >"$stubs/dpkg-statoverride"
+  chmod +x "$stubs"/*
+  cp "$root/etc/quorlin/gateway.toml" "$work/dpkg-root/etc/quorlin/gateway.toml"
+  maintainer() { DPKG_ROOT=$work/dpkg-root PATH=$stubs:$PATH sh "$scripts/$1" "$2"; }
+  maintainer postinst configure
+  printf '%s\n' \
+    'adduser --system --group --home /var/lib/quorlin-gateway --no-create-home --quiet quorlin' \
+    'adduser --quiet quorlin dialout' "chgrp quorlin $work/dpkg-root/etc/quorlin/gateway.toml" \
+    >"$work/expected-calls"
+  check "postinst makes the system user quorlin, puts it in dialout, gives it the configuration" \
+    diff "$work/expected-calls" "$work/calls"
+  check "postinst leaves the configuration to root and the group quorlin (0640)" \
+    test "$(stat -c %a "$work/dpkg-root/etc/quorlin/gateway.toml")" = 640
+  : >"$work/calls"
+  touch "$work/user-exists"
+  maintainer postinst configure
+  check "postinst on an upgrade does not make the user again" \
+    bash -c '! grep -q -- --system "$1" && grep -q "quorlin dialout" "$1"' _ "$work/calls"
+  maintainer postrm remove
+  check "postrm remove keeps the state" test -d "$work/dpkg-root/var/lib/quorlin-gateway"
+  maintainer postrm purge
+  check "postrm purge removes the state" test ! -e "$work/dpkg-root/var/lib/quorlin-gateway"
+fi
 echo "$passed passed, $failed failed"
 ((failed == 0))

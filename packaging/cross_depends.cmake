@@ -9,6 +9,13 @@ endif()
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps)
 file(MAKE_DIRECTORY ${work}/debian)
 file(TOUCH ${work}/debian/control)
+# The shlibs of the gateway's libraries, which no package on the host
+# declares: they were unpacked from the target's packages.
+set(cross_lib "")
+if(CPACK_QUORLIN_CROSS_LIB)
+  set(cross_lib -l${CPACK_QUORLIN_CROSS_LIB})
+  file(COPY_FILE ${CPACK_QUORLIN_CROSS_SHLIBS} ${work}/debian/shlibs.local)
+endif()
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${component} upper)
   set(files ${QUORLIN_BINARIES_${upper}})
@@ -17,7 +24,7 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   endif()
   execute_process(
     COMMAND dpkg-shlibdeps --ignore-missing-info -l${CPACK_QUORLIN_SYSROOT_LIB}
-            -l${CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS} -O ${files}
+            -l${CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS} ${cross_lib} -O ${files}
     WORKING_DIRECTORY ${work}
     OUTPUT_VARIABLE found ERROR_VARIABLE errors RESULT_VARIABLE failed
     OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -7,7 +7,7 @@
 # files find the folder (cmake/linux-cross.cmake), and dpkg-shlibdeps takes
 # the packages' shlibs from it (packaging/cross_depends.cmake).
 #
-# Usage: cross-libs.sh TRIPLE [DIR]    DIR defaults to cross-libs/TRIPLE
+# Usage: cross-libs.sh TRIPLE [DIR]    DIR defaults to build-cross-libs/TRIPLE
 set -euo pipefail
 triple=$1
 case $triple in
@@ -15,7 +15,7 @@ case $triple in
   arm-linux-gnueabihf) architecture=armhf ;;
   *) echo "cross-libs.sh: no Debian architecture for $triple" >&2; exit 2 ;;
 esac
-dir=${2:-$(cd "$(dirname "$0")/.." && pwd)/cross-libs/$triple}
+dir=${2:-$(cd "$(dirname "$0")/.." && pwd)/build-cross-libs/$triple}
 packages=(libmosquitto-dev libmosquitto1 libsqlite3-dev libsqlite3-0 libssl3
   libtomlplusplus-dev libtomlplusplus3)
 stamp="$architecture ${packages[*]}"

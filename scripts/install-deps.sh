@@ -35,3 +35,11 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The gateway's libraries for the cross-builds, unpacked from the target's
+# Debian packages into build-cross-libs/ (nothing installed: the host keeps
+# its one dpkg architecture).
+if [[ "${QUORLIN_ARM:-1}" == 1 ]]; then
+  for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
+    "$(dirname "$0")/cross-libs.sh" "$triple"
+  done
+fi

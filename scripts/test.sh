@@ -50,19 +50,24 @@ cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN
   -DQUORLIN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
 cmake --build build-notests --target quorlin_shared quorlin_cli quorlin_sim
 # aarch64 and armhf (a Raspberry Pi on a 64-bit or a 32-bit OS): cross-built
-# with -Werror, only what their tests need, then the unit and end-to-end
-# tests, the C interface check and the CLI's cases under qemu-user, which the
-# tests put before each program they start (no binfmt registration); and
-# the bench's first section under qemu-aarch64.
+# with -Werror, only what their tests need (the gateway's libraries of the
+# target come from scripts/cross-libs.sh, run by install-deps), then the
+# unit and end-to-end tests, the C interface check and the CLI's cases under
+# qemu-user, which the tests put before each of this build's programs they
+# start (no binfmt registration); the bench's first section under
+# qemu-aarch64; and the packages.
 for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   stage "$triple-build"
   cmake -S . -B "build-$triple" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$triple.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null
-  targets=(quorlin_unit_tests quorlin_e2e_tests quorlin_cli quorlin_sim quorlin_c_api_check)
+  targets=(quorlin_unit_tests quorlin_e2e_tests quorlin_cli quorlin_sim quorlin_gateway
+    quorlin_c_api_check)
   [[ $triple == aarch64-linux-gnu ]] && targets+=(quorlin_bench)
   cmake --build "build-$triple" --target "${targets[@]}"
   stage "$triple-tests"
-  emulate=("$(sed -n 's/^QUORLIN_QEMU_PROGRAM:FILEPATH=//p' "build-$triple/CMakeCache.txt")" -L "/usr/$triple")
+  cached() { sed -n "s/^$1:[A-Z]*=//p" "build-$triple/CMakeCache.txt"; }
+  emulate=("$(cached QUORLIN_QEMU_PROGRAM)" -L "/usr/$triple"
+    -E "LD_LIBRARY_PATH=$(cached QUORLIN_CROSS_LIBS)/usr/lib/$triple")
   "${emulate[@]}" "build-$triple/bin/quorlin_unit_tests" --gtest_brief=1
   "${emulate[@]}" "build-$triple/bin/quorlin_e2e_tests" --gtest_brief=1
   # The demo as cli_demo_emulated: it starts quorlin-sim itself, and under
