@@ -165,12 +165,14 @@ class Subscriber {
     if (ledger == nullptr) return;
     const std::uint64_t id = id_in(static_cast<const char*>(message->payload),
                                    static_cast<std::size_t>(message->payloadlen));
-    if (id == 0 || id >= ledger->sent.size() || ledger->seen[id]) return;
-    ledger->seen[id] = 1;
+    if (id == 0 || id >= ledger->sent.size()) return;
+    const auto slot = static_cast<std::size_t>(id);  // below a size, so it fits
+    if (ledger->seen[slot]) return;
+    ledger->seen[slot] = 1;
     ++ledger->distinct;
     std::lock_guard lock(ledger->mutex);
     ledger->latency_us.push_back(
-        std::chrono::duration<double, std::micro>(now - ledger->sent[id]).count());
+        std::chrono::duration<double, std::micro>(now - ledger->sent[slot]).count());
   }
   mosquitto* handle_;
   std::string topic_;
@@ -253,7 +255,7 @@ Burst run(Subscriber& subscriber, std::size_t n, double rate, Send send, Ledger*
   subscriber.track(&ledger);
   const double cpu0 = cpu_seconds();
   const auto start = Steady::now();
-  for (std::uint64_t id = 1; id <= n; ++id) {
+  for (std::size_t id = 1; id <= n; ++id) {
     if (rate > 0) {
       const auto due =
           start + std::chrono::duration_cast<Steady::duration>(
