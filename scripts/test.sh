@@ -97,3 +97,5 @@ stage fuzz-run
 ctest --test-dir build-fuzz --output-on-failure
 stage ctest
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The README's own command lines, run as they stand in a fresh copy of the tree.
+tests/readme/run_readme_commands.sh build/bin/quorlin-sim /usr/bin/python3

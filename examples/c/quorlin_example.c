@@ -1,17 +1,29 @@
 /* Open a reader, print its information, inventory the Gen2 tags in its
  * field, read the first tag's TID and close the link.
  *
- *   quorlin_example HOST PORT      a reader over TCP (dotted-decimal IPv4)
+ *   quorlin_example HOST PORT      a reader over TCP: an IPv4 address or a host name
  *   quorlin_example COM            a reader on serial port COM (1 to 255)
  *   quorlin_example /dev/ttyUSB0   Linux: a reader on that serial device
  */
+#if defined(_WIN32)
+#define _WIN32_WINNT 0x0600 /* inet_ntop */
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#define _POSIX_C_SOURCE 200112L /* getaddrinfo under -std=c11 */
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "quorlin.h"
 
 /* Baud-rate code 5 is 57600 baud. */
-#define BAUD_57600 5
+#define BAUD_CODE_57600 5
 /* The Gen2 TID bank, and the words of it to read. */
 #define BANK_TID 2
 #define TID_WORDS 4
@@ -22,18 +34,42 @@ static int fail(const char* what, int result) {
   return 1;
 }
 
+/* OpenNetPort takes a dotted-decimal IPv4 address only (the readers speak
+ * IPv4): a host name is resolved here first. 0, or -1 when it has none. */
+static int resolve_ipv4(const char* host, char dotted[INET_ADDRSTRLEN]) {
+  struct addrinfo hints;
+  struct addrinfo* found = NULL;
+  struct sockaddr_in ipv4;
+  int ok;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  if (getaddrinfo(host, NULL, &hints, &found) != 0 || found == NULL) return -1;
+  memcpy(&ipv4, found->ai_addr, sizeof ipv4);
+  ok = inet_ntop(AF_INET, &ipv4.sin_addr, dotted, INET_ADDRSTRLEN) != NULL;
+  freeaddrinfo(found);
+  return ok ? 0 : -1;
+}
+
 /* Opens the link the arguments name; a result code. */
 static int open_reader(int argc, char** argv, unsigned char* address, int* port) {
-  if (argc == 3) return OpenNetPort(atoi(argv[2]), argv[1], address, port);
+  if (argc == 3) {
+    char dotted[INET_ADDRSTRLEN];
+    if (resolve_ipv4(argv[1], dotted) != 0) {
+      fprintf(stderr, "%s: no IPv4 address for this host\n", argv[1]);
+      return ResultCommError;
+    }
+    return OpenNetPort(atoi(argv[2]), dotted, address, port);
+  }
 #if !defined(_WIN32)
   if (argv[1][0] == '/') {
     const int com = 1;
     const int mapped = SetComPortDevice(com, argv[1]);
     if (mapped != ResultOk) return mapped;
-    return OpenComPort(com, address, BAUD_57600, port);
+    return OpenComPort(com, address, BAUD_CODE_57600, port);
   }
 #endif
-  return OpenComPort(atoi(argv[1]), address, BAUD_57600, port);
+  return OpenComPort(atoi(argv[1]), address, BAUD_CODE_57600, port);
 }
 
 static int close_reader(int argc, int port) {
@@ -102,6 +138,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   printf("Quorlin %s\n", GetLibraryVersion());
+#if defined(_WIN32)
+  {
+    WSADATA winsock;
+    if (WSAStartup(MAKEWORD(2, 2), &winsock) != 0) return fail("WSAStartup", ResultCommError);
+  }
+#endif
   result = open_reader(argc, argv, &address, &port);
   if (result != ResultOk) return fail("open", result);
   printf("opened, PortIndex %d\n", port);
@@ -120,5 +162,8 @@ int main(int argc, char** argv) {
   }
   (void)close_reader(argc, port);
   printf("closed\n");
+#if defined(_WIN32)
+  WSACleanup();
+#endif
   return status;
 }

@@ -1,24 +1,33 @@
 """The frame trace: a Python function that sees every frame on the wire."""
+from __future__ import annotations
+
+from typing import Callable, Optional
+
 from . import _exports
 from ._native import native
+from .enums import TraceDirection
 
 DIRECTIONS = {_exports.TraceSent: "sent", _exports.TraceReceived: "received",
               _exports.TraceTimedOut: "timed out", _exports.TraceOverflow: "overflow"}
 
+TraceFunction = Callable[[int, TraceDirection, bytes], None]
 _callback = None
 
 
-def set_frame_trace(function):
+def set_frame_trace(function: Optional[TraceFunction]) -> None:
     """function(port_index, direction, data) for every frame sent and every
-    reply gathered; None turns the trace off. Traces hold passwords."""
+    reply gathered; None turns the trace off. Traces hold passwords: keep
+    them as safe as the passwords. The function must not call the library."""
     global _callback
     if function is None:
-        native().SetFrameTrace(_exports.QuorlinFrameTrace(), None)
+        # A null callback pointer.
+        native().SetFrameTrace(_exports.QuorlinFrameTrace(), None)  # type: ignore[call-overload]
         _callback = None
         return
 
-    def report(_context, port_index, direction, data, length):
-        function(port_index, direction, bytes(data[:length]))
+    def report(_context: object, port_index: int, direction: int, data: object,
+               length: int) -> None:
+        function(port_index, TraceDirection(direction), bytes(data[:length]))  # type: ignore
 
     # The library keeps only the pointer: the wrapper must live as long.
     callback = _exports.QuorlinFrameTrace(report)

@@ -1,5 +1,6 @@
 """The Python bindings against the simulated reader over TCP and a pty."""
 import ctypes
+import errno
 import os
 import re
 import socket
@@ -58,7 +59,7 @@ def test_a_tag_error_carries_its_code_and_text(reader):
 def test_selecting_by_mask(reader):
     # The guarded tag's EPC starts with 0x30 at bit 0x20 of the EPC bank.
     assert reader.read(mask=("epc", 0x20, 8, b"\x30"), bank="tid", words=4)[6:] == b"\x71\x03"
-    with pytest.raises(ValueError, match="at most 125 words"):
+    with pytest.raises(ValueError, match="words wants 1 to 125, got 126"):
         reader.read(FIRST_EPC, "user", 0, 126)
 
 
@@ -70,6 +71,19 @@ def test_a_failed_open_raises_with_the_result_text():
         quorlin.Reader.open_tcp("127.0.0.1", port)
     assert caught.value.result == _exports.ResultCommError
     assert str(caught.value).startswith("OpenNetPort: ResultCommError (0x30): ")
+
+
+def test_a_failed_open_says_what_the_system_said():
+    if not quorlin.native().has("GetLastOpenError"):
+        pytest.skip("this library does not report why an open failed")
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        port = closed.getsockname()[1]
+    with pytest.raises(quorlin.ReaderConnectionError) as caught:
+        quorlin.Reader.open_tcp("127.0.0.1", port)
+    assert isinstance(caught.value, ConnectionError)
+    assert caught.value.system_error == errno.ECONNREFUSED
+    assert str(caught.value).endswith(": " + os.strerror(errno.ECONNREFUSED))
 
 
 def changelog_version():
