@@ -69,7 +69,10 @@ for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   emulate=("$(cached QUORLIN_QEMU_PROGRAM)" -L "/usr/$triple"
     -E "LD_LIBRARY_PATH=$(cached QUORLIN_CROSS_LIBS)/usr/lib/$triple")
   "${emulate[@]}" "build-$triple/bin/quorlin_unit_tests" --gtest_brief=1
-  "${emulate[@]}" "build-$triple/bin/quorlin_e2e_tests" --gtest_brief=1
+  # The end-to-end tests one process each, side by side: under emulation
+  # they mostly wait on their children (113 s in a row on aarch64, 45 s on
+  # 4 cores this way).
+  ctest --test-dir "build-$triple" --output-on-failure -j "$(nproc)" -L e2e
   # The demo as cli_demo_emulated: it starts quorlin-sim itself, and under
   # qemu-user without binfmt a program cannot start another of its
   # architecture (tests/CMakeLists.txt).
