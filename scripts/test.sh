@@ -58,8 +58,11 @@ cmake --build build-notests --target quorlin_shared quorlin_cli quorlin_sim
 # qemu-aarch64; and the packages.
 for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   stage "$triple-build"
+  # Without debug information, which the packages strip anyway: 151 s
+  # rather than 180 s for armhf on 4 cores.
   cmake -S . -B "build-$triple" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$triple.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQUORLIN_WERROR=ON >/dev/null
   targets=(quorlin_unit_tests quorlin_e2e_tests quorlin_cli quorlin_sim quorlin_gateway
     quorlin_c_api_check)
   [[ $triple == aarch64-linux-gnu ]] && targets+=(quorlin_bench)
