@@ -74,8 +74,10 @@ for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   "${emulate[@]}" "build-$triple/bin/quorlin_unit_tests" --gtest_brief=1
   # The end-to-end tests one process each, side by side: under emulation
   # they mostly wait on their children (113 s in a row on aarch64, 45 s on
-  # 4 cores this way).
-  ctest --test-dir "build-$triple" --output-on-failure -j "$(nproc)" -L e2e
+  # 4 cores this way). Emulation stretches their timing several times over
+  # on a loaded machine, so a test that fails here runs once more; the host
+  # stages above run every one of them once, strictly.
+  ctest --test-dir "build-$triple" --output-on-failure -j "$(nproc)" -L e2e --repeat until-pass:2
   # The demo as cli_demo_emulated: it starts quorlin-sim itself, and under
   # qemu-user without binfmt a program cannot start another of its
   # architecture (tests/CMakeLists.txt).
