@@ -762,15 +762,46 @@ enum QuorlinTraceDirection {
 typedef void (*QuorlinFrameTrace)(void* context, int PortIndex, int direction,
                                   const unsigned char* bytes, int length);
 
-/* Reports every frame sent and every reply gathered to callback, with
- * context, on the calling thread inside the call that sends or receives;
- * a null callback turns the trace off, as it is at load. The callback must
- * not call into the library; calls from several threads reach it one at a
- * time. A trace holds every byte on the wire, access
- * and kill passwords included: keep traces as safe as the passwords.
- * Always ResultOk. */
+/* Reports every frame sent and every reply gathered (and the bytes each
+ * ReadActiveModeData reads, as received) to callback, with context, on the
+ * calling thread inside the call that sends or receives; a null callback
+ * turns the trace off, as it is at load. The callback must
+ * not call into the library, FrameTraceMasked excepted; calls from several
+ * threads reach it one at a time. The secrets of the library's commands
+ * (access and kill passwords, words written to or read from the reserved
+ * bank, the serial-number guard) are masked: their bytes are 0x00 and the
+ * CRC is recomputed over the masked frame. Frames handed to SendDataToPort
+ * directly are reported as they are. Always ResultOk. */
 QUORLIN_API int SetFrameTrace(QUORLIN_OPTIONAL QuorlinFrameTrace callback,
                               QUORLIN_OPTIONAL void* context);
+
+/* The explicit opt-in to secrets in the clear: raw 1 hands the trace
+ * callback every frame exactly as on the wire, passwords included (keep such
+ * traces as safe as the passwords); 0, as at load, masks them. A capture
+ * file is always masked. Always ResultOk. */
+QUORLIN_API int SetFrameTraceRaw(int raw);
+
+/* Called inside a frame-trace callback: 1 when the frame it was handed had
+ * secrets masked, else 0. */
+QUORLIN_API int FrameTraceMasked(void);
+
+/* Records every frame sent and every reply gathered, on every link, to a
+ * pcapng capture file at path (a new file, readable and writable by its
+ * owner only; whatever was at path is removed first, never written
+ * through), secrets masked as in the trace: one interface per link
+ * (link type 147, user 0, for tools/wireshark/quorlin.lua), one packet per
+ * frame with its direction and a microsecond timestamp (and one per
+ * ReadActiveModeData read), a comment on receives that gave up. Frames are
+ * queued and a writer thread puts them on disk; what the queue cannot hold
+ * is counted in the file's last block.
+ * ResultOk; ResultParameterError when a capture is already running;
+ * ResultPortInvalid when the file cannot be created. */
+QUORLIN_API int StartFrameCapture(const char* path);
+
+/* Ends the capture: writes what is queued and the last block, and closes
+ * the file. ResultOk (also when none was running), or ResultCommError when
+ * the file did not take every byte. */
+QUORLIN_API int StopFrameCapture(void);
 
 #ifdef __cplusplus
 } /* extern "C" */

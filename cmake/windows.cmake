@@ -25,5 +25,5 @@ set_target_properties(quorlin_dll PROPERTIES
 add_executable(quorlin_dll_test tests/windows/dll_test.cpp)
 target_include_directories(quorlin_dll_test PRIVATE ${QUORLIN_GENERATED} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(quorlin_dll_test PRIVATE -static -static-libgcc -static-libstdc++ -municode)
-target_link_libraries(quorlin_dll_test PRIVATE version)
+target_link_libraries(quorlin_dll_test PRIVATE version advapi32)
 set_target_properties(quorlin_dll_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

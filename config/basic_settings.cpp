@@ -64,9 +64,10 @@ int SetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber, int Po
     const quorlin::TableLock table;
     guard = Module.serial_number_guard;
   }
-  return run_with_slots(kSetSerialNumber, ReaderAddress,
-                        {Field{guard.data(), guard.size()}, Field{serialNumber, kSerialNumberSize}},
-                        PortIndex);
+  return run_with_slots(
+      kSetSerialNumber, ReaderAddress,
+      {Field{guard.data(), guard.size()}.secret(), Field{serialNumber, kSerialNumberSize}},
+      PortIndex);
 }
 
 int GetSeriaNo(unsigned char* ReaderAddress, unsigned char* serialNumber, int PortIndex) {

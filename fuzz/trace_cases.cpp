@@ -28,3 +28,22 @@ QUORLIN_FUZZ_CASE(0x05, traced_inventory) {
                      &first, &bytes, &tags, port);
   (void)SetFrameTrace(nullptr, nullptr);
 }
+
+// A read of the reserved bank, traced and captured: the masking walks the
+// frames of any reply, and the capture copies what it was given.
+QUORLIN_FUZZ_CASE(0x06, traced_reserved_read) {
+  unsigned sum = 0;
+  (void)SetFrameTrace(read_every_byte, &sum);
+  (void)StartFrameCapture("fuzz-capture.pcapng");
+  unsigned char address = 0;
+  unsigned char epc[2] = {0xE2, 0x00};
+  unsigned char password[4] = {1, 2, 3, 4};
+  unsigned char mask_address[2] = {0, 0};
+  unsigned char mask_data[1] = {0};
+  unsigned char data[250];
+  int tag_error = 0;
+  (void)ReadData_G2(&address, epc, 1, 0, 0, 4, password, 0, mask_address, 0, mask_data, data,
+                    &tag_error, port);
+  (void)StopFrameCapture();
+  (void)SetFrameTrace(nullptr, nullptr);
+}

@@ -28,8 +28,10 @@ Output read_data_to(std::uint8_t* data) {
 
 using quorlin::Field;
 using quorlin::gen2::password_field;
+using quorlin::gen2::read_bank_field;
 using quorlin::gen2::run_tag_command;
 using quorlin::gen2::words_field;
+using quorlin::gen2::written_words_field;
 
 int ReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
                 unsigned char bank, unsigned char wordAddress, unsigned char wordCount,
@@ -38,8 +40,8 @@ int ReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char 
                 int* tagError, int PortIndex) {
   return run_tag_command(quorlin::gen2::kReadData, ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
-                         {bank, wordAddress, wordCount, password_field(password)}, tagError,
-                         PortIndex, {quorlin::gen2::read_data_to(data)});
+                         {read_bank_field(bank), wordAddress, wordCount, password_field(password)},
+                         tagError, PortIndex, {quorlin::gen2::read_data_to(data)});
 }
 
 int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char epcWords,
@@ -49,8 +51,8 @@ int ExtReadData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned ch
                    int* tagError, int PortIndex) {
   return run_tag_command(quorlin::gen2::kExtReadData, ReaderAddress,
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {},
-                         {bank, Field{wordAddress, quorlin::gen2::kExtAddressSize}, wordCount,
-                          password_field(password)},
+                         {read_bank_field(bank), Field{wordAddress, quorlin::gen2::kExtAddressSize},
+                          wordCount, password_field(password)},
                          tagError, PortIndex, {quorlin::gen2::read_data_to(data)});
 }
 
@@ -73,8 +75,8 @@ int WriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char
   return run_tag_command(
       quorlin::gen2::kWriteData, ReaderAddress,
       {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {wordCount},
-      {bank, wordAddress, words_field(words, wordCount), password_field(password)}, tagError,
-      PortIndex);
+      {bank, wordAddress, written_words_field(bank, words, wordCount), password_field(password)},
+      tagError, PortIndex);
 }
 
 int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char wordCount,
@@ -85,8 +87,8 @@ int BlockWrite_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned cha
   return run_tag_command(
       quorlin::gen2::kBlockWrite, ReaderAddress,
       {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}}, {wordCount},
-      {bank, wordAddress, words_field(words, wordCount), password_field(password)}, tagError,
-      PortIndex);
+      {bank, wordAddress, written_words_field(bank, words, wordCount), password_field(password)},
+      tagError, PortIndex);
 }
 
 int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned char wordCount,
@@ -98,7 +100,7 @@ int ExtWriteData_G2(unsigned char* ReaderAddress, unsigned char* epc, unsigned c
                          {epcWords, epc, {maskBank, maskAddress, maskBitLength, maskData}},
                          {wordCount},
                          {bank, Field{wordAddress, quorlin::gen2::kExtAddressSize},
-                          words_field(words, wordCount), password_field(password)},
+                          written_words_field(bank, words, wordCount), password_field(password)},
                          tagError, PortIndex);
 }
 

@@ -32,9 +32,21 @@ struct TagTarget {
   bool by_mask() const { return epc_words == kMaskTarget; }
 };
 
-// A 4-byte password as it stands in the caller's array.
+// The memory bank that holds the kill and access passwords.
+inline constexpr std::uint8_t kReservedBank = 0;
+
+// A 4-byte password as it stands in the caller's array; the trace and a
+// capture mask it.
 inline Field password_field(const std::uint8_t* bytes) {
-  return {bytes, kPasswordSize};
+  return Field{bytes, kPasswordSize}.secret();
+}
+// The bank byte of a read: a read of the reserved bank brings passwords back.
+inline Field read_bank_field(std::uint8_t bank) {
+  return Field{bank}.hides_reply(bank == kReservedBank);
+}
+// The words of a write: those written to the reserved bank are passwords.
+inline Field written_words_field(std::uint8_t bank, const std::uint8_t* bytes, std::uint8_t n) {
+  return Field{bytes, kBytesPerWord * n}.secret(bank == kReservedBank);
 }
 // n words as they stand in the caller's buffer.
 inline Field words_field(const std::uint8_t* bytes, std::uint8_t n) {

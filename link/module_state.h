@@ -37,6 +37,9 @@ inline constexpr std::size_t kOwnReceiveAreaSize = 8400;
 // callback and its context change and are called under trace_lock.
 struct FrameTraceHook {
   std::atomic<bool> trace_on{false};
+  std::atomic<bool> raw{false};
+  // A capture file is being written (link/frame_capture.h).
+  std::atomic<bool> capture_on{false};
   TicketLock trace_lock;
   QuorlinFrameTrace callback = nullptr;
   void* context = nullptr;

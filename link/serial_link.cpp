@@ -2,6 +2,7 @@
 #include "link/serial_link.h"
 
 #include "api/quorlin.h"
+#include "link/frame_capture.h"
 #include "link/locks.h"
 #include "link/module_state.h"
 #include "link/open_error.h"
@@ -54,6 +55,9 @@ int OpenCom(int comNumber, unsigned char baudCode) {
   }
   platform::serial_setup(entry, kDriverQueueSize, kDriverQueueSize);
   platform::serial_purge(entry, platform::kPurgeAll);
+  const std::string& device = Module.com_device_path[static_cast<std::size_t>(comNumber)];
+  name_link(comNumber, device.empty() ? "COM" + std::to_string(comNumber) : device,
+            std::to_string(open_baud_rate(baudCode)) + " baud");
   return ResultOk;
 }
 

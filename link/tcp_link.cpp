@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/quorlin.h"
+#include "link/frame_capture.h"
 #include "link/locks.h"
 #include "link/module_state.h"
 #include "link/open_error.h"
@@ -75,6 +76,8 @@ TcpClaim claim_tcp_index(int port, const char* host, bool further) {
   }
   if (free_index == 0) return {0, ResultPortOpened};
   Module.tcp_peers.push_back({free_index, wanted, number, true});
+  // Named before the first frame, the open's probe, goes over it.
+  name_link(free_index, "tcp:" + wanted + ":" + std::to_string(port), {});
   return {free_index, ResultOk};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "link/frame_capture.h"
 #include "link/locks.h"
 #include "link/module_state.h"
 #include "link/open_error.h"
@@ -86,6 +87,7 @@ int OpenUSB(int* slotOut) {
     (void)platform::usb_control(device, platform::kUsbIoctlOpen, kOpenInput, sizeof kOpenInput,
                                 nullptr, 0, &transferred, kUsbReadStepWaitMs);
     flag_of_slot(slot) = 1;
+    name_link(slot + kUsbSlotOffset, "usb:" + std::to_string(slot - 1), path);
     *slotOut = slot;
     return ResultOk;
   }

@@ -126,6 +126,20 @@ void usb_close(Handle device);
 [[nodiscard]] std::size_t device_path_limit();
 [[nodiscard]] std::size_t usb_driver_directory_limit();
 
+// ---- Capture files --------------------------------------------------------
+
+// A file open for writing; kInvalidFile when not open.
+using File = std::intptr_t;
+inline constexpr File kInvalidFile = -1;
+
+// Creates a new file at path for writing, readable and writable by its
+// owner only; whatever was at path (a file, a link) is removed first, never
+// written through. kInvalidFile when it cannot.
+[[nodiscard]] File file_create_private(const std::string& path);
+// Writes all count bytes; false when the file took fewer.
+[[nodiscard]] bool file_write(File file, const std::uint8_t* bytes, std::size_t count);
+void file_close(File file);
+
 // ---- Why an open failed ---------------------------------------------------
 
 // The OS error of the calling thread's last failed open step: serial_open,
@@ -140,6 +154,10 @@ void usb_close(Handle device);
 void system_error_text(int number, char* out, std::size_t size);
 
 // ---- Clock --------------------------------------------------------------
+
+// Microseconds since 1970-01-01 UTC on the wall clock, for capture
+// timestamps.
+[[nodiscard]] std::uint64_t wall_clock_us();
 
 // Milliseconds since an arbitrary start, on a monotonic clock; wraps at 2^32.
 [[nodiscard]] std::uint32_t tick_ms();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/frame_trace.h"
 #include "link/locks.h"
 #include "link/module_state.h"
 #include "link/send.h"
@@ -63,6 +64,14 @@ int send_and_gather(const CommandRules& rules, const std::uint8_t* reader_addres
   ExchangeState& state = exchange_state();
   const std::size_t size = place_request(state, rules, *reader_address, request);
   if (size == 0) return ResultParameterError;
+  // The trace and a capture mask what the command marked secret.
+  const TraceSecrets secrets{
+      .spans = request.secrets(),
+      .count = request.secret_count(),
+      .data_start = rules.request_form == RequestForm::kFrame ? frame::kRequestData : 0,
+      .all_request_data = request.all_secret(),
+      .reply_data = request.reply_secret()};
+  const TraceSecretsScope secret_scope(secrets);
   // The request and its reply are one exchange on the link.
   const LinkLock lock(state, port_index);
   set_wait_flag_before(state, rules.wait_flag);

@@ -11,11 +11,14 @@
 #include <initializer_list>
 
 #include "frame/layout.h"
+#include "frame/secret_span.h"
 
 namespace quorlin {
 
 // One request field: a byte argument, or bytes from a caller's buffer in
-// memory order.
+// memory order. A field marked secret (a password, the serial-number guard)
+// is masked in the frame trace and in a capture; a field may also mark the
+// reply's data secret (a read of the bank that holds the passwords).
 class Field {
  public:
   constexpr Field(std::uint8_t byte) : byte_(byte), size_(1) {}  // NOLINT: a byte is a field
@@ -27,12 +30,30 @@ class Field {
   // Bytes to come from a caller's buffer that is null.
   bool missing() const { return from_buffer_ && bytes_ == nullptr && size_ != 0; }
 
+  constexpr Field secret(bool is_secret = true) const {
+    Field marked = *this;
+    marked.secret_ = is_secret;
+    return marked;
+  }
+  constexpr Field hides_reply(bool hides = true) const {
+    Field marked = *this;
+    marked.hides_reply_ = hides;
+    return marked;
+  }
+  bool is_secret() const { return secret_; }
+  bool reply_hidden() const { return hides_reply_; }
+
  private:
   const std::uint8_t* bytes_ = nullptr;
   std::uint8_t byte_ = 0;
   std::size_t size_;
   bool from_buffer_ = false;
+  bool secret_ = false;
+  bool hides_reply_ = false;
 };
+
+// More secret fields than this in one request mask all its data.
+inline constexpr std::size_t kMaxSecretSpans = 4;
 
 using Fields = std::initializer_list<Field>;
 
@@ -41,7 +62,11 @@ class RequestData {
   RequestData() = default;
   RequestData(Fields fields) { add(fields); }  // NOLINT: a list of fields is a request
 
-  void add(const Field& field) { add(field.data(), field.size()); }
+  void add(const Field& field) {
+    if (field.reply_hidden()) reply_secret_ = true;
+    if (field.is_secret() && field.size() != 0) note_secret(size_, field.size());
+    add(field.data(), field.size());
+  }
   void add(Fields fields) {
     for (const Field& field : fields) add(field);
   }
@@ -66,12 +91,31 @@ class RequestData {
   // A field's buffer was null: nor may this one.
   bool missing() const { return missing_; }
 
+  // The secret runs of the data, in the order added.
+  const SecretSpan* secrets() const { return secrets_.data(); }
+  std::size_t secret_count() const { return secret_count_; }
+  // Whether every data byte is to be taken as secret.
+  bool all_secret() const { return all_secret_; }
+  bool reply_secret() const { return reply_secret_; }
+
  private:
+  void note_secret(std::size_t offset, std::size_t size) {
+    if (secret_count_ == secrets_.size()) {
+      all_secret_ = true;
+      return;
+    }
+    secrets_[secret_count_++] = {offset, size};
+  }
+
   // Only the first size_ bytes are ever read.
   std::array<std::uint8_t, frame::kMaxRequestData> bytes_;
   std::size_t size_ = 0;
   bool too_long_ = false;
   bool missing_ = false;
+  std::array<SecretSpan, kMaxSecretSpans> secrets_{};
+  std::size_t secret_count_ = 0;
+  bool all_secret_ = false;
+  bool reply_secret_ = false;
 };
 
 }  // namespace quorlin

@@ -589,6 +589,26 @@ namespace Quorlin
             return OnWindows ? Windows.SetFrameTrace(callback, context) : Posix.SetFrameTrace(callback, context);
         }
 
+        public static int SetFrameTraceRaw(int raw)
+        {
+            return OnWindows ? Windows.SetFrameTraceRaw(raw) : Posix.SetFrameTraceRaw(raw);
+        }
+
+        public static int FrameTraceMasked()
+        {
+            return OnWindows ? Windows.FrameTraceMasked() : Posix.FrameTraceMasked();
+        }
+
+        public static int StartFrameCapture(string path)
+        {
+            return OnWindows ? Windows.StartFrameCapture(path) : Posix.StartFrameCapture(path);
+        }
+
+        public static int StopFrameCapture()
+        {
+            return OnWindows ? Windows.StopFrameCapture() : Posix.StopFrameCapture();
+        }
+
         public static int OpenCom(int comNumber, byte baudCode)
         {
             return OnWindows ? Windows.OpenCom(comNumber, baudCode) : Posix.OpenCom(comNumber, baudCode);
@@ -993,6 +1013,18 @@ namespace Quorlin
             [DllImport(Dll, EntryPoint = "SetFrameTrace", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int SetFrameTrace(QuorlinFrameTrace callback, IntPtr context);
 
+            [DllImport(Dll, EntryPoint = "SetFrameTraceRaw", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int SetFrameTraceRaw(int raw);
+
+            [DllImport(Dll, EntryPoint = "FrameTraceMasked", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int FrameTraceMasked();
+
+            [DllImport(Dll, EntryPoint = "StartFrameCapture", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int StartFrameCapture([MarshalAs(UnmanagedType.LPStr)] string path);
+
+            [DllImport(Dll, EntryPoint = "StopFrameCapture", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int StopFrameCapture();
+
             [DllImport(Dll, EntryPoint = "?OpenCom@@YAHHE@Z", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int OpenCom(int comNumber, byte baudCode);
 
@@ -1367,6 +1399,18 @@ namespace Quorlin
 
             [DllImport(SharedObject, EntryPoint = "SetFrameTrace", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int SetFrameTrace(QuorlinFrameTrace callback, IntPtr context);
+
+            [DllImport(SharedObject, EntryPoint = "SetFrameTraceRaw", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int SetFrameTraceRaw(int raw);
+
+            [DllImport(SharedObject, EntryPoint = "FrameTraceMasked", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int FrameTraceMasked();
+
+            [DllImport(SharedObject, EntryPoint = "StartFrameCapture", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int StartFrameCapture([MarshalAs(UnmanagedType.LPStr)] string path);
+
+            [DllImport(SharedObject, EntryPoint = "StopFrameCapture", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+            internal static extern int StopFrameCapture();
 
             [DllImport(SharedObject, EntryPoint = "_Z7OpenComih", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
             internal static extern int OpenCom(int comNumber, byte baudCode);

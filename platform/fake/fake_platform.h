@@ -187,6 +187,17 @@ void set_usb_enumeration_fails(bool fails);
 // The driver folder of the last enumeration.
 const std::string& usb_listed_directory();
 
+// Capture files, in memory; kept across reset, so tests name their own.
+// The bytes written to the file at path so far; none when there is none.
+std::vector<std::uint8_t> file_contents(const std::string& path);
+// Whether the file at path was made owner-only, and whether it is open.
+bool file_private(const std::string& path);
+bool file_open(const std::string& path);
+// While held, every file write waits: a disk that does not keep up.
+void hold_file_writes(bool hold);
+// File creation fails while this is set.
+void set_file_creation_fails(bool fails);
+
 // The longest device path and driver folder the fake takes.
 inline constexpr std::size_t kDevicePathLimit = 255;
 inline constexpr std::size_t kUsbDriverDirectoryLimit = 100;

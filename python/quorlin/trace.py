@@ -16,8 +16,10 @@ _callback = None
 
 def set_frame_trace(function: Optional[TraceFunction]) -> None:
     """function(port_index, direction, data) for every frame sent and every
-    reply gathered; None turns the trace off. Traces hold passwords: keep
-    them as safe as the passwords. The function must not call the library."""
+    reply gathered; None turns the trace off. Passwords are masked (as 00,
+    the CRC recomputed) unless native().SetFrameTraceRaw(1) asked for them.
+    The function must not call the library, native().FrameTraceMasked()
+    excepted."""
     global _callback
     if function is None:
         # A null callback pointer.

@@ -162,3 +162,18 @@ def test_the_python_example_runs(sim):
                          capture_output=True, text=True, timeout=30).stdout
     assert "3 tags" in out
     assert "TID of the first tag: E2 80 11 05" in out
+
+
+def test_the_frame_trace_masks_the_password(sim):
+    seen = []
+    quorlin.set_frame_trace(
+        lambda port, direction, data: seen.append((direction, data, quorlin.native().FrameTraceMasked())))
+    try:
+        with quorlin.Reader.open_tcp("127.0.0.1", sim.tcp) as r:
+            r.write(epc=GUARDED_EPC, bank="user", data=b"\x01\x02", password=GUARDED_PASSWORD)
+    finally:
+        quorlin.set_frame_trace(None)
+    assert all(GUARDED_PASSWORD not in data for _, data, _ in seen)
+    write = [data for direction, data, masked in seen
+             if direction == _exports.TraceSent and masked == 1]
+    assert len(write) == 1 and write[0].endswith(b"\x01\x02\0\0\0\0" + write[0][-2:])

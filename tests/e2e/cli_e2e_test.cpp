@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "frame/crc16.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 
@@ -380,10 +381,21 @@ TEST_F(Cli, TraceShowsEveryFrameWithThePasswordMasked) {
   ASSERT_EQ(lines.size(), 4u) << ran.err;  // the probe and its reply, the write and its reply
   const std::string prefix = " TCP" + std::to_string(sim_->tcp_port());
   EXPECT_EQ(lines[0].substr(12), prefix + " > 04 FF 21 19 95");
-  EXPECT_EQ(lines[2].substr(12),
-            prefix +
-                " > 1A 00 03 01 06 30 00 00 00 00 00 00 00 00 00 00 03 03 00 01 02 "
-                "** ** ** ** ** **");
+  // The library masks the password as 00 and recomputes the CRC.
+  const std::string sent = prefix +
+                           " > 1A 00 03 01 06 30 00 00 00 00 00 00 00 00 00 00 03 03 00 01 02 "
+                           "00 00 00 00 ";
+  const std::string masked_note = " (secrets masked)";
+  ASSERT_EQ(lines[2].substr(12, sent.size()), sent);
+  ASSERT_EQ(lines[2].size(), 12 + sent.size() + 5 + masked_note.size()) << lines[2];
+  EXPECT_EQ(lines[2].substr(12 + sent.size() + 5), masked_note);
+  std::vector<std::uint8_t> frame;
+  std::istringstream hex(
+      lines[2].substr(12 + prefix.size() + 3, sent.size() - prefix.size() - 3 + 5));
+  for (std::string byte; hex >> byte;)
+    frame.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+  ASSERT_EQ(frame.size(), 0x1Bu);
+  EXPECT_EQ(quorlin::crc16(frame.data(), frame.size()), 0) << "the masked frame's CRC checks";
   EXPECT_EQ(lines[3].substr(12, prefix.size() + 2), prefix + " <");
   EXPECT_EQ(ran.err.find("12 34 56 78"), std::string::npos);
 }

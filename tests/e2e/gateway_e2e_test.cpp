@@ -3,12 +3,16 @@
 // the stdout output read line by line. Real time, bounded waits.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -370,6 +374,87 @@ TEST_F(GatewayE2E, AReloadRestartsOnlyTheReaderThatChanged) {
   }
   EXPECT_EQ(matching(lines, is_event("arrived", "300000000000000000000001")).size(), 3u)
       << "one per reader; r2's tag stayed present across its restart";
+}
+
+// quorlin decode's packets of a capture, one JSON object each; the decode
+// must read the file to its end, the last block whole.
+std::vector<json> decoded(const std::string& capture) {
+  const auto ran = quorlin::test::run_built(QUORLIN_CLI_PATH, {"--json", "decode", capture});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(ran.err, "") << "the file complete, nothing lost";
+  std::vector<json> packets;
+  std::istringstream in(ran.out);
+  for (std::string line; std::getline(in, line);) packets.push_back(json::parse(line));
+  return packets;
+}
+
+// gateway.capture: the library records the reader's frames from its open;
+// a reload that names another file ends the first, complete, and the
+// second holds what follows.
+TEST_F(GatewayE2E, TheCaptureFileHoldsTheReadersFramesAndAReloadMovesIt) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "1"}));
+  const std::string first = usb_dir_ + "/first.pcapng";
+  const std::string second = usb_dir_ + "/second.pcapng";
+  const std::string reader = tcp_reader("door", sim.tcp_port());
+  GatewayProcess gateway;
+  ASSERT_TRUE(gateway.start(gateway_file(reader, "capture = \"" + first + "\"\n")));
+  ASSERT_TRUE(gateway.wait_for(is_event("arrived", "300000000000000000000001"), kWait));
+  // The reader changed too, so that its reopen shows when the reload is done.
+  ASSERT_TRUE(gateway.rewrite(gateway_file(tcp_reader("door", sim.tcp_port(), "q = 5\n"),
+                                           "capture = \"" + second + "\"\n")));
+  ASSERT_TRUE(gateway.send_signal(SIGHUP));
+  std::size_t online = 0;
+  ASSERT_TRUE(gateway.wait_for(
+      [&](const json& l) {
+        if (is_status("door", "online")(l)) ++online;
+        return online == 2;
+      },
+      kWait));
+  std::size_t beats = 0;
+  ASSERT_TRUE(gateway.wait_for(
+      [&](const json& l) {
+        if (is_status("door", "online")(l)) beats = 0;
+        return l["type"] == "heartbeat" && ++beats == 2;
+      },
+      kWait));
+  EXPECT_EQ(gateway.stop(), 0);
+
+  const std::string link = "tcp:127.0.0.1:" + std::to_string(sim.tcp_port());
+  for (const std::string& path : {first, second}) {
+    SCOPED_TRACE(path);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "owner-only";
+    const std::vector<json> packets = decoded(path);
+    ASSERT_GT(packets.size(), 4u);
+    // The open's probe (first in the first file; the reader's old worker
+    // may still inventory into the second before its reopen), then
+    // inventories, answered with the tag.
+    if (path == first) {
+      EXPECT_EQ(packets[0]["frames"][0]["command"], 0x21);
+      EXPECT_TRUE(packets[0]["sent"].get<bool>());
+    }
+    EXPECT_TRUE(std::any_of(packets.begin(), packets.end(), [](const json& p) {
+      return p["sent"].get<bool>() && p["frames"][0]["command"] == 0x21;
+    })) << "the reader's open";
+    std::size_t inventories = 0;
+    bool tag_seen = false;
+    for (const json& p : packets) {
+      EXPECT_EQ(p["link"], link);
+      for (const json& f : p["frames"]) {
+        if (f["command"] != 0x01) continue;
+        if (p["sent"].get<bool>()) ++inventories;
+        if (f.contains("epcs") &&
+            f["epcs"].dump().find(std::string("300000000000000000000001")) != std::string::npos) {
+          tag_seen = true;
+        }
+      }
+    }
+    EXPECT_GE(inventories, 1u);
+    EXPECT_TRUE(tag_seen);
+    (void)unlink(path.c_str());
+  }
 }
 
 TEST_F(GatewayE2E, CheckValidatesTheFileAndAFaultyOneStartsNothing) {

@@ -1,12 +1,10 @@
-// The quorlin tool's argument forms and the masking of secrets in --trace.
+// The quorlin tool's argument forms and the lines of --trace.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "config/command_codes.h"
-#include "gen2/command_codes.h"
 #include "tests/support/library_state.h"
 #include "tools/cli/arguments.h"
 #include "tools/cli/frame_log.h"
@@ -67,142 +65,18 @@ TEST(CliArguments, BaudRatesBesideCodesAndBanksByName) {
   }
 }
 
-// Each request as the library sends it, and its trace line.
-struct Masked {
-  const char* name;
-  Bytes request;
-  std::string line;
-};
-// Test names and failures show the case's name.
-void PrintTo(const Masked& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class TraceMasks : public ::testing::TestWithParam<Masked> {};
-
-TEST_P(TraceMasks, HidePasswordsAndTheCrcThatWouldGiveThemAway) {
-  FrameDescriber describer;
-  const Bytes& frame = GetParam().request;
-  EXPECT_EQ(describer.describe(3, TraceSent, frame.data(), static_cast<int>(frame.size())),
-            GetParam().line);
-}
-
-const Bytes kEpc = {0xE2, 0x00};
-const Bytes kPassword = {0x12, 0x34, 0x56, 0x78};
-
-Bytes request(std::uint8_t code, std::vector<Bytes> parts) {
-  Bytes data;
-  for (const Bytes& p : parts) data.insert(data.end(), p.begin(), p.end());
-  return test::request(0x00, code, data);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Gen2, TraceMasks,
-    ::testing::Values(
-        // ENum 1, EPC, bank 3, address 0, count 2, password.
-        Masked{"read_by_epc",
-               request(gen2::kCmdReadData, {{0x01}, kEpc, {0x03, 0x00, 0x02}, kPassword}),
-               "COM3 > 0E 00 02 01 E2 00 03 00 02 ** ** ** ** ** **"},
-        // ENum 0xFF: no EPC, the mask after the password.
-        Masked{"read_by_mask",
-               request(gen2::kCmdReadData,
-                       {{0xFF, 0x02, 0x00, 0x02}, kPassword, {0x01, 0x00, 0x20, 0x08, 0x30}}),
-               "COM3 > 11 00 02 FF 02 00 02 ** ** ** ** 01 00 20 08 30 ** **"},
-        Masked{"ext_read",
-               request(gen2::kCmdExtReadData, {{0x01}, kEpc, {0x03, 0x00, 0x00, 0x02}, kPassword}),
-               "COM3 > 0F 00 15 01 E2 00 03 00 00 02 ** ** ** ** ** **"},
-        // Word count 1, ENum 1, EPC, bank 3, address 0, one word, password.
-        Masked{
-            "write",
-            request(gen2::kCmdWriteData, {{0x01, 0x01}, kEpc, {0x03, 0x00, 0xAB, 0xCD}, kPassword}),
-            "COM3 > 10 00 03 01 01 E2 00 03 00 AB CD ** ** ** ** ** **"},
-        Masked{"ext_write",
-               request(gen2::kCmdExtWriteData,
-                       {{0x01, 0x01}, kEpc, {0x03, 0x00, 0x00, 0xAB, 0xCD}, kPassword}),
-               "COM3 > 11 00 16 01 01 E2 00 03 00 00 AB CD ** ** ** ** ** **"},
-        // New passwords written to the reserved bank are masked as well.
-        Masked{"write_reserved",
-               request(gen2::kCmdBlockWrite,
-                       {{0x02, 0x01}, kEpc, {0x00, 0x02, 0xCA, 0xFE, 0xF0, 0x0D}, kPassword}),
-               "COM3 > 12 00 10 02 01 E2 00 00 02 ** ** ** ** ** ** ** ** ** **"},
-        Masked{"erase",
-               request(gen2::kCmdBlockErase, {{0x01}, kEpc, {0x03, 0x00, 0x02}, kPassword}),
-               "COM3 > 0E 00 07 01 E2 00 03 00 02 ** ** ** ** ** **"},
-        Masked{"write_epc", request(gen2::kCmdWriteEpc, {{0x01}, kPassword, kEpc}),
-               "COM3 > 0B 00 04 01 ** ** ** ** E2 00 ** **"},
-        Masked{"inventory_has_none", request(gen2::kCmdInventory, {{0x04, 0x00}}),
-               "COM3 > 06 00 01 04 00 " +
-                   tools::to_hex(request(gen2::kCmdInventory, {{0x04, 0x00}}).data() + 5, 2)}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
-
-const Bytes kMask = {0x01, 0x00, 0x20, 0x08, 0x30};
-
-// The kill or access password behind ENum and EPC (or in front of the
-// mask), behind the lock bytes and the Monza word, or first of all.
-INSTANTIATE_TEST_SUITE_P(
-    Gen2TagState, TraceMasks,
-    ::testing::Values(
-        Masked{"kill", request(gen2::kCmdKill, {{0x01}, kEpc, kPassword}),
-               "COM3 > 0B 00 05 01 E2 00 ** ** ** ** ** **"},
-        Masked{"kill_by_mask", request(gen2::kCmdKill, {{0xFF}, kPassword, kMask}),
-               "COM3 > 0E 00 05 FF ** ** ** ** 01 00 20 08 30 ** **"},
-        Masked{"lock", request(gen2::kCmdLock, {{0x01}, kEpc, {0x04, 0x02}, kPassword}),
-               "COM3 > 0D 00 06 01 E2 00 04 02 ** ** ** ** ** **"},
-        Masked{"lock_by_mask", request(gen2::kCmdLock, {{0xFF, 0x04, 0x02}, kPassword, kMask}),
-               "COM3 > 10 00 06 FF 04 02 ** ** ** ** 01 00 20 08 30 ** **"},
-        Masked{"privacy_by_epc", request(gen2::kCmdSetPrivacyByEpc, {{0x01}, kEpc, kPassword}),
-               "COM3 > 0B 00 08 01 E2 00 ** ** ** ** ** **"},
-        Masked{"privacy_without_epc", request(gen2::kCmdSetPrivacyWithoutEpc, {kPassword}),
-               "COM3 > 08 00 09 ** ** ** ** ** **"},
-        Masked{"privacy_reset", request(gen2::kCmdResetPrivacy, {kPassword}),
-               "COM3 > 08 00 0A ** ** ** ** ** **"},
-        Masked{"eas_configure", request(gen2::kCmdEasConfigure, {{0x01}, kEpc, kPassword, {0x01}}),
-               "COM3 > 0C 00 0C 01 E2 00 ** ** ** ** 01 ** **"},
-        Masked{"block_lock", request(gen2::kCmdBlockLock, {{0x01}, kEpc, kPassword, {0x03}}),
-               "COM3 > 0C 00 0E 01 E2 00 ** ** ** ** 03 ** **"},
-        Masked{"monza_get", request(gen2::kCmdGetMonza4QtWork, {{0x01}, kEpc, kPassword}),
-               "COM3 > 0B 00 11 01 E2 00 ** ** ** ** ** **"},
-        Masked{"monza_set",
-               request(gen2::kCmdSetMonza4QtWork, {{0x01}, kEpc, {0x00, 0x40}, kPassword}),
-               "COM3 > 0D 00 12 01 E2 00 00 40 ** ** ** ** ** **"},
-        Masked{"monza_set_by_mask",
-               request(gen2::kCmdSetMonza4QtWork, {{0xFF, 0x00, 0x40}, kPassword, kMask}),
-               "COM3 > 10 00 12 FF 00 40 ** ** ** ** 01 00 20 08 30 ** **"},
-        // An ENum of 6 with 2 EPC bytes: the password would lie past the end.
-        Masked{"kill_cut_short", request(gen2::kCmdKill, {{0x06}, kEpc}),
-               "COM3 > 07 00 05 06 E2 00 " +
-                   tools::to_hex(request(gen2::kCmdKill, {{0x06}, kEpc}).data() + 6, 2)}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
-
-// SetSeriaNo: the two guard bytes in front of the serial number are a key.
-INSTANTIATE_TEST_SUITE_P(
-    Configuration, TraceMasks,
-    ::testing::Values(
-        Masked{"set_serial_number",
-               request(config::kCmdSetSerialNumber, {{0x5A, 0xA5}, {0x20, 0x24, 0x00, 0x01}}),
-               "COM3 > 0A 00 4B ** ** 20 24 00 01 ** **"},
-        Masked{"get_serial_number_has_none", request(config::kCmdGetSerialNumber, {}),
-               "COM3 > 04 00 4C " +
-                   tools::to_hex(request(config::kCmdGetSerialNumber, {}).data() + 3, 2)}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
-
-TEST(TraceMasksReply, OfAReadOfTheReservedBank) {
-  FrameDescriber describer;
-  const Bytes read_reserved =
-      request(gen2::kCmdReadData, {{0x01}, kEpc, {0x00, 0x00, 0x02}, kPassword});
-  const Bytes reply = test::reply(0x00, gen2::kCmdReadData, 0x00, {0x11, 0x11, 0x22, 0x22});
-  (void)describer.describe(3, TraceSent, read_reserved.data(),
-                           static_cast<int>(read_reserved.size()));
-  EXPECT_EQ(describer.describe(3, TraceReceived, reply.data(), static_cast<int>(reply.size())),
-            "COM3 < 09 00 02 00 ** ** ** ** ** **");
-  // Another port's reply, and a read of the user bank, are shown.
-  EXPECT_EQ(describer.describe(1024, TraceReceived, reply.data(), static_cast<int>(reply.size())),
-            "TCP1024 < 09 00 02 00 11 11 22 22 " + tools::to_hex(reply.data() + 8, 2));
-  const Bytes read_user =
-      request(gen2::kCmdReadData, {{0x01}, kEpc, {0x03, 0x00, 0x02}, kPassword});
-  (void)describer.describe(3, TraceSent, read_user.data(), static_cast<int>(read_user.size()));
-  EXPECT_EQ(describer.describe(3, TraceReceived, reply.data(), static_cast<int>(reply.size())),
-            "COM3 < 09 00 02 00 11 11 22 22 " + tools::to_hex(reply.data() + 8, 2));
+// The lines of --trace. The masking itself is the library's (its table is
+// in trace_mask_test.cpp); the line only says that it happened.
+TEST(TraceLines, NameThePortTheDirectionAndAMaskedFrame) {
+  const Bytes kill = test::request(0x00, 0x05, {0x01, 0xE2, 0x00, 0x00, 0x00, 0x00, 0x00});
+  const std::string kill_hex = tools::to_hex(kill.data(), kill.size());
+  EXPECT_EQ(describe_frame(3, TraceSent, kill.data(), static_cast<int>(kill.size()), true),
+            "COM3 > " + kill_hex + " (secrets masked)");
+  const Bytes reply = test::reply(0x00, 0x21, 0x00, {0x03});
+  EXPECT_EQ(describe_frame(1024, TraceTimedOut, reply.data(), 3, false),
+            "TCP1024 < (timed out) " + tools::to_hex(reply.data(), 3));
+  EXPECT_EQ(describe_frame(300, TraceOverflow, reply.data(), 0, false),
+            "USB300 < (outgrew 6000 bytes)");
 }
 
 }  // namespace

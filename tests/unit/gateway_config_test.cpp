@@ -20,6 +20,7 @@ name = "dock-3"
 heartbeat_every = "10s"
 table_capacity = 500
 stop_bound = "2s"
+capture = "/var/lib/quorlin-gateway/site.pcapng"
 
 [reconnect]
 initial = "250ms"
@@ -73,6 +74,7 @@ TEST(GatewayConfig, AFullFileGivesEveryValue) {
   EXPECT_EQ(c.heartbeat_every, std::chrono::seconds(10));
   EXPECT_EQ(c.table_capacity, 500u);
   EXPECT_EQ(c.stop_bound, Milliseconds(2000));
+  EXPECT_EQ(c.capture, "/var/lib/quorlin-gateway/site.pcapng");
   EXPECT_EQ(c.reconnect.initial, Milliseconds(250));
   EXPECT_EQ(c.reconnect.max, Milliseconds(60000));
   EXPECT_DOUBLE_EQ(c.reconnect.jitter, 0.1);
@@ -119,6 +121,7 @@ TEST(GatewayConfig, TheDefaultsOfAMinimalFile) {
       "[output.stdout]\n[[reader]]\nname = \"a\"\ntcp = \"127.0.0.1:6000\"\n", "m.toml");
   ASSERT_TRUE(parsed.config);
   EXPECT_EQ(parsed.config->name, "gateway");
+  EXPECT_EQ(parsed.config->capture, "") << "no capture";
   EXPECT_EQ(parsed.config->table_capacity, 100000u);
   EXPECT_EQ(parsed.config->mqtt.queue, 100000u);
   EXPECT_EQ(parsed.config->mqtt.qos, 1);
@@ -192,6 +195,10 @@ const std::vector<BadFile> kBadFiles = {
      "bad.toml:5: reconnect.max: expected at least reconnect.initial"},
     {"jitter out of range", kReader + "[reconnect]\njitter = 2\n",
      "bad.toml:6: reconnect.jitter: expected a number from 0 to 1"},
+    {"capture without a path", kReader + "[gateway]\ncapture = \"\"\n",
+     "bad.toml:6: gateway.capture: expected the path of the capture file to write"},
+    {"capture not a string", kReader + "[gateway]\ncapture = true\n",
+     "bad.toml:6: gateway.capture: expected a string"},
     {"reader not a table array", "reader = 3\n[output.stdout]\n",
      "bad.toml:1: reader: expected [[reader]] tables"},
 };

@@ -1,9 +1,12 @@
 #include "tools/cli/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
 
 #include "api/quorlin.h"
 #include "frame/reader_information.h"
+#include "tools/cli/capture_decode.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
@@ -55,6 +58,11 @@ void add_reader_verbs(Verbs& verbs) {
              return run_info(connection, output);
            });
   add_verb(verbs, verbs.app, "demo", "Run against a simulated reader (quorlin-sim)", run_demo);
+  auto capture = std::make_shared<std::string>();
+  CLI::App* decode =
+      add_verb(verbs, verbs.app, "decode", "Print a capture file (--capture) frame by frame",
+               [capture, &output = verbs.output] { return run_decode(*capture, output.json); });
+  decode->add_option("file", *capture, "The pcapng capture")->required();
 }
 
 }  // namespace quorlin::cli

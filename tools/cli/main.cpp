@@ -1,5 +1,6 @@
 // quorlin: the command-line tool for readers on serial ports, TCP and USB.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <string>
 
 #if !defined(_WIN32)
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
   app.add_flag("--json", output.json, "Print data as JSON");
   app.add_flag("--trace", output.trace,
                "Print every frame on stderr, in hex with timestamps (passwords masked)");
+  std::string capture_path;
+  app.add_option("--capture", capture_path,
+                 "Record every frame to FILE as pcapng (passwords masked; owner-only), for "
+                 "Wireshark with tools/wireshark/quorlin.lua")
+      ->type_name("FILE");
   Action action;
   Verbs verbs{app, connection, action, output};
   add_reader_verbs(verbs);
@@ -69,5 +75,15 @@ int main(int argc, char** argv) {
   blank_password_arguments(argc, argv);
   wipe_password_results(app);
   install_frame_log(output.trace);
-  return action ? action() : kExitUsage;
+  if (!action) return kExitUsage;
+  if (!capture_path.empty() && StartFrameCapture(capture_path.c_str()) != ResultOk) {
+    std::fprintf(stderr, "quorlin: capture: cannot create %s\n", capture_path.c_str());
+    return kExitUsage;
+  }
+  const int exit_code = action();
+  if (!capture_path.empty() && StopFrameCapture() != ResultOk) {
+    std::fprintf(stderr, "quorlin: capture: %s was not written whole\n", capture_path.c_str());
+    return exit_code == kExitOk ? kExitFailed : exit_code;
+  }
+  return exit_code;
 }

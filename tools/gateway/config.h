@@ -123,6 +123,8 @@ struct GatewayConfig {
   std::size_t table_capacity = 100000;
   Milliseconds stop_bound{5000};  // how long a stop may take to flush the outputs
   std::string usb_driver_dir;     // empty: the library's default folder
+  // A pcapng file of every frame on every link, secrets masked; empty: none.
+  std::string capture;
   // Operations that change a tag for good; refused unless the file allows.
   bool allow_lock = false;
   bool allow_kill = false;

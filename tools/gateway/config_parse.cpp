@@ -389,6 +389,12 @@ void parse_gateway(Table& top, GatewayConfig* out, Checker& check) {
   gateway.integer("table_capacity", 1, kMaxTableCapacity, &out->table_capacity);
   gateway.duration("stop_bound", Milliseconds{0}, &out->stop_bound);
   gateway.string("usb_driver_dir", &out->usb_driver_dir);
+  gateway.string("capture", &out->capture);
+  if (const toml::node* node = gateway.find("capture");
+      node != nullptr && node->is_string() && out->capture.empty()) {
+    check.error(node->source(), "gateway.capture",
+                "expected the path of the capture file to write");
+  }
   gateway.boolean("allow_lock", &out->allow_lock);
   gateway.boolean("allow_kill", &out->allow_kill);
   gateway.unknown_keys();

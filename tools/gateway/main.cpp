@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tools/gateway/capture_file.h"
 #include "tools/gateway/config_parse.h"
 #include "tools/gateway/fleet.h"
 #include "tools/gateway/log.h"
@@ -82,6 +83,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
     return kExitFailed;
   }
+  // Started before the fleet, so that it holds each link from its open.
+  quorlin::gateway::CaptureFile capture;
+  if (!capture.use(config.capture, &error)) {
+    std::fprintf(stderr, "quorlin-gateway: %s\n", error.c_str());
+    return kExitFailed;
+  }
   quorlin::gateway::Fleet fleet(config, std::move(outputs), &store);
   fleet.start();
   quorlin::gateway::log(LogLevel::kInfo,
@@ -97,10 +104,14 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    if (!capture.use(next.config->capture, &error)) {
+      quorlin::gateway::log(LogLevel::kError, error);
+    }
     fleet.reload(*next.config);
   }
   quorlin::gateway::log(LogLevel::kInfo, "stopping");
   fleet.stop();
+  capture.stop();
   quorlin::gateway::log(LogLevel::kInfo, "stopped");
   if (!fleet.clean()) {
     // A worker still in a library call holds the fleet: end here, with

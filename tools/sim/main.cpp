@@ -13,6 +13,7 @@
 #include "tools/common/hex.h"
 #include "tools/sim/field_control.h"
 #include "tools/sim/reader_state.h"
+#include "tools/sim/replay.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -45,6 +46,8 @@ struct Arguments {
   bool short_sysparam = false;
   int tag_buffer = 0;
   int trigger_every = 0;
+  std::string replay;
+  bool replay_fast = false;
   int control_port = -1;  // the field control's, when given
 };
 
@@ -104,6 +107,11 @@ void add_options(CLI::App& app, Arguments& a) {
   app.add_option("--trigger-every", a.trigger_every,
                  "In trigger mode, fire the trigger input every MS ms")
       ->check(CLI::Range(0, 3600000));
+  app.add_option("--replay", a.replay,
+                 "Answer each request with the reply this capture (quorlin --capture) recorded "
+                 "for it, with its recorded delay")
+      ->type_name("FILE");
+  app.add_flag("--replay-fast", a.replay_fast, "With --replay, answer at once");
   app.add_option("--control", a.control_port,
                  "Change the field while running: add/remove tags on 127.0.0.1:PORT (0: any)")
       ->check(CLI::Range(0, 65535));
@@ -246,6 +254,14 @@ int main(int argc, char** argv) {
   if (!configure(arguments, model, &error) || !server_options(arguments, &options, &error)) {
     std::cerr << "quorlin-sim: " << error << "\n";
     return kExitUsage;
+  }
+  sim::Replay replay;
+  if (!arguments.replay.empty()) {
+    if (!replay.load_file(arguments.replay, arguments.replay_fast, &error)) {
+      std::cerr << "quorlin-sim: replay: " << error << "\n";
+      return kExitUsage;
+    }
+    model.set_replay(&replay);
   }
   return serve(arguments, model, options);
 }

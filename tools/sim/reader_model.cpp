@@ -1,16 +1,19 @@
 #include "tools/sim/reader_model.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "frame/crc16.h"
 #include "frame/frame_view.h"
 #include "frame/layout.h"
 #include "frame/reader_information.h"
+#include "tools/common/hex.h"
 #include "tools/sim/calibration_commands.h"
 #include "tools/sim/config_commands.h"
 #include "tools/sim/gen2_commands.h"
 #include "tools/sim/iso6b_commands.h"
 #include "tools/sim/passthrough_commands.h"
+#include "tools/sim/replay.h"
 
 namespace quorlin::sim {
 namespace {
@@ -88,6 +91,12 @@ ReaderModel::Handler ReaderModel::handler(std::uint8_t command) const {
 
 std::vector<Chunk> ReaderModel::answer(const Bytes& frame) {
   if (reset_requested_.exchange(false)) reset();
+  if (replay_ != nullptr) {
+    if (auto recorded = replay_->answer(frame)) return *recorded;
+    std::fprintf(stderr,
+                 "quorlin-sim: replay: the capture holds no reply to %s; answered as usual\n",
+                 tools::to_hex(frame.data(), frame.size()).c_str());
+  }
   if (frame.size() == 1 && takes_lone_byte(frame[0])) {
     const Request lone{config_.address, frame[0], {}};
     ++counts_[lone.command];

@@ -61,6 +61,8 @@ struct Request {
   Bytes data;
 };
 
+class Replay;
+
 class ReaderModel {
  public:
   // Frames for one request; none for no answer.
@@ -75,6 +77,9 @@ class ReaderModel {
   std::vector<Chunk> answer(const Bytes& frame);
 
   void set_fault(std::uint8_t command, const Fault& fault) { faults_[command] = {fault, 0}; }
+  // Answers from a capture first (tools/sim/replay.h); a request it does
+  // not hold gets the ordinary answer and a warning line on stderr.
+  void set_replay(Replay* replay) { replay_ = replay; }
   void clear_faults() { faults_.clear(); }
   void set_handler(std::uint8_t command, Handler handler) {
     handlers_[command] = std::move(handler);
@@ -121,6 +126,7 @@ class ReaderModel {
   std::map<std::uint8_t, ActiveFault> faults_;
   std::map<std::uint8_t, int> counts_;
   std::optional<std::uint8_t> lone_request_;
+  Replay* replay_ = nullptr;
   std::vector<std::function<void()>> reset_hooks_;
   std::atomic<bool> reset_requested_{false};
   // Declared before autonomous_, which keeps a reference to them.
