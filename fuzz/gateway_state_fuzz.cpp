@@ -51,9 +51,11 @@ void bind_value(FuzzedDataProvider& input, sqlite3_stmt* statement, int column) 
 }
 
 // The tables without their NOT NULL and type rules, as an altered file
-// may have them.
+// may have them. The writer never waits for the disk: a lost file does not
+// matter here, and a sync per input would make the run wait on the disk.
 constexpr const char* kLooseSchema =
     "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=OFF;"
     "CREATE TABLE presence (key, reader, zone, epc, tid, antenna, first_seen, last_seen, count);"
     "CREATE TABLE undelivered (id, event, gateway, reader, zone, previous_zone, epc, tid, "
     "antenna, first_seen, last_seen, count, timestamp);"

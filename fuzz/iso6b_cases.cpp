@@ -19,14 +19,14 @@ void read_into(unsigned char count, int port) {
 
 }  // namespace
 
-QUORLIN_FUZZ_CASE(0x30, iso6b_inventory_single) {
+QUORLIN_FUZZ_CASE(0x30, iso6b_inventory_single, InventorySingle_6B) {
   unsigned char address = 0;
   std::vector<unsigned char> first(1);
   std::vector<unsigned char> tag_data(10);
   (void)InventorySingle_6B(&address, first.data(), tag_data.data(), port);
 }
 
-QUORLIN_FUZZ_CASE(0x31, iso6b_inventory_multiple) {
+QUORLIN_FUZZ_CASE(0x31, iso6b_inventory_multiple, InventoryMultiple_6B) {
   unsigned char address = 0;
   std::vector<unsigned char> first(1);
   std::vector<unsigned char> tag_data(248);
@@ -35,11 +35,11 @@ QUORLIN_FUZZ_CASE(0x31, iso6b_inventory_multiple) {
                              port);
 }
 
-QUORLIN_FUZZ_CASE(0x32, iso6b_read_8) {
+QUORLIN_FUZZ_CASE(0x32, iso6b_read_8, ReadData_6B) {
   read_into(8, port);
 }
 
-QUORLIN_FUZZ_CASE(0x33, iso6b_write) {
+QUORLIN_FUZZ_CASE(0x33, iso6b_write, WriteData_6B) {
   unsigned char address = 0;
   std::vector<unsigned char> bytes(4);
   std::vector<unsigned char> written(1);
@@ -47,23 +47,23 @@ QUORLIN_FUZZ_CASE(0x33, iso6b_write) {
   (void)WriteData_6B(&address, uid, 8, bytes.data(), 4, written.data(), &tag_error, port);
 }
 
-QUORLIN_FUZZ_CASE(0x34, iso6b_lock) {
+QUORLIN_FUZZ_CASE(0x34, iso6b_lock, Lock_6B) {
   unsigned char address = 0;
   int tag_error = 0;
   (void)Lock_6B(&address, uid, 8, &tag_error, port);
 }
 
-QUORLIN_FUZZ_CASE(0x35, iso6b_check_lock) {
+QUORLIN_FUZZ_CASE(0x35, iso6b_check_lock, CheckLock_6B) {
   unsigned char address = 0;
   std::vector<unsigned char> state(1);
   int tag_error = 0;
   (void)CheckLock_6B(&address, uid, 8, state.data(), &tag_error, port);
 }
 
-QUORLIN_FUZZ_CASE(0x36, iso6b_read_1) {
+QUORLIN_FUZZ_CASE(0x36, iso6b_read_1, ReadData_6B) {
   read_into(1, port);
 }
 
-QUORLIN_FUZZ_CASE(0x37, iso6b_read_255) {
+QUORLIN_FUZZ_CASE(0x37, iso6b_read_255, ReadData_6B) {
   read_into(255, port);
 }

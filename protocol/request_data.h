@@ -27,8 +27,6 @@ class Field {
 
   const std::uint8_t* data() const { return from_buffer_ ? bytes_ : &byte_; }
   std::size_t size() const { return size_; }
-  // Bytes to come from a caller's buffer that is null.
-  bool missing() const { return from_buffer_ && bytes_ == nullptr && size_ != 0; }
 
   constexpr Field secret(bool is_secret = true) const {
     Field marked = *this;

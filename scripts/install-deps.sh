@@ -5,7 +5,10 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format llvm libclang-rt-14-dev python3 googletest libgtest-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev libmosquitto-dev libsqlite3-dev mosquitto mosquitto-clients
-  pkg-config python3-pip python3-venv python3-setuptools python3-wheel python3-pytest mypy mono-mcs tshark)
+  pkg-config python3-pip python3-venv python3-setuptools python3-wheel python3-pytest mypy mono-mcs tshark
+  groff-base zsh)
+# groff-base renders the man pages in the tests, zsh runs the completion
+# scripts there (bash is the machine's own).
 # openssl makes the CA and the broker's certificate of the gateway's TLS tests.
 packages+=(openssl)
 # Node.js and npm run the LLRP client test. A machine that has them from

@@ -96,6 +96,7 @@ struct SerialDevice {
   bool line_fails = false;
   bool timeouts_fail = false;
   bool close_fails = false;
+  bool read_fails = false;  // every read fails, as on a device pulled out
   // What the library did to it.
   int open_attempts = 0;
   int purges = 0;

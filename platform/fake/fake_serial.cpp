@@ -107,7 +107,7 @@ bool serial_write(Handle port, const std::uint8_t* data, std::uint32_t length,
 bool serial_read(Handle port, std::uint8_t* data, std::uint32_t max, std::uint32_t* got) {
   *got = 0;
   fake::SerialDevice* device = device_of(port);
-  if (device == nullptr) return false;
+  if (device == nullptr || device->read_fails) return false;
   fake::Link& link = device->link;
   const std::uint64_t start = world().elapsed;
   std::uint64_t last_byte = start;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <fstream>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,8 +58,15 @@ std::vector<std::string> decoded_summaries(const std::string& capture) {
   const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, {"--json", "decode", capture});
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   std::vector<std::string> summaries;
+  static const std::regex utc(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
   for (const std::string& line : lines_of(ran.out)) {
-    summaries.push_back(nlohmann::json::parse(line)["summary"].get<std::string>());
+    const nlohmann::json packet = nlohmann::json::parse(line);
+    // Each packet's time, in UTC as every time the tool prints.
+    const std::string time = packet["time"].get<std::string>();
+    EXPECT_TRUE(std::regex_match(time, utc)) << time;
+    const auto ms = static_cast<long long>(packet["time_us"].get<std::uint64_t>() / 1000 % 1000);
+    EXPECT_EQ(std::stoll(time.substr(20, 3)), ms) << time;
+    summaries.push_back(packet["summary"].get<std::string>());
   }
   return summaries;
 }
@@ -68,7 +76,8 @@ class Capture : public ::testing::Test {
   void SetUp() override {
     if (access(kTshark, X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     path_ = ::testing::TempDir() + "quorlin-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pcapng";
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+            std::to_string(getpid()) + ".pcapng";  // builds may run side by side
     (void)unlink(path_.c_str());
   }
   void TearDown() override { (void)unlink(path_.c_str()); }
@@ -414,7 +423,8 @@ TEST_F(Capture, TheFramesOfActiveModeAreCapturedAndDecoded) {
   const auto without_times = [](const std::string& out) {
     std::vector<std::string> lines = lines_of(out);
     for (std::string& line : lines) {
-      if (line.size() > 12 && line[2] == ':' && line[8] == '.') line = line.substr(12);
+      // "2026-12-25T16:30:00.123Z  seq ...": the UTC stamp is 24 characters.
+      if (line.size() > 24 && line[10] == 'T' && line[23] == 'Z') line = line.substr(24);
     }
     return lines;
   };

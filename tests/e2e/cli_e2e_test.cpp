@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "frame/crc16.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -149,18 +152,38 @@ TEST(CliWatch, CountsAFailedRoundAndGoesOn) {
   EXPECT_NE(ran.err.find("3 unique tags, 2 rounds, 1 failed"), std::string::npos) << ran.err;
 }
 
-TEST(CliInventory, AReplyThatOutgrowsTheBufferSaysSo) {
+// 450 tags outgrow one reply: the field is split by EPC bits and every
+// tag comes; only tags that no bit divides still fail, saying why.
+TEST(CliInventory, AReplyThatOutgrowsTheBufferIsSplitOrSaysSo) {
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "450"}));
   const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
   Ran ran = quorlin_cli({"--tcp", tcp, "inventory"});
-  EXPECT_EQ(ran.exit_code, 1);
-  EXPECT_EQ(ran.err,
-            "quorlin: inventory: the reply outgrew 6000 bytes; narrow the inventory with --mask\n");
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_NE(ran.out.find("\n450 tags\n"), std::string::npos);
+  EXPECT_EQ(ran.err.rfind("quorlin: inventory: the field outgrew one reply; took it in ", 0), 0u)
+      << ran.err;
   // Tags 256 and up: EPC byte 10 (bank bit 0x70, behind CRC and PC) is 1.
   ran = quorlin_cli({"--tcp", tcp, "--json", "inventory", "--mask", "epc:0x70:8:01"});
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
   EXPECT_EQ(json::parse(ran.out)["count"], 450 - 255);
+
+  // 470 tags of one EPC: no mask divides them.
+  std::string path = quorlin::test::temp_template("twins");
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  json twins{{"tags", json::array()}};
+  for (int i = 0; i < 470; ++i) twins["tags"].push_back({{"epc", "AABBCCDDEEFF001122334455"}});
+  std::ofstream(path) << twins.dump();
+  SimProcess alike;
+  ASSERT_TRUE(alike.start({"--tcp", "0", "--scenario", path}));
+  ran = quorlin_cli({"--tcp", "127.0.0.1:" + std::to_string(alike.tcp_port()), "inventory"});
+  std::remove(path.c_str());
+  EXPECT_EQ(ran.exit_code, 1);
+  EXPECT_EQ(ran.err,
+            "quorlin: inventory: the reply outgrew 6000 bytes, and no EPC mask bit divides its "
+            "tags\n");
 }
 
 struct Refusal {
@@ -353,7 +376,11 @@ TEST_F(Cli, FailedOpensNameTheDeviceInEveryFamily) {
     EXPECT_EQ(ran.exit_code, 3) << ran.err;
     EXPECT_EQ(ran.err,
               "quorlin: open: cannot open /nonexistent/quorlin-port: No such file or directory\n");
-    EXPECT_EQ(ran.out, "");
+    // With --json the failure is also one object on stdout.
+    EXPECT_EQ(json::parse(ran.out),
+              json({{"error", "open"},
+                    {"code", 3},
+                    {"text", "cannot open /nonexistent/quorlin-port: No such file or directory"}}));
     // Each wrong address waits out a receive: a few families only.
     if (verb[0] != "6b" && verb[0] != "cal" && verb[0] != "config") continue;
     args = {"--tcp", tcp(), "--address", "5"};
@@ -379,24 +406,27 @@ TEST_F(Cli, TraceShowsEveryFrameWithThePasswordMasked) {
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<std::string> lines = lines_of(ran.err);
   ASSERT_EQ(lines.size(), 4u) << ran.err;  // the probe and its reply, the write and its reply
+  // Each line starts with its UTC time, RFC 3339 with milliseconds.
+  const std::size_t stamp = std::string("2025-01-01T00:00:00.000Z").size();
+  for (const std::string& line : lines) EXPECT_EQ(line[stamp - 1], 'Z') << line;
   const std::string prefix = " TCP" + std::to_string(sim_->tcp_port());
-  EXPECT_EQ(lines[0].substr(12), prefix + " > 04 FF 21 19 95");
+  EXPECT_EQ(lines[0].substr(stamp), prefix + " > 04 FF 21 19 95");
   // The library masks the password as 00 and recomputes the CRC.
   const std::string sent = prefix +
                            " > 1A 00 03 01 06 30 00 00 00 00 00 00 00 00 00 00 03 03 00 01 02 "
                            "00 00 00 00 ";
   const std::string masked_note = " (secrets masked)";
-  ASSERT_EQ(lines[2].substr(12, sent.size()), sent);
-  ASSERT_EQ(lines[2].size(), 12 + sent.size() + 5 + masked_note.size()) << lines[2];
-  EXPECT_EQ(lines[2].substr(12 + sent.size() + 5), masked_note);
+  ASSERT_EQ(lines[2].substr(stamp, sent.size()), sent);
+  ASSERT_EQ(lines[2].size(), stamp + sent.size() + 5 + masked_note.size()) << lines[2];
+  EXPECT_EQ(lines[2].substr(stamp + sent.size() + 5), masked_note);
   std::vector<std::uint8_t> frame;
   std::istringstream hex(
-      lines[2].substr(12 + prefix.size() + 3, sent.size() - prefix.size() - 3 + 5));
+      lines[2].substr(stamp + prefix.size() + 3, sent.size() - prefix.size() - 3 + 5));
   for (std::string byte; hex >> byte;)
     frame.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
   ASSERT_EQ(frame.size(), 0x1Bu);
   EXPECT_EQ(quorlin::crc16(frame.data(), frame.size()), 0) << "the masked frame's CRC checks";
-  EXPECT_EQ(lines[3].substr(12, prefix.size() + 2), prefix + " <");
+  EXPECT_EQ(lines[3].substr(stamp, prefix.size() + 2), prefix + " <");
   EXPECT_EQ(ran.err.find("12 34 56 78"), std::string::npos);
 }
 

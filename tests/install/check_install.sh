@@ -29,6 +29,11 @@ check "library with its SONAME links in $libdir" test -f "$lib/libquorlin.so.$ve
   -a "$(readlink "$lib/libquorlin.so.${version%%.*}")" = "libquorlin.so.$version"
 check "SONAME libquorlin.so.${version%%.*}" \
   grep -q "SONAME.*libquorlin.so.${version%%.*}\]" <(readelf -d "$lib/libquorlin.so.$version")
+for program in quorlin quorlin-sim quorlin-gateway; do
+  check "man page, bash and zsh completion of $program" test -s "$prefix/share/man/man1/$program.1" \
+    -a -s "$prefix/share/bash-completion/completions/$program" \
+    -a -s "$prefix/share/zsh/vendor-completions/_$program"
+done
 export PKG_CONFIG_PATH=$lib/pkgconfig
 check "pkg-config knows version $version" test "$(pkg-config --modversion quorlin)" = "$version"
 

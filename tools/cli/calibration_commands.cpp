@@ -10,6 +10,7 @@
 #include "api/quorlin.h"
 #include "tools/cli/byte_arguments.h"
 #include "tools/cli/open_reader.h"
+#include "tools/cli/progress.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
 
@@ -153,7 +154,11 @@ int print_dump(const std::vector<DumpEntry>& entries, const OutputOptions& outpu
   return failures == 0 ? kExitOk : kExitFailed;
 }
 
-// The automatic calibrations take the reader seconds.
+// The automatic calibrations take the reader seconds: the library waits
+// up to 12 s for the reply on serial and USB links, about 2 s on TCP.
+constexpr double kCalibrationWaitSeconds = 12;
+constexpr double kCalibrationWaitTcpSeconds = 2;
+
 int run_auto(const ConnectionOptions& options, const OutputOptions& output, const char* name,
              int (*calibrate)(unsigned char*, int)) {
   std::fprintf(stderr,
@@ -161,7 +166,14 @@ int run_auto(const ConnectionOptions& options, const OutputOptions& output, cons
                "about 2 s on TCP\n",
                name);
   return run_result_on_reader(options, name, [&](Connection& c) {
-    const int result = calibrate(c.address(), c.port_index());
+    int result = ResultOk;
+    {
+      const WaitProgress waiting(
+          name, output.json,
+          options.tcp.empty() ? kCalibrationWaitSeconds : kCalibrationWaitTcpSeconds,
+          "calibrating");
+      result = calibrate(c.address(), c.port_index());
+    }
     if (result == ResultOk) print_ok(output, std::string(name) + " done");
     return result;
   });

@@ -1,5 +1,6 @@
 #include "tools/cli/capture_decode.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "tools/cli/frame_names.h"
 #include "tools/cli/output.h"
 #include "tools/common/hex.h"
+#include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
@@ -109,9 +111,12 @@ int run_decode(const std::string& path, bool json) {
     const DecodedPacket decoded = decode_packet(p.frame, p.outbound);
     const std::string& link = capture.interfaces[p.interface].name;
     if (json) {
-      nlohmann::json line = {
-          {"number", i + 1},    {"time_us", p.time_us},       {"link", link},
-          {"sent", p.outbound}, {"summary", decoded.summary}, {"frames", decoded.frames}};
+      // The packet's time as every time the tool prints, beside its count.
+      const std::chrono::system_clock::time_point when{std::chrono::microseconds(p.time_us)};
+      nlohmann::json line = {{"number", i + 1},         {"time", tools::utc_text(when)},
+                             {"time_us", p.time_us},    {"link", link},
+                             {"sent", p.outbound},      {"summary", decoded.summary},
+                             {"frames", decoded.frames}};
       if (!p.comment.empty()) line["comment"] = p.comment;
       std::printf("%s\n", line.dump().c_str());
     } else {

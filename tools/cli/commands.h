@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "tools/cli/connection.h"
@@ -15,6 +16,9 @@ namespace quorlin::cli {
 // The twelve reader-information bytes of an open link; a result code.
 int read_information(Connection& connection, std::uint8_t (&info)[12]);
 void print_information(std::uint8_t address, const std::uint8_t (&info)[12], std::FILE* out);
+// The information's fields decoded: firmware, protocols, band with its
+// channels and frequencies, power, antenna.
+nlohmann::json information_json(const std::uint8_t (&info)[12]);
 // Reads and prints the reader information of an open link; a result code.
 int print_information(Connection& connection, std::FILE* out);
 

@@ -9,6 +9,7 @@
 #include "tools/cli/config_keys.h"
 #include "tools/cli/listen_command.h"
 #include "tools/cli/open_reader.h"
+#include "tools/cli/setting_values.h"
 #include "tools/cli/verbs.h"
 
 namespace quorlin::cli {
@@ -27,10 +28,11 @@ int run_config_get(const ConnectionOptions& options, const OutputOptions& output
 }
 
 int run_config_set(const ConnectionOptions& options, const OutputOptions& output,
-                   const std::string& key, const std::vector<int>& numbers) {
-  std::vector<std::uint8_t> values;
-  for (const int n : numbers) values.push_back(static_cast<std::uint8_t>(n));
+                   const std::string& key, const std::vector<std::string>& words) {
   const std::string what = "config set " + key;
+  std::vector<std::uint8_t> values;
+  std::string error;
+  if (!setting_bytes(key, words, &values, &error)) return report(what.c_str(), error, kExitUsage);
   return run_on_reader(options, [&](Connection& connection) {
     SettingNotes notes;
     const int result = apply_setting(connection, key.c_str(), values, &notes);
@@ -50,20 +52,20 @@ void add_set_keys(CLI::App& set, Verbs& verbs) {
   const ConnectionOptions& connection = verbs.connection;
   const OutputOptions& output = verbs.output;
   for (const SettingKey& key : setting_keys()) {
-    auto numbers = std::make_shared<std::vector<int>>();
+    auto words = std::make_shared<std::vector<std::string>>();
     const std::string key_name = key.key;
-    auto* command =
-        add_verb(verbs, set, key.key, key.help, [&connection, &output, numbers, key_name] {
-          return run_config_set(connection, output, key_name, *numbers);
-        });
+    const std::string forms = setting_forms(key_name);
+    const std::string help = forms.empty() ? key.help : std::string(key.help) + ": " + forms;
+    auto* command = add_verb(verbs, set, key.key, help, [&connection, &output, words, key_name] {
+      return run_config_set(connection, output, key_name, *words);
+    });
     std::string names;
     for (const char* name : key.values) names += std::string(names.empty() ? "" : " ") + name;
     if (key.optional_values != 0) names += " [BYTE...]";
-    command->add_option("values", *numbers, names)
-        ->expected(static_cast<int>(key.values.size()),
-                   static_cast<int>(key.values.size() + key.optional_values))
-        ->required()
-        ->check(CLI::Range(0, 255));
+    if (!forms.empty()) names += " (or " + forms + ")";
+    // A name or a unit may stand for several bytes, or one word for two:
+    // the key's own parser counts them.
+    command->add_option("values", *words, names)->expected(1, 40)->required();
   }
 }
 

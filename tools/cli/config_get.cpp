@@ -1,5 +1,6 @@
 // quorlin config get: the reader information and every getter, as text or
 // JSON.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -8,7 +9,9 @@
 
 #include "api/quorlin.h"
 #include "frame/reader_information.h"
+#include "tools/cli/commands.h"
 #include "tools/cli/config_commands.h"
+#include "tools/cli/setting_values.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
@@ -106,6 +109,22 @@ int print_configuration(Connection& connection, const OutputOptions& output) {
       const int scan_ms = bytes[kScanTimeByte] * kScanTimeUnitMs;
       all["scan_time_ms"] = scan_ms;
       text += column("scan time") + std::to_string(scan_ms) + " ms\n";
+      std::uint8_t info[kInformationSize] = {};
+      std::copy(bytes.begin(), bytes.end(), info);
+      const nlohmann::json decoded = information_json(info);
+      all.update(decoded);
+      text += column("band") + decoded["band"].get<std::string>() + " (channels " +
+              std::to_string(decoded["channels"][0].get<int>()) + " to " +
+              std::to_string(decoded["channels"][1].get<int>()) + ")\n";
+      text += column("power") + std::to_string(decoded["power_dbm"].get<int>()) + " dBm\n";
+    }
+    if (std::string(reading.key) == "clock") {
+      all["clock_time"] = clock_text(bytes.data());
+      text += column("clock time") + clock_text(bytes.data()) + "\n";
+    }
+    if (std::string(reading.key) == "system_parameters") {
+      all["work_mode"] = work_mode_name(bytes[0]);
+      text += column("work mode") + work_mode_name(bytes[0]) + "\n";
     }
   }
   // The first reply may have taught the address.

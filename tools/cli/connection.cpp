@@ -6,11 +6,17 @@
 
 #include <arpa/inet.h>
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "api/quorlin.h"
 #include "tools/cli/arguments.h"
+#include "tools/cli/connection_defaults.h"
 
 namespace quorlin::cli {
 namespace {
@@ -18,6 +24,8 @@ namespace {
 // The TCP port numbers that name a TCP PortIndex.
 constexpr int kFirstTcpPort = 1024;
 constexpr int kLastTcpPort = 65535;
+// ReadActiveModeData's buffer on a serial link.
+constexpr std::size_t kActiveModeReadSize = 1000;
 
 // --baud takes a rate or a code; the option holds the code.
 CLI::Validator baud_validator() {
@@ -62,6 +70,30 @@ void add_connection_options(CLI::App& app, ConnectionOptions& options) {
   serial->excludes(com);
 }
 
+bool apply_connection_defaults(const CLI::App& app, ConnectionOptions& options,
+                               std::string* error) {
+  const auto get_env = [](const char* name) -> const char* { return std::getenv(name); };
+  ConnectionDefaults environment;
+  if (!defaults_from_environment(get_env, &environment, error)) return false;
+  ConnectionDefaults file;
+  const std::string path = defaults_file_path(get_env);
+  if (!path.empty()) {
+    std::ifstream in(path);
+    // No file: no defaults from it.
+    if (in) {
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!parse_defaults_toml(text.str(), path, &file, error)) return false;
+    }
+  }
+  const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+  const GivenOptions on_command_line{
+      given("--tcp") || given("--com") || given("--serial") || given("--usb"), given("--device"),
+      given("--usb-dir"), given("--baud"), given("--address")};
+  apply_defaults(on_command_line, environment, file, &options);
+  return true;
+}
+
 bool parse_tcp_target(const std::string& text, TcpTarget* target, std::string* error) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) {
@@ -80,6 +112,11 @@ bool parse_tcp_target(const std::string& text, TcpTarget* target, std::string* e
     return false;
   }
   target->host = text.substr(0, colon);
+  // "[::1]:6000", "::1:6000": the readers' network side is IPv4 alone.
+  if (target->host.front() == '[' || target->host.find(':') != std::string::npos) {
+    *error = "the readers speak IPv4: give an IPv4 address or a host name, not " + target->host;
+    return false;
+  }
   target->port = static_cast<int>(number);
   return true;
 }
@@ -109,6 +146,7 @@ std::string serial_device_path(const ConnectionOptions& options) {
 }
 
 int Connection::open(const ConnectionOptions& options) {
+  options_ = options;
   address_ = static_cast<std::uint8_t>(options.address);
   const auto baud_code = static_cast<std::uint8_t>(options.baud);
   if (options.usb) {
@@ -147,6 +185,33 @@ int Connection::open_serial(int com, std::uint8_t baud_code) {
   const int result = OpenComPort(com, &address_, baud_code, &port_index_);
   if (result == ResultOk) kind_ = Kind::kSerial;
   return result;
+}
+
+int Connection::settle_after_overflow() {
+  if (kind_ == Kind::kTcp) {
+    const ConnectionOptions options = options_;
+    close();
+    return open(options);
+  }
+  if (kind_ != Kind::kSerial) return ResultOk;
+  // Serial reads give what is waiting at once; the line is quiet once
+  // nothing came for a while. Bounded, for a reader that never stops.
+  constexpr auto kQuiet = std::chrono::milliseconds(60);
+  constexpr auto kAtMost = std::chrono::seconds(10);
+  const auto start = std::chrono::steady_clock::now();
+  auto last_byte = start;
+  std::vector<unsigned char> data(kActiveModeReadSize);
+  while (std::chrono::steady_clock::now() - last_byte < kQuiet &&
+         std::chrono::steady_clock::now() - start < kAtMost) {
+    int count = 0;
+    const int result = ReadActiveModeData(data.data(), &count, port_index_);
+    if (result == ResultOk && count > 0) {
+      last_byte = std::chrono::steady_clock::now();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  return ResultOk;
 }
 
 void Connection::close() {

@@ -28,6 +28,11 @@ inline constexpr int kSerialPathCom = 1;
 
 void add_connection_options(CLI::App& app, ConnectionOptions& options);
 
+// After the parse: fills what the command line left open from the
+// QUORLIN_* variables and the defaults file (connection_defaults.h).
+// False with *error naming the variable or the file, line and key.
+bool apply_connection_defaults(const CLI::App& app, ConnectionOptions& options, std::string* error);
+
 // HOST:PORT of --tcp.
 struct TcpTarget {
   std::string host;
@@ -55,11 +60,18 @@ class Connection {
   int open(const ConnectionOptions& options);
   void close();
 
+  // Lets go of the rest of a reply that outgrew the reply buffer, which
+  // the library leaves in the link, where the next reply would be taken
+  // for it: TCP connects again, a serial line is read until it is quiet.
+  // A result code.
+  int settle_after_overflow();
+
   int port_index() const { return port_index_; }
   std::uint8_t* address() { return &address_; }
 
  private:
   int open_serial(int com, std::uint8_t baud_code);
+  ConnectionOptions options_;
   enum class Kind { kNone, kSerial, kTcp, kUsb } kind_ = Kind::kNone;
   int port_index_ = -1;
   std::uint8_t address_ = 0xFF;

@@ -1,11 +1,9 @@
 #include "tools/cli/frame_log.h"
 
-#include <sys/time.h>
-
 #include <cstdio>
-#include <ctime>
 
 #include "api/quorlin.h"
+#include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
@@ -48,13 +46,7 @@ void on_frame(void*, int port_index, int direction, const unsigned char* bytes, 
   if (!state.print) return;
   const std::string line =
       describe_frame(port_index, direction, bytes, length, FrameTraceMasked() == 1);
-  timeval now{};
-  gettimeofday(&now, nullptr);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-  std::fprintf(stderr, "%s.%03ld %s\n", stamp, static_cast<long>(now.tv_usec / 1000), line.c_str());
+  std::fprintf(stderr, "%s %s\n", tools::utc_now_text().c_str(), line.c_str());
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/frame_log.h"
 #include "tools/cli/gen2_verbs.h"
 #include "tools/cli/open_reader.h"
+#include "tools/cli/progress.h"
 
 namespace quorlin::cli {
 namespace {
@@ -47,6 +49,14 @@ int read_records(Connection& connection, std::vector<TagRecord>* tags) {
   const int result = ReadBuffer_G2(connection.address(), &record_bytes, &record_count,
                                    records.data(), connection.port_index());
   if (result != kBufferReadDone) {
+    if (result == ResultCommError && last_receive_overflowed()) {
+      // One command reads the whole buffer: a part of it is read by
+      // filling it with a part of the field.
+      return report("buffer read",
+                    "the buffered records outgrew one reply of 6000 bytes; fill the buffer in "
+                    "parts with buffer inventory --mask, reading and clearing it after each",
+                    kExitFailed);
+    }
     if (result != ResultOk && is_library_result(result)) {
       return fail_result("buffer read", result);
     }
@@ -61,9 +71,16 @@ int read_records(Connection& connection, std::vector<TagRecord>* tags) {
 
 // Prints the buffered records; with clear_after, empties the buffer after a
 // read that succeeded and says whether it did.
+// The library gives a buffer read 5 s.
+constexpr double kBufferReadSeconds = 5;
+
 int run_buffer_read(Connection& connection, bool clear_after, const OutputOptions& output) {
   std::vector<TagRecord> tags;
-  if (const int read = read_records(connection, &tags); read != kExitOk) return read;
+  {
+    const WaitProgress waiting(clear_after ? "buffer drain" : "buffer read", output.json,
+                               kBufferReadSeconds, "reading the buffer");
+    if (const int read = read_records(connection, &tags); read != kExitOk) return read;
+  }
   nlohmann::json data = {{"tags", tags_json(tags)}, {"count", tags.size()}};
   const int cleared = clear_after ? ClearBuffer_G2(connection.address(), connection.port_index())
                                   : static_cast<int>(ResultOk);

@@ -7,6 +7,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/field_inventory.h"
 #include "tools/cli/gen2_verbs.h"
 #include "tools/cli/inventory_watch.h"
 #include "tools/cli/open_reader.h"
@@ -144,10 +145,25 @@ int run_inventory(const ConnectionOptions& options, const InventoryOptions& inve
   if (const int opened = open_reader(options, &connection); opened != kExitOk) return opened;
   if (inventory.watch.watch) return run_watch(connection, target, inventory.watch, output);
   std::vector<TagRecord> tags;
-  const int result = inventory_once(connection, &tags, target);
-  if (result != ResultOk) return report("inventory", inventory_failure(result), kExitFailed);
-  print(output, {{"tags", tags_json(tags)}, {"count", tags.size()}},
-        [&](std::FILE* out) { print_tags(tags, out); });
+  tools::SplitSummary split;
+  int result = ResultOk;
+  {
+    Progress progress("inventory", output.json);
+    result = inventory_field(connection, target, &tags, &split, &progress);
+  }
+  if (result != ResultOk) return report("inventory", inventory_failure(result, split), kExitFailed);
+  nlohmann::json data{{"tags", tags_json(tags)}, {"count", tags.size()}};
+  if (split.splits > 0) {
+    data["split"] = split_json(split);
+    // Said on stderr, so that stdout stays the tags alone.
+    if (!output.json) {
+      std::fprintf(stderr,
+                   "quorlin: inventory: the field outgrew one reply; took it in %d parts by "
+                   "EPC mask (up to %d bits)\n",
+                   split.parts, split.deepest_bits);
+    }
+  }
+  print(output, data, [&](std::FILE* out) { print_tags(tags, out); });
   return kExitOk;
 }
 

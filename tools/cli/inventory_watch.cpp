@@ -1,22 +1,29 @@
 #include "tools/cli/inventory_watch.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
 
 #include "api/quorlin.h"
+#include "tools/cli/field_inventory.h"
 #include "tools/cli/frame_log.h"
 #include "tools/common/hex.h"
+#include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A terminal's status line is redrawn at most this often.
+// A terminal's table is redrawn at most this often; on a pipe, the tags
+// read again since their last line get a new one this often.
 constexpr auto kStatusEvery = std::chrono::milliseconds(100);
+constexpr auto kSummaryEvery = std::chrono::seconds(1);
 
 volatile sig_atomic_t interrupted = 0;
 void on_interrupt(int) {
@@ -24,21 +31,19 @@ void on_interrupt(int) {
 }
 
 struct Seen {
+  bool is_epc = true;  // else a record that held no EPC
   std::string first_seen;
+  std::string last_seen;
   long reads = 0;
+  long reported = 0;  // reads when its last line went out
+  Clock::time_point last{};
 };
 
-// Now in UTC, ISO 8601 with milliseconds.
-std::string utc_now() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-  tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(ms.count() % 1000));
-  return text;
+// Whether stdout's reader has gone (a closed pipe): a watch that only
+// writes now and then must not outlive the program reading it.
+bool output_closed() {
+  pollfd out{STDOUT_FILENO, 0, 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 class Watch {
@@ -47,26 +52,31 @@ class Watch {
       : options_(options), output_(output), live_(!output.json && isatty(STDOUT_FILENO) != 0) {}
 
   bool done() const {
-    if (interrupted != 0) return true;
+    if (interrupted != 0 || closed_) return true;
     if (options_.count > 0 && rounds_ >= options_.count) return true;
     return options_.duration > 0 && seconds() >= options_.duration;
   }
 
-  void round(int result, const std::vector<TagRecord>& tags) {
+  void round(int result, const tools::SplitSummary& split, const std::vector<TagRecord>& tags) {
     ++rounds_;
     if (result != ResultOk) {
       ++failed_;
       if (!live_)
         report("inventory",
-               "round " + std::to_string(rounds_) + " failed: " + inventory_failure(result),
+               "round " + std::to_string(rounds_) + " failed: " + inventory_failure(result, split),
                kExitFailed);
     }
     for (const TagRecord& tag : tags) note(tag);
-    status(false);
+    if (live_) {
+      table(false);
+    } else if (Clock::now() - last_summary_ >= kSummaryEvery) {
+      summary();
+    }
+    closed_ = closed_ || output_closed();
   }
 
   int finish() {
-    if (live_) std::printf("\r\033[K");
+    if (live_) table(true);
     std::fflush(stdout);
     std::fprintf(stderr, "quorlin: inventory: %zu unique tags, %ld rounds, %ld failed, %.1f s\n",
                  seen_.size(), rounds_, failed_, seconds());
@@ -79,28 +89,61 @@ class Watch {
   void note(const TagRecord& tag) {
     const bool is_epc = tag.raw.empty();
     const std::vector<std::uint8_t>& key = is_epc ? tag.epc : tag.raw;
-    auto [it, fresh] = seen_.try_emplace(key, Seen{utc_now(), 0});
-    ++it->second.reads;
-    if (!fresh) return;
-    const std::string hex = tools::to_hex(key, "");
-    const nlohmann::json line = {{is_epc ? "epc" : "record", hex},
-                                 {"first_seen", it->second.first_seen},
-                                 {"reads", it->second.reads}};
-    if (live_) std::printf("\r\033[K");
-    print(output_, line, [&](std::FILE* out) {
-      std::fprintf(out, "%s%s %s %ld\n", is_epc ? "" : "record ", hex.c_str(),
-                   it->second.first_seen.c_str(), it->second.reads);
-    });
-    status(true);
+    const std::string now = tools::utc_now_text();
+    auto [it, fresh] = seen_.try_emplace(key, Seen{is_epc, now, now, 0, 0, Clock::now()});
+    Seen& seen = it->second;
+    ++seen.reads;
+    seen.last_seen = now;
+    seen.last = Clock::now();
+    if (fresh && !live_) line(key, is_epc, seen);
   }
 
-  // The terminal's status line: unique tags, rounds per second, failures.
-  void status(bool now) {
-    if (!live_ || (!now && Clock::now() - last_status_ < kStatusEvery)) return;
+  // One tag's line on a pipe: when first seen, then in each summary while
+  // it is read again.
+  void line(const std::vector<std::uint8_t>& key, bool is_epc, Seen& seen) {
+    const std::string hex = tools::to_hex(key, "");
+    const nlohmann::json data = {{is_epc ? "epc" : "record", hex},
+                                 {"first_seen", seen.first_seen},
+                                 {"last_seen", seen.last_seen},
+                                 {"reads", seen.reads}};
+    print(output_, data, [&](std::FILE* out) {
+      std::fprintf(out, "%s%s %s %ld %s\n", is_epc ? "" : "record ", hex.c_str(),
+                   seen.first_seen.c_str(), seen.reads, seen.last_seen.c_str());
+    });
+    seen.reported = seen.reads;
+    if (std::ferror(stdout) != 0) closed_ = true;
+  }
+
+  void summary() {
+    last_summary_ = Clock::now();
+    for (auto& [key, seen] : seen_) {
+      if (seen.reads != seen.reported) line(key, seen.is_epc, seen);
+    }
+  }
+
+  // The terminal's table, most recently read first, as many rows as fit,
+  // under a status line: unique tags, rounds per second, failures.
+  void table(bool last) {
+    if (!last && Clock::now() - last_status_ < kStatusEvery) return;
     last_status_ = Clock::now();
+    winsize size{};
+    const int rows =
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 4 ? size.ws_row - 3 : 20;
+    std::vector<const std::pair<const std::vector<std::uint8_t>, Seen>*> order;
+    for (const auto& entry : seen_) order.push_back(&entry);
+    std::sort(order.begin(), order.end(),
+              [](const auto* a, const auto* b) { return a->second.last > b->second.last; });
     const double s = seconds();
-    std::printf("\r\033[K%zu unique tags, %ld rounds (%.1f/s), %ld failed", seen_.size(), rounds_,
-                s > 0 ? static_cast<double>(rounds_) / s : 0.0, failed_);
+    std::printf("\033[H\033[J%zu unique tags, %ld rounds (%.1f/s), %ld failed\n", seen_.size(),
+                rounds_, s > 0 ? static_cast<double>(rounds_) / s : 0.0, failed_);
+    std::printf("%-32s %8s  %-24s  %-24s\n", "EPC", "READS", "FIRST SEEN", "LAST SEEN");
+    int shown = 0;
+    for (const auto* entry : order) {
+      if (shown++ == rows) break;
+      std::printf("%-32s %8ld  %-24s  %-24s\n", tools::to_hex(entry->first, "").c_str(),
+                  entry->second.reads, entry->second.first_seen.c_str(),
+                  entry->second.last_seen.c_str());
+    }
     std::fflush(stdout);
   }
 
@@ -109,16 +152,18 @@ class Watch {
   const bool live_;
   const Clock::time_point start_ = Clock::now();
   Clock::time_point last_status_{};
+  Clock::time_point last_summary_ = Clock::now();
   std::map<std::vector<std::uint8_t>, Seen> seen_;
   long rounds_ = 0;
   long failed_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace
 
-std::string inventory_failure(int result) {
-  if (result == ResultCommError && last_receive_overflowed()) {
-    return "the reply outgrew 6000 bytes; narrow the inventory with --mask";
+std::string inventory_failure(int result, const tools::SplitSummary& split) {
+  if (split.overflowed || (result == ResultCommError && last_receive_overflowed())) {
+    return "the reply outgrew 6000 bytes, and no EPC mask bit divides its tags";
   }
   return GetResultText(result);
 }
@@ -129,11 +174,14 @@ int run_watch(Connection& connection, const InventoryTarget& target, const Watch
   action.sa_handler = on_interrupt;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed pipe ends the watch through a failed write, not a signal.
+  signal(SIGPIPE, SIG_IGN);
   Watch watch(options, output);
   while (!watch.done()) {
     std::vector<TagRecord> tags;
-    const int result = inventory_once(connection, &tags, target);
-    watch.round(result, tags);
+    tools::SplitSummary split;
+    const int result = inventory_field(connection, target, &tags, &split);
+    watch.round(result, split, tags);
   }
   return watch.finish();
 }

@@ -17,6 +17,7 @@
 #include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
 #include "tools/common/hex.h"
+#include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
@@ -37,21 +38,6 @@ constexpr int kWorkModeTries = 3;
 volatile sig_atomic_t interrupted = 0;
 void on_interrupt(int) {
   interrupted = 1;
-}
-
-// "18:50:01.123" (text) or "2024-12-22T18:50:01.123" (JSON), local time.
-std::string timestamp(bool with_date) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char text[32];
-  std::strftime(text, sizeof text, with_date ? "%Y-%m-%dT%H:%M:%S" : "%H:%M:%S", &local);
-  char out[40];
-  std::snprintf(out, sizeof out, "%s.%03d", text, static_cast<int>(ms.count()));
-  return out;
 }
 
 class Listener {
@@ -94,7 +80,7 @@ void Listener::handle(const Bytes& frame) {
   }
   if (live_) return;
   if (options_.json) {
-    nlohmann::json line{{"time", timestamp(true)}};
+    nlohmann::json line{{"time", tools::utc_now_text()}};
     if (active) {
       line["seq"] = active->sequence;
       line["antenna"] = active->antenna;
@@ -104,10 +90,11 @@ void Listener::handle(const Bytes& frame) {
     }
     std::fprintf(out_, "%s\n", line.dump().c_str());
   } else if (active) {
-    std::fprintf(out_, "%s  seq %5u  ant %u  EPC %s\n", timestamp(false).c_str(), active->sequence,
-                 active->antenna, tools::to_hex(active->epc, "").c_str());
+    std::fprintf(out_, "%s  seq %5u  ant %u  EPC %s\n", tools::utc_now_text().c_str(),
+                 active->sequence, active->antenna, tools::to_hex(active->epc, "").c_str());
   } else {
-    std::fprintf(out_, "%s  frame %s\n", timestamp(false).c_str(), tools::to_hex(frame).c_str());
+    std::fprintf(out_, "%s  frame %s\n", tools::utc_now_text().c_str(),
+                 tools::to_hex(frame).c_str());
   }
   // A script reading the lines gets each as it comes.
   std::fflush(out_);

@@ -1,6 +1,7 @@
 // quorlin: the command-line tool for readers on serial ports, TCP and USB.
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #if !defined(_WIN32)
@@ -12,9 +13,13 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/frame_log.h"
+#include "tools/cli/man_sections.h"
 #include "tools/cli/password.h"
+#include "tools/cli/suggest.h"
 #include "tools/cli/usage_error.h"
+#include "tools/cli/verb_help.h"
 #include "tools/cli/verbs.h"
+#include "tools/common/cli_docs.h"
 
 namespace {
 
@@ -65,25 +70,41 @@ int main(int argc, char** argv) {
   add_calibration_verbs(verbs);
   add_passthrough_verbs(verbs);
   add_config_verbs(verbs);
+  show_tool_options_in_verb_help(app);
+  if (const auto generated = quorlin::tools::generate_docs(
+          argc, argv, app, "quorlin", GetLibraryVersion(), man_sections(), true)) {
+    return *generated;
+  }
   screen_command_line(app, argc, argv);
+  // Known before the parse, for the failures that come before it.
+  set_json_failures(std::any_of(
+      argv + 1, argv + argc, [](const char* token) { return std::strcmp(token, "--json") == 0; }));
+  if (const auto unknown = unknown_command(app, argc, argv)) {
+    return report("", *unknown + " (quorlin --help lists them)", kExitUsage);
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     wipe_password_results(app);
-    return app.exit(error) == 0 ? kExitOk : kExitUsage;
+    if (app.exit(error) == 0) return kExitOk;
+    print_json_failure(error.what(), kExitUsage);
+    return kExitUsage;
   }
   blank_password_arguments(argc, argv);
   wipe_password_results(app);
+  set_json_failures(output.json);
+  if (std::string error; !apply_connection_defaults(app, connection, &error)) {
+    return report("", error, kExitUsage);
+  }
   install_frame_log(output.trace);
   if (!action) return kExitUsage;
   if (!capture_path.empty() && StartFrameCapture(capture_path.c_str()) != ResultOk) {
-    std::fprintf(stderr, "quorlin: capture: cannot create %s\n", capture_path.c_str());
-    return kExitUsage;
+    return report("capture", "cannot create " + capture_path, kExitUsage);
   }
   const int exit_code = action();
   if (!capture_path.empty() && StopFrameCapture() != ResultOk) {
-    std::fprintf(stderr, "quorlin: capture: %s was not written whole\n", capture_path.c_str());
-    return exit_code == kExitOk ? kExitFailed : exit_code;
+    return report("capture", capture_path + " was not written whole",
+                  exit_code == kExitOk ? kExitFailed : exit_code);
   }
   return exit_code;
 }

@@ -12,12 +12,27 @@ namespace {
 constexpr char kDefaultUsbFolder[] = "/run/quorlin-usb";
 constexpr int kAnyReader = 0xFF;
 
+// What to look at when a link opened and nothing answered: only a serial
+// line has a baud rate to get wrong.
+enum class Silent { kSerial, kTcp, kUsb };
+const char* silence_hint(Silent link) {
+  switch (link) {
+    case Silent::kSerial:
+      return " (check the cable, the power and --baud)";
+    case Silent::kTcp:
+      return " (is a reader at that port?)";
+    case Silent::kUsb:
+      return " (check the reader's cable and power)";
+  }
+  return "";
+}
+
 // A device or socket that opened: the reader, if any, did not answer.
-std::string no_answer(const std::string& where, int address) {
+std::string no_answer(const std::string& where, int address, Silent link) {
   if (address != kAnyReader) {
     return "no answer at address " + std::to_string(address) + "; try --address 255";
   }
-  return "no reader answered on " + where + " (check the cable, the power and --baud)";
+  return "no reader answered on " + where + silence_hint(link);
 }
 
 // Why the library's open failed, as it recorded it: the OS error of the
@@ -41,7 +56,7 @@ std::string diagnose_tcp(const TcpTarget& target, int address) {
   if (cause.system_error == ETIMEDOUT)
     return "cannot connect to " + where + ": no answer within 1 s";
   if (cause.system_error != 0) return "cannot connect to " + where + ": " + cause.text;
-  return no_answer(where, address);
+  return no_answer(where, address, Silent::kTcp);
 }
 
 std::string diagnose_usb(const std::string& chosen, int address) {
@@ -49,7 +64,7 @@ std::string diagnose_usb(const std::string& chosen, int address) {
   const OpenCause cause = last_open_cause();
   switch (cause.system_error) {
     case 0:
-      return no_answer(folder, address);
+      return no_answer(folder, address, Silent::kUsb);
     case ENODEV:
       return "no USB reader in " + folder;
     case ENOENT:
@@ -83,7 +98,7 @@ int open_tcp(const ConnectionOptions& options, Connection* connection) {
 
 std::string diagnose_serial(const std::string& path, int address) {
   const OpenCause cause = last_open_cause();
-  if (cause.system_error == 0) return no_answer(path, address);
+  if (cause.system_error == 0) return no_answer(path, address, Silent::kSerial);
   std::string text = "cannot open " + path + ": " + cause.text;
   if (cause.system_error == EACCES || cause.system_error == EPERM) {
     text += " (join the dialout group: sudo usermod -aG dialout $USER, then log in again)";

@@ -28,7 +28,15 @@ void print_ok(const OutputOptions& output, const std::string& text) {
   });
 }
 
-int report(const char* what, const std::string& message, int exit_code) {
+namespace {
+bool json_failures = false;
+}  // namespace
+
+void set_json_failures(bool json) {
+  json_failures = json;
+}
+
+int report_result(const char* what, const std::string& message, int result, int exit_code) {
   // Every message passes the screen, whatever it quotes of the command line.
   const std::string shown = screened(message);
   if (what[0] == '\0') {
@@ -36,7 +44,26 @@ int report(const char* what, const std::string& message, int exit_code) {
   } else {
     std::fprintf(stderr, "quorlin: %s: %s\n", what, shown.c_str());
   }
+  if (json_failures) {
+    nlohmann::json failure = {
+        {"error", what[0] == '\0' ? "usage" : what}, {"code", exit_code}, {"text", shown}};
+    if (result != exit_code) failure["result"] = result;
+    std::fprintf(stdout, "%s\n", failure.dump().c_str());
+    std::fflush(stdout);
+  }
   return exit_code;
+}
+
+void print_json_failure(const std::string& message, int exit_code) {
+  if (!json_failures) return;
+  const nlohmann::json failure = {
+      {"error", "usage"}, {"code", exit_code}, {"text", screened(message)}};
+  std::fprintf(stdout, "%s\n", failure.dump().c_str());
+  std::fflush(stdout);
+}
+
+int report(const char* what, const std::string& message, int exit_code) {
+  return report_result(what, message, exit_code, exit_code);
 }
 
 bool is_library_result(int result) {
@@ -56,12 +83,12 @@ bool is_library_result(int result) {
 }
 
 int fail_result(const char* what, int result) {
-  return report(what, GetResultText(result), kExitFailed);
+  return report_result(what, GetResultText(result), result, kExitFailed);
 }
 
 int fail_tag(const char* what, int result, int tag_error) {
   if (result == frame::kStatusTagError)
-    return report(what, GetTagErrorText(tag_error), kExitFailed);
+    return report_result(what, GetTagErrorText(tag_error), result, kExitFailed);
   return fail_result(what, result);
 }
 

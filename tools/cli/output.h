@@ -40,8 +40,18 @@ void print(const OutputOptions& output, const nlohmann::json& data,
 void print_ok(const OutputOptions& output, const std::string& text);
 
 // "quorlin: WHAT: MESSAGE" on stderr ("quorlin: MESSAGE" for an empty
-// WHAT), screened by usage_error.h; gives exit_code back.
+// WHAT), screened by usage_error.h; gives exit_code back. With --json,
+// also one object on stdout: {"error": WHAT ("usage" for an empty one),
+// "code": the exit code, "text": MESSAGE screened}, and "result": the
+// library's or the reader's result code where there is one, so that a
+// script reads failures where it reads data.
 int report(const char* what, const std::string& message, int exit_code);
+int report_result(const char* what, const std::string& message, int result, int exit_code);
+// The object alone, for a failure whose message was printed otherwise
+// (a parse error, which CLI11 prints); nothing without --json.
+void print_json_failure(const std::string& message, int exit_code);
+// main sets this from --json before any verb runs.
+void set_json_failures(bool json);
 
 // Whether result is one of the library's own result codes rather than a
 // reader Status passed on.

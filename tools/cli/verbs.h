@@ -36,8 +36,9 @@ struct Verbs {
 CLI::App* add_verb(Verbs& verbs, CLI::App& parent, const std::string& name,
                    const std::string& description, Action run);
 
-// info and demo.
+// info, demo and scan.
 void add_reader_verbs(Verbs& verbs);
+void add_scan_verb(Verbs& verbs);
 // inventory, read, write.
 void add_gen2_verbs(Verbs& verbs);
 // 6b inventory, read, write, lock, locks.

@@ -20,10 +20,18 @@ constexpr int kChannelMask = 0x3F;
 
 const std::vector<FrequencyBand>& frequency_bands() {
   static const std::vector<FrequencyBand> bands{
-      {0, "user", 0, 0},      {1, "cn", 920125, 250}, {2, "us", 902750, 500},
-      {3, "kr", 917100, 200}, {4, "eu", 865100, 200},
+      {0, "user", 0, 0, 63},      {1, "cn", 920125, 250, 19}, {2, "us", 902750, 500, 49},
+      {3, "kr", 917100, 200, 31}, {4, "eu", 865100, 200, 14},
   };
   return bands;
+}
+
+std::array<std::uint8_t, 2> region_bytes(const FrequencyBand& band, int min_channel,
+                                         int max_channel) {
+  const auto high = (static_cast<unsigned>(band.code) >> 2) & 0x3u;
+  const auto low = static_cast<unsigned>(band.code) & 0x3u;
+  return {static_cast<std::uint8_t>((high << 6) | (static_cast<unsigned>(max_channel) & 0x3Fu)),
+          static_cast<std::uint8_t>((low << 6) | (static_cast<unsigned>(min_channel) & 0x3Fu))};
 }
 
 ReaderInformation decode_information(const std::array<std::uint8_t, kInformationSize>& bytes) {

@@ -21,6 +21,7 @@ struct FrequencyBand {
   const char* name;
   std::uint32_t first_khz;  // channel 0; 0 for a band the reader defines itself
   std::uint32_t step_khz;
+  int last_channel;  // the band's channels are 0 to this
 };
 
 // The bands by their code: the top two bits of data byte 4 are the code's
@@ -42,6 +43,11 @@ struct ReaderInformation {
   int scan_time_ms = 0;
   int antenna = 0;
 };
+
+// The two region bytes (SetRegion's order: data bytes 4 and 5) of a band
+// used from min_channel to max_channel.
+std::array<std::uint8_t, 2> region_bytes(const FrequencyBand& band, int min_channel,
+                                         int max_channel);
 
 ReaderInformation decode_information(const std::array<std::uint8_t, kInformationSize>& bytes);
 

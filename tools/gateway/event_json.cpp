@@ -1,7 +1,6 @@
 #include "tools/gateway/event_json.h"
 
-#include <cstdio>
-#include <ctime>
+#include "tools/common/utc_time.h"
 
 namespace quorlin::gateway {
 namespace {
@@ -39,16 +38,7 @@ const char* state_name(ReaderState state) {
 }
 
 std::string rfc3339(TimePoint time) {
-  const auto ms = std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch());
-  const auto seconds = std::chrono::floor<std::chrono::seconds>(ms);
-  const std::time_t whole = static_cast<std::time_t>(seconds.count());
-  std::tm utc{};
-  gmtime_r(&whole, &utc);
-  char text[40];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::snprintf(text + length, sizeof text - length, ".%03dZ",
-                static_cast<int>((ms - seconds).count()));
-  return text;
+  return tools::utc_text(time);
 }
 
 nlohmann::json to_json(const TagEvent& event) {

@@ -15,7 +15,8 @@ namespace quorlin::gateway {
 const char* event_name(EventKind kind);
 // "connecting", "online", "offline".
 const char* state_name(ReaderState state);
-// "2026-12-25T16:39:46.123Z".
+// "2026-12-25T16:39:46.123Z", as every tool writes its times
+// (tools/common/utc_time.h).
 std::string rfc3339(TimePoint time);
 
 // id, gateway, reader, zone, event, epc, tid, antenna, first_seen,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tools/common/cli_docs.h"
 #include "tools/gateway/capture_file.h"
 #include "tools/gateway/config_parse.h"
 #include "tools/gateway/fleet.h"
@@ -24,6 +25,24 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 // A bad command line or configuration: nothing was started.
 constexpr int kExitUsage = 2;
+
+// The man page beyond the options.
+const std::vector<quorlin::tools::ManSection> kManSections{
+    {"DESCRIPTION",
+     "quorlin-gateway keeps the readers of its configuration file running and reports their "
+     "tags: arrivals and departures rather than raw reads, each reader's state and a "
+     "heartbeat, as one JSON object per line on stdout and to an MQTT broker, as the file "
+     "says. A lost reader is reopened after a back-off. SIGHUP reads the file again and "
+     "restarts only the readers that changed; SIGTERM and SIGINT stop it within the file's "
+     "stop_bound."},
+    {"FILES",
+     "  share/doc/quorlin-gateway/gateway.example.toml  every key of the configuration, with "
+     "its default"},
+    {"EXIT STATUS",
+     "  0  stopped by a signal, or --check found the file good\n"
+     "  1  an output could not be started\n"
+     "  2  the command line or the configuration does not parse: nothing was started"},
+    {"SEE ALSO", "quorlin(1), quorlin-sim(1)"}};
 
 bool report_errors(const quorlin::gateway::ParsedConfig& parsed) {
   for (const std::string& error : parsed.errors)
@@ -44,6 +63,10 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
   app.set_version_flag("--version", std::string("quorlin-gateway ") + QUORLIN_GATEWAY_VERSION +
                                         " (library " + GetLibraryVersion() + ")");
+  if (const auto generated = quorlin::tools::generate_docs(
+          argc, argv, app, "quorlin-gateway", QUORLIN_GATEWAY_VERSION, kManSections, false)) {
+    return *generated;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,12 +1,15 @@
 #include "tools/gateway/reader_worker.h"
 
+#include <chrono>
 #include <random>
+#include <set>
 
 #include "api/quorlin.h"
 #include "tools/common/frame_stream.h"
 #include "tools/common/hex.h"
 #include "tools/gateway/backoff.h"
 #include "tools/gateway/log.h"
+#include "tools/gateway/overflow_watch.h"
 #include "tools/gateway/tag_reads.h"
 
 namespace quorlin::gateway {
@@ -27,6 +30,11 @@ constexpr int kLostAfter = 3;
 // On a serial link with nothing waiting, the next look comes this much later:
 // long enough that an idle reader costs next to nothing.
 constexpr Milliseconds kSerialIdle{20};
+// After an overflowed reply on a serial link, the rest of it has gone by
+// once the line has been quiet this long; a reader that never stops is let
+// be after kSettleAtMost.
+constexpr Milliseconds kQuietLine{60};
+constexpr Milliseconds kSettleAtMost{10000};
 // TCP gives ResultNoData when the peer has closed; so many in a row end it.
 constexpr int kClosedAfterNoData = 3;
 constexpr unsigned char kTidBank = 2;
@@ -58,6 +66,7 @@ ReaderWorker::~ReaderWorker() {
 }
 
 void ReaderWorker::start() {
+  install_overflow_watch();
   thread_ = std::thread([this] { run(); });
 }
 
@@ -187,22 +196,56 @@ bool ReaderWorker::lost(int result, std::string* reason) {
 
 int ReaderWorker::inventory(std::vector<TagRead>* reads) {
   const PollConfig& poll = config_.poll;
-  std::vector<unsigned char> records(kRecordBufferSize);
-  std::vector<unsigned char> mask_data = poll.mask ? poll.mask->data : std::vector<unsigned char>{};
-  mask_data.push_back(0);  // never an empty buffer
-  unsigned char mask_address[2] = {};
+  tools::InventoryMask start = tools::whole_field();
   if (poll.mask) {
-    mask_address[0] = static_cast<unsigned char>(poll.mask->bit_address >> 8);
-    mask_address[1] = static_cast<unsigned char>(poll.mask->bit_address);
+    start = {static_cast<std::uint8_t>(poll.mask->bank),
+             static_cast<std::uint16_t>(poll.mask->bit_address), poll.mask->bit_length,
+             poll.mask->data};
   }
+  // A tag answers in one part only, but a read is kept once whatever the
+  // reader sends.
+  std::set<std::string> seen;
+  const auto part = [&](const tools::InventoryMask& mask) {
+    // A stop ends the round; its parts so far are not the field.
+    if (stopping()) return tools::PartResult{tools::PartEnd::Failed, ResultCommError};
+    std::vector<TagRead> found;
+    // The whole field goes out unmasked, as it always did.
+    const int result = inventory_part(mask, poll.mask.has_value() || mask.bit_count > 0, &found);
+    if (result == ResultCommError && last_receive_overflowed()) {
+      const int settled = settle_after_overflow();
+      if (settled != ResultOk) return tools::PartResult{tools::PartEnd::Failed, settled};
+      return tools::PartResult{tools::PartEnd::Overflowed, result};
+    }
+    if (result != ResultOk) return tools::PartResult{tools::PartEnd::Failed, result};
+    const std::size_t count = found.size();
+    for (TagRead& read : found) {
+      if (seen.insert(read.epc).second) reads->push_back(std::move(read));
+    }
+    return tools::PartResult{tools::PartEnd::Fitted, ResultOk, count};
+  };
+  const tools::SplitSummary split = tools::split_inventory(start, part);
+  if (split.result != ResultOk) return split.result;
+  tell_split(split, reads->size());
+  // Tags alike past every bit a mask can hold: what the parts gave is still
+  // what the reader saw.
+  return ResultOk;
+}
+
+int ReaderWorker::inventory_part(const tools::InventoryMask& mask, bool masked,
+                                 std::vector<TagRead>* reads) {
+  const PollConfig& poll = config_.poll;
+  std::vector<unsigned char> records(kRecordBufferSize);
+  std::vector<unsigned char> mask_data = mask.bits;
+  mask_data.push_back(0);  // never an empty buffer
+  unsigned char mask_address[2] = {static_cast<unsigned char>(mask.bit_address >> 8),
+                                   static_cast<unsigned char>(mask.bit_address)};
   unsigned char antenna = 0;
   int record_bytes = 0;
   int tag_count = 0;
   const int result = Inventory_G2(
       link_.address(), static_cast<unsigned char>(poll.q), static_cast<unsigned char>(poll.session),
-      static_cast<unsigned char>(poll.mask ? poll.mask->bank : 0), mask_address,
-      static_cast<unsigned char>(poll.mask ? poll.mask->bit_length : 0), mask_data.data(),
-      poll.mask ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
+      mask.bank, mask_address, static_cast<unsigned char>(mask.bit_count), mask_data.data(),
+      masked ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
       poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, records.data(), &antenna, &record_bytes,
       &tag_count, link_.port());
   if (result != kInventoryDone && result != kInventoryDoneAtLimit) return result;
@@ -214,6 +257,53 @@ int ReaderWorker::inventory(std::vector<TagRead>* reads) {
   for (const SeenTag& tag : split.tags)
     reads->push_back({config_.name, tag.epc, "", tag.antenna, now});
   return ResultOk;
+}
+
+int ReaderWorker::settle_after_overflow() {
+  if (config_.link.kind == LinkKind::kTcp) {
+    const std::lock_guard<std::mutex> lock(link_mutex_);
+    const int result = link_.open(&settle_failure_);
+    lent_address_ = *link_.address();
+    return result;
+  }
+  if (config_.link.kind != LinkKind::kSerial) return ResultOk;
+  // Serial reads give what is waiting at once; the line is quiet once
+  // nothing came for a while. Bounded, for a reader that never stops.
+  std::vector<unsigned char> data(kActiveBufferSize);
+  const auto begin = std::chrono::steady_clock::now();
+  auto last_byte = begin;
+  while (!stopping() && std::chrono::steady_clock::now() - last_byte < kQuietLine &&
+         std::chrono::steady_clock::now() - begin < kSettleAtMost) {
+    int count = 0;
+    if (ReadActiveModeData(data.data(), &count, link_.port()) == ResultOk && count > 0) {
+      last_byte = std::chrono::steady_clock::now();
+    } else if (!pause(kSerialIdle)) {
+      break;
+    }
+  }
+  return ResultOk;
+}
+
+void ReaderWorker::tell_split(const tools::SplitSummary& split, std::size_t tags) {
+  const bool splitting = split.splits > 0;
+  const std::string what = "reader " + config_.name + ": the field outgrew one reply; took " +
+                           std::to_string(tags) + " tags in " + std::to_string(split.parts) +
+                           " parts, masks up to " + std::to_string(split.deepest_bits) + " bits";
+  if (split.overflowed) {
+    // Said once until it changes: each round would say it again.
+    log(overflow_told_ ? LogLevel::kDebug : LogLevel::kWarning,
+        what + ", but a part no mask bit separates still outgrew it; its tags are missing");
+    overflow_told_ = true;
+    split_told_ = true;
+    return;
+  }
+  overflow_told_ = false;
+  if (splitting) {
+    log(split_told_ ? LogLevel::kDebug : LogLevel::kInfo, what);
+  } else if (split_told_) {
+    log(LogLevel::kInfo, "reader " + config_.name + ": the field fits one reply again");
+  }
+  split_told_ = splitting;
 }
 
 std::string ReaderWorker::read_tid(const std::string& epc_hex) {
@@ -250,6 +340,7 @@ std::string ReaderWorker::poll_loop() {
     }
     std::vector<TagRead> reads;
     const int result = inventory(&reads);
+    if (stopping()) break;
     if (result == ResultOk) {
       failures_in_row_ = 0;
       if (config_.poll.read_tid) {
@@ -261,6 +352,8 @@ std::string ReaderWorker::poll_loop() {
       if (!reads.empty()) sink_.reads(reads);
     } else {
       log(LogLevel::kDebug, "reader " + config_.name + ": inventory: " + result_text(result));
+      // Connecting again after an overflowed reply failed: the link is gone.
+      if (!link_.is_open()) return settle_failure_;
       if (lost(result, &reason)) return reason;
     }
     if (config_.poll.interval.count() > 0 && !pause(config_.poll.interval)) break;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/common/split_inventory.h"
 #include "tools/gateway/config.h"
 #include "tools/gateway/event.h"
 #include "tools/gateway/presence.h"
@@ -76,8 +77,17 @@ class ReaderWorker {
   std::string poll_loop();
   std::string active_loop();
   std::string buffer_loop();
-  // One inventory's tags, or a failure result.
+  // One inventory's tags, or a failure result. A field too large for one
+  // reply is taken in parts by EPC mask bits (tools/common/split_inventory.h).
   int inventory(std::vector<TagRead>* reads);
+  // One inventory of the mask's part; masked false sends no mask at all.
+  int inventory_part(const tools::InventoryMask& mask, bool masked, std::vector<TagRead>* reads);
+  // Lets go of the rest of an overflowed reply, which the library leaves in
+  // the link: TCP connects again, serial reads until the line is quiet.
+  // A failed reconnect leaves the link closed, with settle_failure_ why.
+  int settle_after_overflow();
+  // Logs a round taken in parts when that begins or ends; each round at debug.
+  void tell_split(const tools::SplitSummary& split, std::size_t tags);
   std::string read_tid(const std::string& epc_hex);
   // A link result ends the link after a few in a row; others are counted.
   bool lost(int result, std::string* reason);
@@ -92,6 +102,9 @@ class ReaderWorker {
   ReaderLink link_;
   WorkerCounts counts_;
   int failures_in_row_ = 0;
+  std::string settle_failure_;
+  bool split_told_ = false;                            // the last round was taken in parts
+  bool overflow_told_ = false;                         // ... and a part of it could not be split
   std::unordered_map<std::string, std::string> tids_;  // EPC to TID, tried once each
   std::atomic<bool> stop_{false};
   // Held while the link opens or closes, and by on_link's calls.

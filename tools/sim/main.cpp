@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/common/cli_docs.h"
 #include "tools/common/hex.h"
 #include "tools/sim/field_control.h"
 #include "tools/sim/reader_state.h"
@@ -122,6 +123,17 @@ void add_options(CLI::App& app, Arguments& a) {
 std::optional<int> parse(int argc, char** argv, Arguments* a) {
   CLI::App app{"Simulated reader for the Quorlin library"};
   add_options(app, *a);
+  if (const auto generated = tools::generate_docs(
+          argc, argv, app, "quorlin-sim", QUORLIN_SIM_VERSION,
+          {{"DESCRIPTION",
+            "quorlin-sim behaves as a reader on a pty (--pty, --link), on loopback TCP (--tcp) "
+            "and over the USB driver stand-in (--usb), with the tags of a scenario file or N "
+            "generated ones, and faults chosen per command. It prints \"pty PATH\", \"tcp PORT\" "
+            "and \"ready\" on stdout once it serves; SIGTERM ends it."},
+           {"SEE ALSO", "quorlin(1)"}},
+          false)) {
+    return *generated;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
