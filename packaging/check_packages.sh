@@ -2,7 +2,7 @@
 # Checks the Debian packages that cpack made in BUILD_DIR: lintian finds no
 # error; the dependencies were computed and name the target's own packages;
 # the files are those of cmake --install (less the packages' own
-# copyright and changelog); and, extracted into a scratch root, the packages
+# copyright and changelog, and with the manual pages gzipped); and, extracted into a scratch root, the packages
 # build the C example with pkg-config, whose program then talks to the
 # packaged quorlin-sim over loopback TCP (under the build's emulator in a
 # cross-build).
@@ -60,7 +60,8 @@ check "libquorlin0 depends on libc6 and libstdc++6, as computed" \
 
 # What the packages hold beside what cmake --install gives.
 for deb in "${debs[@]}"; do dpkg-deb -c "$deb"; done | awk '{print $6}' | sed 's|^\./||' |
-  grep -v '/$' | grep -vE '^usr/share/doc/[^/]+/(copyright|changelog\.gz)$' | sort >"$work/packaged.txt"
+  grep -v '/$' | grep -vE '^usr/share/doc/[^/]+/(copyright|changelog\.gz)$' |
+  sed -E 's|^(usr/share/man/.*)\.gz$|\1|' | sort >"$work/packaged.txt"
 # DESTDIR, so that an absolute destination (the gateway's /etc) stays inside.
 DESTDIR=$work/install cmake --install "$build" --prefix /usr >/dev/null
 (cd "$work/install" && find . -type f -o -type l) | sed 's|^\./||' | sort >"$work/installed.txt"

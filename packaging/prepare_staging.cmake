@@ -4,6 +4,7 @@
 #   - usr/share/doc/PACKAGE/copyright (the licence) and changelog.gz;
 #   - no RPATH in the programs: /usr/bin finds /usr/lib/<triple> by itself,
 #     and Debian's policy forbids a search path of the package's own;
+#   - manual pages gzipped;
 #   - conffiles for the gateway's files under /etc.
 set(names_runtime libquorlin0)
 set(names_dev libquorlin-dev)
@@ -29,6 +30,11 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     if(NOT IS_SYMLINK ${program})
       file(RPATH_REMOVE FILE ${program})
     endif()
+  endforeach()
+  # Manual pages gzipped, as Debian's policy asks.
+  file(GLOB_RECURSE pages ${root}${CPACK_PACKAGING_INSTALL_PREFIX}/share/man/*.[1-9])
+  foreach(page IN LISTS pages)
+    execute_process(COMMAND gzip -9 -n -f ${page} COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   if(component STREQUAL "gateway")
     file(GLOB_RECURSE configuration RELATIVE ${root} ${root}/etc/*)
