@@ -53,7 +53,8 @@ class Counter {
       const auto active = quorlin::tools::decode_active_frame(frame);
       if (!active) continue;
       ++take->frames;
-      if (last_) take->lost += quorlin::tools::frames_lost(*last_, active->sequence);
+      if (last_)
+        take->lost += static_cast<long>(quorlin::tools::frames_lost(*last_, active->sequence));
       last_ = active->sequence;
     }
     take->skipped = framer_.skipped();

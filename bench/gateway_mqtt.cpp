@@ -115,7 +115,7 @@ Burst run(Subscriber& subscriber, std::size_t n, double rate, Send send, Ledger*
   subscriber.track(&ledger);
   const double cpu0 = cpu_seconds();
   const auto start = Steady::now();
-  for (std::uint64_t id = 1; id <= n; ++id) {
+  for (std::size_t id = 1; id <= n; ++id) {
     if (rate > 0) {
       const auto due =
           start + std::chrono::duration_cast<Steady::duration>(

@@ -2,13 +2,14 @@
 // exchange of the same bytes on the same kind of link, against in-process
 // simulated readers whose own delays are zero.
 //
-//   quorlin-bench [--quick] [--no-instructions] [--fair-turns]
+//   quorlin-bench [--quick] [--no-instructions] [--fair-turns] [--exchanges]
 //
 // Sections: reader information and a 200-tag inventory over TCP, a pty and
 // the USB stand-in; inventories of 1 to 400 tags; 1 to 100 open ports;
 // N readers in N threads against one thread; four threads taking turns on
 // one link (alone with --fair-turns); instructions per exchange,
-// counted by callgrind when valgrind is on the PATH.
+// counted by callgrind when valgrind is on the PATH. --exchanges: the first
+// section alone (the test command runs it under qemu-aarch64).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -433,6 +434,7 @@ void instructions(const char* self) {
 int main(int argc, char** argv) {
   bool quick = false;
   bool count_instructions = true;
+  bool exchanges_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--count" && i + 4 < argc) {
@@ -444,11 +446,13 @@ int main(int argc, char** argv) {
       fair_turns(quick);
       return 0;
     }
+    if (arg == "--exchanges") exchanges_only = true;
   }
   std::printf(
       "medians in us [10th-90th percentile]; ratio: library over bare, median of the "
       "runs [range]; pty times less the 10-ms read interval\n");
   exchanges(200, quick);
+  if (exchanges_only) return 0;
   tag_scaling(quick);
   port_scaling(quick);
   threads(quick);

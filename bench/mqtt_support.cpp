@@ -115,12 +115,14 @@ void Subscriber::on_message(mosquitto*, void* self, const mosquitto_message* mes
   const std::uint64_t offset = subscriber->offset_.load();
   if (raw <= offset) return;
   const std::uint64_t id = raw - offset;
-  if (id >= ledger->sent.size() || ledger->seen[id]) return;
-  ledger->seen[id] = 1;
+  if (id >= ledger->sent.size()) return;
+  const auto slot = static_cast<std::size_t>(id);  // below a size, so it fits
+  if (ledger->seen[slot]) return;
+  ledger->seen[slot] = 1;
   ++ledger->distinct;
   std::lock_guard lock(ledger->mutex);
   ledger->latency_us.push_back(
-      std::chrono::duration<double, std::micro>(now - ledger->sent[id]).count());
+      std::chrono::duration<double, std::micro>(now - ledger->sent[slot]).count());
 }
 
 }  // namespace quorlin::bench

@@ -3,7 +3,8 @@
 the public header, so that they cannot drift from either:
 
   python/quorlin/_exports.py      ctypes restype and argtypes of every export
-  bindings/dotnet/NativeMethods.cs  a P/Invoke declaration of every DLL export
+  bindings/dotnet/NativeMethods.cs  P/Invoke declarations of every export, for the
+                                    DLL and the shared object, chosen at run time
   tests/unit/null_pointer_cases.inc one call per pointer parameter of every
                                     C export, for the null-pointer test
 
@@ -257,17 +258,23 @@ def cs_name(name):
 
 
 def dotnet_file(exports, typedefs, constants, version):
-    i1, i2 = " " * 4, " " * 8
+    i1, i2, i3 = " " * 4, " " * 8, " " * 12
     out = [f"// {NOTICE}", "//",
-           "// P/Invoke declarations of every export of Quorlin.dll. The DLL is x64 only: run",
-           "// the application as a 64-bit process. What each function does and returns is",
-           "// in api/quorlin.h. Pointers to bytes are byte[] (sized as the header says),",
-           "// ReaderAddress is ref byte, int outputs are ref int, and functions returning a",
-           "// static string give an IntPtr and a companion without Get that returns the",
-           "// string (GetResultText -> ResultText).",
+           "// P/Invoke declarations of every export, for Quorlin.dll on Windows (x64: run",
+           "// the application as a 64-bit process) and libquorlin.so.0 on Linux, chosen at",
+           "// run time: each method calls the DLL's entry point (decorated where the DLL",
+           "// decorates it) on Windows and the shared object's plain name elsewhere. What",
+           "// each function does and returns is in api/quorlin.h. Pointers to bytes are",
+           "// byte[] (sized as the header says), ReaderAddress is ref byte, int outputs are",
+           "// ref int, and functions returning a static string give an IntPtr and a",
+           "// companion without Get that returns the string (GetResultText -> ResultText).",
+           "// Reader.cs wraps these in a Reader class.",
            "using System;", "using System.Runtime.InteropServices;", "", "namespace Quorlin", "{",
            f"{i1}public static class NativeMethods", f"{i1}{{",
            f'{i2}public const string Dll = "Quorlin.dll";',
+           f'{i2}public const string SharedObject = "libquorlin.so.0";',
+           f"{i2}public static readonly bool OnWindows = "
+           "Environment.OSVersion.Platform == PlatformID.Win32NT;",
            f"{i2}public const int VersionMajor = {version[0]};",
            f"{i2}public const int VersionMinor = {version[1]};",
            f"{i2}public const int VersionPatch = {version[2]};", ""]
@@ -278,20 +285,53 @@ def dotnet_file(exports, typedefs, constants, version):
         args = ", ".join(f"{cs_ptr_type(t)} {cs_name(n)}" for n, t in zip(names, params))
         out += ["", f"{i2}[UnmanagedFunctionPointer(CallingConvention.Cdecl)]",
                 f"{i2}public delegate {cs_result(result)} {name}({args});"]
+    windows, posix = [], []
     for e in exports:
-        if e["dll"] is None:
-            continue
-        params = ", ".join(f"{cs_type(n, t, typedefs)} {cs_name(n)}" for n, t in e["params"])
+        typed = [(cs_type(n, t, typedefs), cs_name(n)) for n, t in e["params"]]
+        params = ", ".join(f"{t} {n}" for t, n in typed)
+        plain = ", ".join(f"{cs_plain(t)} {n}" for t, n in typed)
+        call = ", ".join(cs_argument(t, n) for t, n in typed)
         method = binding_name(e["name"])
-        out += ["", f'{i2}[DllImport(Dll, EntryPoint = "{e["dll"]}", '
-                    f"CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]",
-                f"{i2}public static extern {cs_result(e['result'])} {method}({params});"]
+        result = cs_result(e["result"])
+        give = "" if result == "void" else "return "
+        out += ["", f"{i2}public static {result} {method}({plain})", f"{i2}{{"]
+        if e["dll"] is None:
+            out += [f'{i3}if (OnWindows) throw NotInTheDll("{e["name"]}");',
+                    f"{i3}{give}Posix.{method}({call});"]
+        else:
+            if give:
+                out.append(f"{i3}return OnWindows ? Windows.{method}({call}) : Posix.{method}({call});")
+            else:
+                out += [f"{i3}if (OnWindows) Windows.{method}({call});",
+                        f"{i3}else Posix.{method}({call});"]
+            windows += ["", f'{i3}[DllImport(Dll, EntryPoint = "{e["dll"]}", '
+                            f"CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]",
+                        f"{i3}internal static extern {result} {method}({params});"]
+        out.append(f"{i2}}}")
+        posix += ["", f'{i3}[DllImport(SharedObject, EntryPoint = "{e["elf"]}", '
+                      f"CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]",
+                  f"{i3}internal static extern {result} {method}({params});"]
         if e["result"] in ("const char *", "char *"):
             names = ", ".join(cs_name(n) for n, _ in e["params"])
-            out.append(f"{i2}public static string {string_companion(method)}({params}) => "
+            out.append(f"{i2}public static string {string_companion(method)}({plain}) => "
                        f"Marshal.PtrToStringAnsi({method}({names}));")
-    out += [f"{i1}}}", "}"]
+    out += ["", f"{i2}static PlatformNotSupportedException NotInTheDll(string name)", f"{i2}{{",
+            f'{i3}return new PlatformNotSupportedException(name + " is not exported by Quorlin.dll");',
+            f"{i2}}}",
+            "", f"{i2}static class Windows", f"{i2}{{"] + windows[1:] + [f"{i2}}}",
+            "", f"{i2}static class Posix", f"{i2}{{"] + posix[1:] + [f"{i2}}}",
+            f"{i1}}}", "}"]
     return "\n".join(out) + "\n"
+
+
+def cs_plain(cs):
+    """The type as a parameter of the dispatching method: no marshalling attribute."""
+    return re.sub(r"^\[MarshalAs\([^)]*\)\] ", "", cs)
+
+
+def cs_argument(cs, name):
+    """The argument passing a parameter on: ref parameters stay ref."""
+    return f"ref {name}" if cs.startswith("ref ") else name
 
 
 def string_companion(method):
@@ -356,10 +396,14 @@ def check_coverage(exports, python_text, dotnet_text):
     expected_py = {binding_name(e["name"]) for e in exports}
     if py_names != expected_py:
         problems.append(f"Python names differ: {sorted(py_names ^ expected_py)}")
-    entry_points = re.findall(r'EntryPoint = "([^"]+)"', dotnet_text)
+    entry_points = re.findall(r'DllImport\(Dll, EntryPoint = "([^"]+)"', dotnet_text)
     expected_cs = [e["dll"] for e in exports if e["dll"]]
     if sorted(entry_points) != sorted(expected_cs):
-        problems.append(f"C# entry points differ: {sorted(set(entry_points) ^ set(expected_cs))}")
+        problems.append(f"C# DLL entry points differ: {sorted(set(entry_points) ^ set(expected_cs))}")
+    so_points = re.findall(r'DllImport\(SharedObject, EntryPoint = "([^"]+)"', dotnet_text)
+    expected_so = [e["elf"] for e in exports]
+    if sorted(so_points) != sorted(expected_so):
+        problems.append(f"C# shared-object entry points differ: {sorted(set(so_points) ^ set(expected_so))}")
     if problems:
         raise BindingError("; ".join(problems))
 

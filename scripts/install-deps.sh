@@ -27,6 +27,12 @@ packages+=(chromium firefox-esr util-linux iproute2)
 if [[ "${QUORLIN_WINDOWS:-1}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64)
 fi
+# The aarch64 and armhf cross-builds and the emulator their tests run under.
+if [[ "${QUORLIN_ARM:-1}" == 1 ]]; then
+  packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
+fi
+# The Debian packages (CPack, dpkg-shlibdeps, lintian) and the .NET package.
+packages+=(dpkg-dev fakeroot lintian mono-runtime nuget)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -38,4 +44,12 @@ if ((${#missing[@]})); then
   [[ $(id -u) == 0 ]] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The gateway's libraries for the cross-builds, unpacked from the target's
+# Debian packages into build-cross-libs/ (nothing installed: the host keeps
+# its one dpkg architecture).
+if [[ "${QUORLIN_ARM:-1}" == 1 ]]; then
+  for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
+    "$(dirname "$0")/cross-libs.sh" "$triple"
+  done
 fi

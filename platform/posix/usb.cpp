@@ -22,6 +22,11 @@
 namespace quorlin::platform {
 namespace {
 
+// The folder listing and the socket check need these on 32-bit systems too
+// (the build sets _FILE_OFFSET_BITS=64): with 32-bit ones readdir() and
+// stat() fail with EOVERFLOW on ext4 and no reader is found.
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "64-bit file offsets and inode numbers");
+
 namespace msg = usb_messages;
 
 constexpr const char* kDefaultDirectory = "/run/quorlin-usb";

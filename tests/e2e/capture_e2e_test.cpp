@@ -58,7 +58,7 @@ std::vector<std::string> tshark_fields(const std::string& capture, const std::st
 
 // quorlin decode's summary of each packet.
 std::vector<std::string> decoded_summaries(const std::string& capture) {
-  const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, {"--json", "decode", capture});
+  const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, {"--json", "decode", capture});
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   std::vector<std::string> summaries;
   static const std::regex utc(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
@@ -89,7 +89,7 @@ class Capture : public ::testing::Test {
 
 TEST_F(Capture, TheDemoRunDecodesFrameByFrameAndNoneIsMalformed) {
   const Ran demo =
-      quorlin::test::run_program(QUORLIN_CLI_PATH, {"--capture", path_, "demo"}, 60000);
+      quorlin::test::run_built(QUORLIN_DEMO_CLI_PATH, {"--capture", path_, "demo"}, 60000);
   ASSERT_EQ(demo.exit_code, 0) << demo.err;
   struct stat st {};
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
@@ -133,7 +133,7 @@ TEST_F(Capture, AReplyWithAWrongCrcIsMarkedAndNoOther) {
   ASSERT_TRUE(sim.start({"--tcp", "0", "--fault", "0x21:crc,skip=1"}));
   const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
   const Ran info =
-      quorlin::test::run_program(QUORLIN_CLI_PATH, {"--tcp", tcp, "--capture", path_, "info"});
+      quorlin::test::run_built(QUORLIN_CLI_PATH, {"--tcp", tcp, "--capture", path_, "info"});
   ASSERT_NE(info.exit_code, 0) << info.out;
 
   const std::vector<std::string> all =
@@ -157,9 +157,9 @@ TEST_F(Capture, TheStatusFilterSelectsTheRepliesThatFailed) {
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0"}));
   const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
-  const Ran read = quorlin::test::run_program(QUORLIN_CLI_PATH,
-                                              {"--tcp", tcp, "--capture", path_, "read", "--epc",
-                                               "AAAAAAAAAAAAAAAAAAAAAAAA", "--bank", "user"});
+  const Ran read =
+      quorlin::test::run_built(QUORLIN_CLI_PATH, {"--tcp", tcp, "--capture", path_, "read", "--epc",
+                                                  "AAAAAAAAAAAAAAAAAAAAAAAA", "--bank", "user"});
   ASSERT_NE(read.exit_code, 0) << read.out;
   const std::vector<std::string> all =
       tshark_fields(path_, "", {"frame.number", "quorlin.cmd", "quorlin.status"});
@@ -282,7 +282,7 @@ using FieldValues = std::vector<std::vector<std::string>>;  // [packet][field]
 // quorlin decode's fields of each packet, under the keys given per field.
 FieldValues decoded_fields(const std::string& capture,
                            const std::vector<std::vector<std::string>>& keys) {
-  const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, {"--json", "decode", capture});
+  const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, {"--json", "decode", capture});
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   FieldValues out;
   for (const std::string& line : lines_of(ran.out)) {
@@ -406,7 +406,7 @@ TEST_F(Capture, TheFramesOfActiveModeAreCapturedAndDecoded) {
   SimProcess sim;
   ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "2"}));
   const std::string tcp = "127.0.0.1:" + std::to_string(sim.tcp_port());
-  const Ran listen = quorlin::test::run_program(
+  const Ran listen = quorlin::test::run_built(
       QUORLIN_CLI_PATH,
       {"--tcp", tcp, "--capture", path_, "listen", "--start", "--stop", "--count", "4"}, 30000);
   ASSERT_EQ(listen.exit_code, 0) << listen.err;
@@ -429,10 +429,10 @@ TEST_F(Capture, TheFramesOfActiveModeAreCapturedAndDecoded) {
   SimProcess replay;
   ASSERT_TRUE(replay.start({"--tcp", "0", "--tags", "0", "--replay", path_}));
   const Ran again =
-      quorlin::test::run_program(QUORLIN_CLI_PATH,
-                                 {"--tcp", "127.0.0.1:" + std::to_string(replay.tcp_port()),
-                                  "listen", "--start", "--stop", "--count", "4"},
-                                 30000);
+      quorlin::test::run_built(QUORLIN_CLI_PATH,
+                               {"--tcp", "127.0.0.1:" + std::to_string(replay.tcp_port()), "listen",
+                                "--start", "--stop", "--count", "4"},
+                               30000);
   ASSERT_EQ(again.exit_code, 0) << again.err;
   const auto without_times = [](const std::string& out) {
     std::vector<std::string> lines = lines_of(out);

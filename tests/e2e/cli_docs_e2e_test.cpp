@@ -16,6 +16,7 @@
 namespace {
 
 using quorlin::test::Ran;
+using quorlin::test::run_built;
 using quorlin::test::run_program;
 
 std::string read_file(const std::string& path) {
@@ -63,13 +64,13 @@ TEST(CliDocs, ManPagesRenderAndNameEveryCommand) {
     EXPECT_NE(read_file(page).find(".SH OPTIONS"), std::string::npos);
   }
   const std::string page = read_file(kDocs + "/man/man1/quorlin.1");
-  const std::vector<std::string> top = help_commands(run_program(QUORLIN_CLI_PATH, {"--help"}).out);
+  const std::vector<std::string> top = help_commands(run_built(QUORLIN_CLI_PATH, {"--help"}).out);
   ASSERT_GT(top.size(), 20u);
   for (const std::string& name : top) {
     EXPECT_NE(page.find(".SS \"quorlin " + roff(name) + "\""), std::string::npos) << name;
   }
   for (const std::string& name :
-       help_commands(run_program(QUORLIN_CLI_PATH, {"config", "--help"}).out)) {
+       help_commands(run_built(QUORLIN_CLI_PATH, {"config", "--help"}).out)) {
     EXPECT_NE(page.find(".SS \"quorlin config " + roff(name) + "\""), std::string::npos) << name;
   }
   // Options as --help has them, hyphens escaped for roff.
@@ -92,7 +93,7 @@ TEST(CliDocs, ManPagesRenderAndNameEveryCommand) {
 // options, which may stand before or after it, and the exit codes.
 TEST(CliDocs, EveryVerbsHelpShowsTheConnectionOptions) {
   std::vector<std::vector<std::string>> verbs;
-  for (const std::string& name : help_commands(run_program(QUORLIN_CLI_PATH, {"--help"}).out)) {
+  for (const std::string& name : help_commands(run_built(QUORLIN_CLI_PATH, {"--help"}).out)) {
     verbs.push_back({name});
   }
   ASSERT_GT(verbs.size(), 20u);
@@ -101,7 +102,7 @@ TEST(CliDocs, EveryVerbsHelpShowsTheConnectionOptions) {
   for (std::vector<std::string> verb : verbs) {
     SCOPED_TRACE(verb.back());
     verb.push_back("--help");
-    const Ran ran = run_program(QUORLIN_CLI_PATH, verb);
+    const Ran ran = run_built(QUORLIN_CLI_PATH, verb);
     EXPECT_EQ(ran.exit_code, 0);
     const std::size_t heading =
         ran.out.find("Connection and output (before or after the command):\n");
@@ -197,7 +198,7 @@ TEST(CliDocs, ZshCompletes) {
 }
 
 TEST(CliDocs, AnUnknownShellIsAUsageError) {
-  const Ran ran = run_program(QUORLIN_CLI_PATH, {"--generate-completion", "fish"});
+  const Ran ran = run_built(QUORLIN_CLI_PATH, {"--generate-completion", "fish"});
   EXPECT_EQ(ran.exit_code, 2);
   EXPECT_EQ(ran.err, "quorlin: --generate-completion wants bash or zsh\n");
 }

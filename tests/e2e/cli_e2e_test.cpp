@@ -32,7 +32,7 @@ constexpr char kFirstEpc[] = "E2003412013C000000001001";
 constexpr char kGuardedEpc[] = "300000000000000000000003";
 
 Ran quorlin_cli(const std::vector<std::string>& args) {
-  return quorlin::test::run_program(QUORLIN_CLI_PATH, args);
+  return quorlin::test::run_built(QUORLIN_CLI_PATH, args);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

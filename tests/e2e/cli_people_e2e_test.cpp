@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/emulator.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_path.h"
@@ -32,7 +33,7 @@ using quorlin::test::Ran;
 using quorlin::test::SimProcess;
 
 Ran quorlin_cli(const std::vector<std::string>& args) {
-  return quorlin::test::run_program(QUORLIN_CLI_PATH, args);
+  return quorlin::test::run_built(QUORLIN_CLI_PATH, args);
 }
 
 const std::regex kUtcStamp(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
@@ -55,12 +56,13 @@ TEST_F(CliForPeople, WatchEndsWhenItsPipeCloses) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string target = tcp();
-  std::vector<std::string> args{QUORLIN_CLI_PATH, "--tcp", target, "inventory", "--watch"};
+  std::vector<std::string> args = quorlin::test::program_command(QUORLIN_CLI_PATH);
+  args.insert(args.end(), {"--tcp", target, "inventory", "--watch"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, QUORLIN_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, args.front().c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   // Read three lines, as head -3 does, then go.

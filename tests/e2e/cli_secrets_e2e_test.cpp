@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/cli_process.h"
+#include "tests/support/emulator.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 
@@ -67,7 +68,7 @@ TEST_P(CliSecrets, AreNeverPrinted) {
   const SecretCase& c = GetParam();
   std::vector<std::string> args{"--tcp", "127.0.0.1:" + std::to_string(sim_->tcp_port())};
   for (const std::string& a : c.args) args.push_back(a);
-  const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, args);
+  const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, args);
   EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err;
   // Something to act on is still said.
   EXPECT_FALSE(ran.err.empty() && ran.out.empty());
@@ -156,8 +157,8 @@ TEST(CliSecretsInTheProcess, PasswordLeavesTheProcessListAndNoCoreIsWritten) {
   ASSERT_EQ(listen(listener, 4), 0);
   const std::string tcp = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
-  std::vector<std::string> args{QUORLIN_CLI_PATH, "--tcp", tcp,          "read",
-                                "--epc",          "E200",  "--password", "CAFEF00D"};
+  std::vector<std::string> args = quorlin::test::program_command(QUORLIN_CLI_PATH);
+  args.insert(args.end(), {"--tcp", tcp, "read", "--epc", "E200", "--password", "CAFEF00D"});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -166,21 +167,26 @@ TEST(CliSecretsInTheProcess, PasswordLeavesTheProcessListAndNoCoreIsWritten) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, QUORLIN_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, args.front().c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
 
   // It is waiting on the reader once it has connected.
   const int connection = accept(listener, nullptr, nullptr);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::string cmdline = proc_file(pid, "cmdline");
-  while (cmdline.find("CAFEF00D") != std::string::npos &&
+  // Under qemu-user the tool blanks the emulated copy of its arguments, and
+  // /proc shows the emulator's own: only the core-file limit is the tool's.
+  const bool emulated = quorlin::test::emulated();
+  while (!emulated && cmdline.find("CAFEF00D") != std::string::npos &&
          std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     cmdline = proc_file(pid, "cmdline");
   }
   const std::string limits = proc_file(pid, "limits");
   EXPECT_FALSE(cmdline.empty()) << "still running";
-  EXPECT_EQ(cmdline.find("CAFEF00D"), std::string::npos);
+  if (!emulated) {
+    EXPECT_EQ(cmdline.find("CAFEF00D"), std::string::npos);
+  }
   EXPECT_NE(cmdline.find("--password"), std::string::npos) << cmdline;
   EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos)
       << limits;

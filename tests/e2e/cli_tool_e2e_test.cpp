@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/emulator.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_path.h"
@@ -36,7 +37,7 @@ using quorlin::test::Ran;
 using quorlin::test::SimProcess;
 
 Ran quorlin_cli(const std::vector<std::string>& args) {
-  return quorlin::test::run_program(QUORLIN_CLI_PATH, args, 60000);
+  return quorlin::test::run_built(QUORLIN_CLI_PATH, args, 60000);
 }
 
 std::string tcp_of(const SimProcess& sim) {
@@ -325,13 +326,14 @@ Ran on_terminal(const std::vector<std::string>& args) {
   posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, master);
-  std::vector<std::string> argv_text{QUORLIN_CLI_PATH};
+  std::vector<std::string> argv_text = quorlin::test::program_command(QUORLIN_CLI_PATH);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, QUORLIN_CLI_PATH, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, argv_text.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(slave);
   if (spawned != 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tests/support/emulator.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_path.h"
 
@@ -204,7 +205,10 @@ void receive_waits_quietly(bool reader_gone, double most_cpu_share) {
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double cpu = thread_cpu_ms() - cpu_before;
     EXPECT_GE(wall, 1000.0);
-    EXPECT_LT(cpu, most_cpu_share * wall) << cpu << " ms of CPU in " << wall << " ms";
+    // Under qemu-user each wake-up costs several times its native CPU; a
+    // spinning receive would still take the whole second.
+    const double share = quorlin::test::emulated() ? 4 * most_cpu_share : most_cpu_share;
+    EXPECT_LT(cpu, share * wall) << cpu << " ms of CPU in " << wall << " ms";
     (void)CloseSpecComPort(9);
     (void)SetComPortDevice(9, nullptr);
     (void)CloseNetPort(index);

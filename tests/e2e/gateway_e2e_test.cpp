@@ -56,17 +56,24 @@ long long now_ms() {
   return std::chrono::duration_cast<milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// A line's string field, "" when absent or not a string (json::value
+// would do, but GCC's null-dereference check flags it on armhf).
+std::string text(const json& line, const char* key) {
+  const auto field = line.find(key);
+  if (field == line.end() || !field->is_string()) return {};
+  return field->get_ref<const std::string&>();
+}
+
 auto is_event(const std::string& kind, const std::string& epc) {
   return [kind, epc](const json& line) {
-    return line.value("type", "") == "event" && line.value("event", "") == kind &&
-           line.value("epc", "") == epc;
+    return text(line, "type") == "event" && text(line, "event") == kind && text(line, "epc") == epc;
   };
 }
 
 auto is_status(const std::string& reader, const std::string& state) {
   return [reader, state](const json& line) {
-    return line.value("type", "") == "status" && line.value("reader", "") == reader &&
-           line.value("state", "") == state;
+    return text(line, "type") == "status" && text(line, "reader") == reader &&
+           text(line, "state") == state;
   };
 }
 
@@ -194,8 +201,7 @@ TEST_F(GatewayE2E, TagsPlacedAndRemovedGiveOneArrivalAndOneDepartureEachAtTheRig
       const auto departed = matching(lines, is_event("departed", epc));
       ASSERT_EQ(arrived.size(), 1u);
       ASSERT_EQ(departed.size(), 1u);
-      EXPECT_EQ(matching(lines, [&](const json& l) { return l.value("epc", "") == epc; }).size(),
-                2u)
+      EXPECT_EQ(matching(lines, [&](const json& l) { return text(l, "epc") == epc; }).size(), 2u)
           << "nothing but the arrival and the departure";
       const long long first_seen = ms_of(arrived[0]["first_seen"]);
       EXPECT_GE(first_seen, when.first);
@@ -234,7 +240,7 @@ TEST_F(GatewayE2E, AReaderKilledAndRestartedGoesOfflineWithItsReasonThenOnlineAg
   ASSERT_TRUE(gateway.wait_for(
       [](const json& l) {
         return is_status("door", "offline")(l) &&
-               l.value("reason", "").find("ResultCommError") != std::string::npos;
+               text(l, "reason").find("ResultCommError") != std::string::npos;
       },
       kWait));
   ASSERT_TRUE(gateway.wait_for(is_event("departed", first), kWait));
@@ -243,7 +249,7 @@ TEST_F(GatewayE2E, AReaderKilledAndRestartedGoesOfflineWithItsReasonThenOnlineAg
   ASSERT_TRUE(gateway.wait_for(
       [&](const json& l) {
         return is_status("door", "offline")(l) &&
-               l.value("reason", "").find("127.0.0.1:" + std::to_string(port)) == 0;
+               text(l, "reason").find("127.0.0.1:" + std::to_string(port)) == 0;
       },
       kWait));
   SimProcess again;
@@ -379,7 +385,7 @@ TEST_F(GatewayE2E, AReloadRestartsOnlyTheReaderThatChanged) {
 // quorlin decode's packets of a capture, one JSON object each; the decode
 // must read the file to its end, the last block whole.
 std::vector<json> decoded(const std::string& capture) {
-  const auto ran = quorlin::test::run_program(QUORLIN_CLI_PATH, {"--json", "decode", capture});
+  const auto ran = quorlin::test::run_built(QUORLIN_CLI_PATH, {"--json", "decode", capture});
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   EXPECT_EQ(ran.err, "") << "the file complete, nothing lost";
   std::vector<json> packets;
@@ -473,17 +479,17 @@ TEST_F(GatewayE2E, CheckValidatesTheFileAndAFaultyOneStartsNothing) {
     std::fclose(f);
   }
   const auto checked =
-      quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--config", good, "--check"});
+      quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--config", good, "--check"});
   EXPECT_EQ(checked.exit_code, 0) << checked.err;
-  const auto refused = quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--config", bad});
+  const auto refused = quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--config", bad});
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.err.find(bad + ":5: reader[0].mode: expected a string"), std::string::npos)
       << refused.err;
   EXPECT_TRUE(refused.out.empty()) << "nothing started";
   const auto missing =
-      quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--config", folder + "/none.toml"});
+      quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--config", folder + "/none.toml"});
   EXPECT_EQ(missing.exit_code, 2);
-  const auto version = quorlin::test::run_program(QUORLIN_GATEWAY_PATH, {"--version"});
+  const auto version = quorlin::test::run_built(QUORLIN_GATEWAY_PATH, {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("quorlin-gateway ", 0), 0u);
   std::remove(good.c_str());

@@ -427,7 +427,8 @@ TEST_F(GatewayMqtt, TlsWithTheRightCaAndClientCertificateRefusedOtherwise) {
 class GatewayRun {
  public:
   bool start(const std::string& config_path) {
-    return process_.start(QUORLIN_GATEWAY_PATH, {"--config", config_path, "--log-level", "debug"});
+    return process_.start_built(QUORLIN_GATEWAY_PATH,
+                                {"--config", config_path, "--log-level", "debug"});
   }
   ChildProcess& process() { return process_; }
   std::vector<json> events() const {

@@ -54,7 +54,7 @@ TEST_P(ReplayedCapture, GivesWhatItGaveWhenRecorded) {
   ASSERT_TRUE(sim.start({"--tcp", "0", "--tags", "0", "--replay", capture.string()}));
   std::vector<std::string> args = {"--tcp", "127.0.0.1:" + std::to_string(sim.tcp_port())};
   for (const auto& arg : expected.at("args")) args.push_back(arg.get<std::string>());
-  const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, args);
+  const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, args);
   EXPECT_EQ(ran.exit_code, expected.at("exit").get<int>()) << ran.err;
   EXPECT_EQ(lines_of(ran.out), expected.at("stdout").get<std::vector<std::string>>());
   EXPECT_EQ(lines_of(ran.err), expected.at("stderr").get<std::vector<std::string>>());

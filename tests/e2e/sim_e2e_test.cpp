@@ -52,7 +52,7 @@ TEST_P(SimRefuses, NamingTheFieldWithExit2) {
     std::ofstream(path) << bad.scenario;
     args.insert(args.end(), {"--scenario", path});
   }
-  const Ran ran = quorlin::test::run_program(QUORLIN_SIM_PATH, args);
+  const Ran ran = quorlin::test::run_built(QUORLIN_SIM_PATH, args);
   std::remove(path);
   EXPECT_EQ(ran.exit_code, 2) << ran.err;
   EXPECT_NE(ran.err.find(bad.message), std::string::npos) << ran.err;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(SimVersion, SaysItsVersion) {
-  const Ran ran = quorlin::test::run_program(QUORLIN_SIM_PATH, {"--version"});
+  const Ran ran = quorlin::test::run_built(QUORLIN_SIM_PATH, {"--version"});
   EXPECT_EQ(ran.exit_code, 0);
   EXPECT_EQ(ran.out, std::string("quorlin-sim ") + GetLibraryVersion() + "\n");
 }

@@ -71,5 +71,17 @@ runs() {
 check "pkg-config build runs over TCP" runs "$work/example-pc" 127.0.0.1 "$tcp"
 check "find_package build runs over TCP" runs "$work/example-cmake/quorlin_example" 127.0.0.1 "$tcp"
 check "pkg-config build runs over a pty" runs "$work/example-pc" "$pty"
+
+# The gateway's unit names the installed program and configuration, which
+# the installed gateway accepts; installing again keeps an edited one.
+config=$prefix/etc/quorlin/gateway.toml
+check "the gateway's unit runs the installed program on $config" grep -qxF \
+  "ExecStart=$prefix/bin/quorlin-gateway --config $config" \
+  "$prefix/lib/systemd/system/quorlin-gateway.service"
+check "the installed gateway accepts the installed configuration" \
+  "$prefix/bin/quorlin-gateway" --config "$config" --check
+echo "# edited here" >>"$config"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+check "installing again keeps an edited configuration" grep -qx "# edited here" "$config"
 echo "$passed passed, $failed failed"
 ((failed == 0))

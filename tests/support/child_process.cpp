@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/emulator.h"
+
 extern char** environ;
 
 namespace quorlin::test {
@@ -72,6 +74,15 @@ bool ChildProcess::start(const std::string& path, const std::vector<std::string>
   out_thread_ = std::thread([this, fd = out[0]] { gather(fd, &out_); });
   err_thread_ = std::thread([this, fd = err[0]] { gather(fd, &err_); });
   return true;
+}
+
+bool ChildProcess::start_built(const std::string& path, const std::vector<std::string>& args,
+                               const std::vector<std::string>& extra_env) {
+  std::vector<std::string> command = program_command(path);
+  command.insert(command.end(), args.begin(), args.end());
+  const std::string program = command.front();
+  command.erase(command.begin());
+  return start(program, command, extra_env);
 }
 
 void ChildProcess::gather(int fd, std::vector<std::string>* lines) {

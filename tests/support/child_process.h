@@ -27,6 +27,10 @@ class ChildProcess {
   // child is killed when the test process ends, however it ends.
   bool start(const std::string& path, const std::vector<std::string>& args,
              const std::vector<std::string>& extra_env = {});
+  // The same for one of this build's programs, under the emulator in a
+  // cross-build (support/emulator.h); path is the host's own otherwise.
+  bool start_built(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extra_env = {});
   bool running();
   // Sends the signal and waits for the exit, at most timeout; the wait
   // status, or -1 if it did not end (it is then killed).

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "tests/support/emulator.h"
+
 extern char** environ;
 
 namespace quorlin::test {
@@ -42,14 +44,14 @@ CliRun run_cli(const std::vector<std::string>& args,
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> argv_strings{QUORLIN_CLI_PATH};
+  std::vector<std::string> argv_strings = program_command(QUORLIN_CLI_PATH);
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<std::string> env_strings = environment(password_variable);
   std::vector<char*> argv = pointers(argv_strings);
   std::vector<char*> envp = pointers(env_strings);
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, QUORLIN_CLI_PATH, &actions, nullptr, argv.data(), envp.data());
+      posix_spawn(&pid, argv_strings.front().c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (spawned == 0) {

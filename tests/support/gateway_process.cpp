@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/emulator.h"
+
 extern char** environ;
 
 namespace quorlin::test {
@@ -49,13 +51,13 @@ bool GatewayProcess::start(const std::string& config) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path_.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{QUORLIN_GATEWAY_PATH, "--config", config_path_, "--log-level",
-                               "debug"};
+  std::vector<std::string> all = program_command(QUORLIN_GATEWAY_PATH);
+  all.insert(all.end(), {"--config", config_path_, "--log-level", "debug"});
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   const int spawned =
-      posix_spawn(&pid_, QUORLIN_GATEWAY_PATH, &actions, nullptr, argv.data(), environ);
+      posix_spawn(&pid_, all.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (spawned != 0) {

@@ -8,12 +8,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
+
+#include "tests/support/emulator.h"
 
 extern char** environ;
 
 namespace quorlin::test {
 
-Ran run_program(const std::string& path, const std::vector<std::string>& args, int timeout_ms) {
+namespace {
+
+Ran run_command(std::vector<std::string> all, int timeout_ms) {
   Ran ran;
   int out[2];
   int err[2];
@@ -28,13 +33,12 @@ Ran run_program(const std::string& path, const std::vector<std::string>& args, i
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  std::vector<std::string> all{path};
-  all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, all.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);
@@ -72,6 +76,20 @@ Ran run_program(const std::string& path, const std::vector<std::string>& args, i
   waitpid(pid, &status, 0);
   if (!killed && WIFEXITED(status)) ran.exit_code = WEXITSTATUS(status);
   return ran;
+}
+
+}  // namespace
+
+Ran run_program(const std::string& path, const std::vector<std::string>& args, int timeout_ms) {
+  std::vector<std::string> all{path};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_command(std::move(all), timeout_ms);
+}
+
+Ran run_built(const std::string& path, const std::vector<std::string>& args, int timeout_ms) {
+  std::vector<std::string> all = program_command(path);
+  all.insert(all.end(), args.begin(), args.end());
+  return run_command(std::move(all), timeout_ms);
 }
 
 }  // namespace quorlin::test

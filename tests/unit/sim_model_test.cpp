@@ -88,7 +88,8 @@ TEST(SimModel, BadFaultTextIsRefused) {
   Fault fault;
   std::string error;
   for (const char* text :
-       {"", "0x21", "0x121:silent", "0x21:bogus", "0x21:delay=x", "0x21:extra=ABC"}) {
+       {"", "0x21", "0x121:silent", "0x21:bogus", "0x21:delay=x", "0x21:extra=ABC",
+        "0x21:delay=4294967296", "0x21:times=99999999999999999999"}) {
     EXPECT_FALSE(parse_fault(text, &command, &fault, &error)) << text;
   }
 }

@@ -74,7 +74,8 @@ void Listener::handle(const Bytes& frame) {
   tags_.insert(active ? active->epc : Bytes(frame.begin() + 1, frame.end() - 2));
   totals_.unique_tags = static_cast<long>(tags_.size());
   if (active) {
-    if (last_sequence_) totals_.lost += tools::frames_lost(*last_sequence_, active->sequence);
+    if (last_sequence_)
+      totals_.lost += static_cast<long>(tools::frames_lost(*last_sequence_, active->sequence));
     last_sequence_ = active->sequence;
   }
   if (live_) return;

@@ -1,5 +1,6 @@
 #include "tools/sim/fault_text.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace quorlin::sim {
@@ -7,8 +8,11 @@ namespace quorlin::sim {
 bool parse_number(const std::string& text, unsigned long max, unsigned long* value) {
   if (text.empty()) return false;
   char* end = nullptr;
+  // Where long is 32 bits, 2^32 and up give ULONG_MAX, which is not above
+  // a maximum of 0xFFFFFFFF: ERANGE tells them apart.
+  errno = 0;
   *value = std::strtoul(text.c_str(), &end, 0);
-  return end != nullptr && *end == '\0' && *value <= max;
+  return errno == 0 && end != nullptr && *end == '\0' && *value <= max;
 }
 
 bool parse_fault_text(const std::string& text, std::string* name,

@@ -76,7 +76,8 @@ std::optional<std::vector<std::uint8_t>> MessageSplitter::next() {
     return std::nullopt;
   }
   if (waiting.size() < length) return std::nullopt;
-  std::vector<std::uint8_t> message(waiting.begin(), waiting.begin() + length);
+  const Bytes whole = waiting.first(length);
+  std::vector<std::uint8_t> message(whole.begin(), whole.end());
   start_ += length;
   return message;
 }
