@@ -29,6 +29,11 @@ set(quorlin_cross_libdir ${QUORLIN_CROSS_LIBS}/usr/lib/${QUORLIN_CROSS_TRIPLE})
 list(INSERT CMAKE_FIND_ROOT_PATH 1 ${QUORLIN_CROSS_LIBS})
 set(ENV{PKG_CONFIG_LIBDIR} ${quorlin_cross_libdir}/pkgconfig:${QUORLIN_CROSS_LIBS}/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${QUORLIN_CROSS_LIBS})
+# Debian keeps a package's architecture-dependent headers (OpenSSL's
+# opensslconf.h) in the multiarch include folder, which the cross compiler
+# searches only in its own sysroot.
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${QUORLIN_CROSS_LIBS}/usr/include/${QUORLIN_CROSS_TRIPLE})
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${QUORLIN_CROSS_LIBS}/usr/include/${QUORLIN_CROSS_TRIPLE})
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,-rpath-link,${quorlin_cross_libdir})
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -Wl,-rpath-link,${quorlin_cross_libdir})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The libraries the gateway links (libmosquitto, SQLite, toml++) and what
-# they need (OpenSSL's libssl3), for an ARM cross-build: Debian's own
-# packages of the target architecture, fetched by apt-get with a package
+# The libraries the gateway and the CLI link (libmosquitto, SQLite, toml++,
+# cpp-httplib) and what they need (OpenSSL, zlib, brotli), for an ARM
+# cross-build: Debian's own packages of the target architecture, fetched by apt-get with a package
 # list of their own and unpacked into a folder, not installed. The host
 # keeps its single dpkg architecture and its apt state; the cross toolchain
 # files find the folder (cmake/linux-cross.cmake), and dpkg-shlibdeps takes
@@ -16,7 +16,8 @@ case $triple in
   *) echo "cross-libs.sh: no Debian architecture for $triple" >&2; exit 2 ;;
 esac
 dir=${2:-$(cd "$(dirname "$0")/.." && pwd)/build-cross-libs/$triple}
-packages=(libmosquitto-dev libmosquitto1 libsqlite3-dev libsqlite3-0 libssl3
+packages=(libmosquitto-dev libmosquitto1 libsqlite3-dev libsqlite3-0 libssl3 libssl-dev
+  libcpp-httplib-dev libcpp-httplib0.11 libbrotli-dev libbrotli1 zlib1g-dev zlib1g
   libtomlplusplus-dev libtomlplusplus3)
 stamp="$architecture ${packages[*]}"
 if [[ -f $dir/complete && $(cat "$dir/complete") == "$stamp" ]]; then
@@ -42,6 +43,12 @@ for deb in "$dir"/debs/*.deb; do
   if [[ -f $control/shlibs ]]; then grep -v '^udeb:' "$control/shlibs" >>"$dir/shlibs"; fi
   rm -rf "$control"
 done
+# zlib1g still ships /lib/TRIPLE: joined to /usr/lib as on a merged-/usr
+# system, so that one folder holds every library.
+if [[ -d $dir/root/lib ]]; then
+  cp -a "$dir/root/lib/." "$dir/root/usr/lib/"
+  rm -rf "$dir/root/lib"
+fi
 rm -rf "$apt"
 echo "$stamp" >"$dir/complete"
 echo "cross-libs: ${packages[*]} for $architecture in $dir"
