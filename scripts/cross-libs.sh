@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The libraries the gateway and the CLI link (libmosquitto, SQLite, toml++,
 # cpp-httplib) and what they need (OpenSSL, zlib, brotli), for an ARM
-# cross-build: Debian's own packages of the target architecture, fetched by apt-get with a package
-# list of their own and unpacked into a folder, not installed. The host
+# cross-build: Debian's own packages of the target architecture, fetched
+# by apt-get with a package list of their own and unpacked into a folder,
+# not installed. The host
 # keeps its single dpkg architecture and its apt state; the cross toolchain
 # files find the folder (cmake/linux-cross.cmake), and dpkg-shlibdeps takes
 # the packages' shlibs from it (packaging/cross_depends.cmake).
