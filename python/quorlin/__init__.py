@@ -25,7 +25,8 @@ from .errors import (NoTagError, ParameterError, QuorlinError, ReaderClosedError
 from .frames import Frame, split_frames
 from .reader import BANKS, Reader, ReaderInfo, set_usb_driver_directory
 from .settings import RegionSetting, SystemParameters, set_serial_number_guard
-from .trace import DIRECTIONS, set_frame_trace
+from .trace import (DIRECTIONS, set_frame_trace, set_frame_trace_raw, start_frame_capture,
+                    stop_frame_capture)
 from .watch import InventoryWatch, TagSighting
 
 
@@ -41,5 +42,6 @@ __all__ = ["BANKS", "DIRECTIONS", "BaudRate", "Bank", "Condition6B", "Frame", "I
            "Region", "RegionSetting", "ReplyError", "Result", "SystemParameters", "TagError",
            "TagRecord", "TagSighting", "TraceDirection", "WorkMode", "find_library",
            "library_version", "native", "result_text", "set_frame_trace",
-           "set_serial_number_guard", "set_usb_driver_directory", "split_frames",
+           "set_frame_trace_raw", "set_serial_number_guard", "start_frame_capture",
+           "stop_frame_capture", "set_usb_driver_directory", "split_frames",
            "tag_error_text", "__version__"]

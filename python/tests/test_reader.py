@@ -177,3 +177,21 @@ def test_the_frame_trace_masks_the_password(sim):
     write = [data for direction, data, masked in seen
              if direction == _exports.TraceSent and masked == 1]
     assert len(write) == 1 and write[0].endswith(b"\x01\x02\0\0\0\0" + write[0][-2:])
+
+
+def test_a_frame_capture_is_an_owner_only_pcapng_without_the_password(sim, tmp_path):
+    path = tmp_path / "session.pcapng"
+    quorlin.start_frame_capture(path)
+    try:
+        with pytest.raises(quorlin.ParameterError):
+            quorlin.start_frame_capture(tmp_path / "second.pcapng")  # one at a time
+        with quorlin.Reader.open_tcp("127.0.0.1", sim.tcp) as r:
+            r.write(epc=GUARDED_EPC, bank="user", data=b"\x01\x02", password=GUARDED_PASSWORD)
+    finally:
+        quorlin.stop_frame_capture()
+    quorlin.stop_frame_capture()  # none running: nothing to do
+    content = path.read_bytes()
+    assert content[:4] == b"\x0a\x0d\x0d\x0a"  # a section header block
+    assert b"tcp:127.0.0.1:" in content  # the link's interface
+    assert GUARDED_PASSWORD not in content
+    assert path.stat().st_mode & 0o777 == 0o600
