@@ -85,7 +85,7 @@ class CliGatewayE2E : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     all.insert(all.end(), {"--url", url_});
     if (with_token_file) all.insert(all.end(), {"--token-file", token_file_});
-    const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, all);
+    const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, all);
     EXPECT_EQ(ran.out.find(kReadOnly), std::string::npos) << "a token is never printed";
     EXPECT_EQ(ran.err.find(kReadOnly), std::string::npos) << "a token is never printed";
     return ran;
@@ -247,7 +247,7 @@ TEST_F(CliGatewayE2E, TheTokenComesFromAFileOrTheEnvironmentAndNeverFromTheComma
   EXPECT_EQ(from_environment.exit_code, 0) << from_environment.err;
 
   ASSERT_EQ(setenv("QUORLIN_GATEWAY_URL", url_.c_str(), 1), 0);
-  const Ran url_from_environment = quorlin::test::run_program(
+  const Ran url_from_environment = quorlin::test::run_built(
       QUORLIN_CLI_PATH, {"gateway", "status", "--token-file", token_file_});
   ASSERT_EQ(unsetenv("QUORLIN_GATEWAY_URL"), 0);
   EXPECT_EQ(url_from_environment.exit_code, 0) << url_from_environment.err;
@@ -294,7 +294,7 @@ TEST_F(CliGatewayE2E, TheTokenComesFromAFileOrTheEnvironmentAndNeverFromTheComma
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Ran ran = quorlin::test::run_program(QUORLIN_CLI_PATH, c.args);
+    const Ran ran = quorlin::test::run_built(QUORLIN_CLI_PATH, c.args);
     EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err;
     EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
     EXPECT_EQ(ran.out.find(kReadOnly), std::string::npos);
@@ -322,17 +322,17 @@ TEST_F(CliGatewayE2E, AnHttpsGatewayIsTrustedOnlyByItsCertificate) {
   int port = -1;
   ASSERT_TRUE(wait_until([&] { return (port = listening_port_of(tls)) > 0; }, kWait));
   const std::string url = "https://127.0.0.1:" + std::to_string(port);
-  const Ran trusted = quorlin::test::run_program(
+  const Ran trusted = quorlin::test::run_built(
       QUORLIN_CLI_PATH, {"gateway", "status", "--json", "--url", url, "--token-file", token_file_,
                          "--ca-file", folder_ + "/web.crt"});
   ASSERT_EQ(trusted.exit_code, 0) << trusted.err;
   EXPECT_EQ(json::parse(trusted.out)["readers"].size(), 2u);
-  const Ran untrusted = quorlin::test::run_program(
+  const Ran untrusted = quorlin::test::run_built(
       QUORLIN_CLI_PATH, {"gateway", "status", "--url", url, "--token-file", token_file_});
   EXPECT_EQ(untrusted.exit_code, 3) << untrusted.err;
   EXPECT_NE(untrusted.err.find("certificate"), std::string::npos) << untrusted.err;
   EXPECT_EQ(untrusted.err.find(kReadOnly), std::string::npos);
-  const Ran plain = quorlin::test::run_program(
+  const Ran plain = quorlin::test::run_built(
       QUORLIN_CLI_PATH, {"gateway", "status", "--url", "http://127.0.0.1:" + std::to_string(port),
                          "--token-file", token_file_, "--timeout", "2"});
   EXPECT_EQ(plain.exit_code, 3) << "no plain HTTP on the TLS port: " << plain.err;
