@@ -169,6 +169,12 @@ double thread_cpu_ms() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A link whose reader has gone, or is there and says nothing: the receive
 // still takes its time limit, but waits through it instead of spinning (a
 // USB driver, which can only be asked what it holds, is asked at a pace).
@@ -205,9 +211,10 @@ void receive_waits_quietly(bool reader_gone, double most_cpu_share) {
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double cpu = thread_cpu_ms() - cpu_before;
     EXPECT_GE(wall, 1000.0);
-    // Under qemu-user each wake-up costs several times its native CPU; a
-    // spinning receive would still take the whole second.
-    const double share = quorlin::test::emulated() ? 4 * most_cpu_share : most_cpu_share;
+    // Under qemu-user or a sanitizer each wake-up costs several times its
+    // native CPU; a spinning receive would still take the whole second.
+    const double share =
+        quorlin::test::emulated() || kSanitized ? 4 * most_cpu_share : most_cpu_share;
     EXPECT_LT(cpu, share * wall) << cpu << " ms of CPU in " << wall << " ms";
     (void)CloseSpecComPort(9);
     (void)SetComPortDevice(9, nullptr);
