@@ -29,7 +29,7 @@
 
 #include "bench/compare.h"
 #include "tools/gateway/llrp/constants.h"
-#include "tools/gateway/llrp/specs.h"
+#include "tools/gateway/llrp/operations.h"
 #include "tools/gateway/llrp/view.h"
 #include "tools/gateway/llrp/wire.h"
 #include "tools/gateway/llrp_face.h"

@@ -9,7 +9,7 @@
 
 #include "tools/gateway/llrp/constants.h"
 #include "tools/gateway/llrp/encode.h"
-#include "tools/gateway/llrp/specs.h"
+#include "tools/gateway/llrp/operations.h"
 #include "tools/gateway/llrp/view.h"
 #include "tools/gateway/llrp/wire.h"
 

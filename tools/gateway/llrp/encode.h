@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gateway/llrp/specs.h"
+#include "tools/gateway/llrp/operations.h"
 #include "tools/gateway/llrp/view.h"
 
 namespace quorlin::llrp {

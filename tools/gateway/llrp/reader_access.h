@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/gateway/llrp/encode.h"
-#include "tools/gateway/llrp/specs.h"
+#include "tools/gateway/llrp/operations.h"
 
 namespace quorlin::llrp {
 

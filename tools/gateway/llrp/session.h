@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tools/gateway/llrp/encode.h"
+#include "tools/gateway/llrp/operations.h"
 #include "tools/gateway/llrp/reader_access.h"
-#include "tools/gateway/llrp/specs.h"
 
 namespace quorlin::llrp {
 

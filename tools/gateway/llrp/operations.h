@@ -1,8 +1,8 @@
 // What a client asks of the reader, decoded from its messages into plain
 // values: ROSpecs, AccessSpecs and the reader configuration. The state
 // machine and the server work on these and never on bytes.
-#ifndef QUORLIN_TOOLS_GATEWAY_LLRP_SPECS_H_
-#define QUORLIN_TOOLS_GATEWAY_LLRP_SPECS_H_
+#ifndef QUORLIN_TOOLS_GATEWAY_LLRP_OPERATIONS_H_
+#define QUORLIN_TOOLS_GATEWAY_LLRP_OPERATIONS_H_
 
 #include <cstdint>
 #include <optional>
@@ -202,4 +202,4 @@ Status decode_empty(Bytes body);
 
 }  // namespace quorlin::llrp
 
-#endif  // QUORLIN_TOOLS_GATEWAY_LLRP_SPECS_H_
+#endif  // QUORLIN_TOOLS_GATEWAY_LLRP_OPERATIONS_H_

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "tools/gateway/llrp/constants.h"
-#include "tools/gateway/llrp/specs.h"
+#include "tools/gateway/llrp/operations.h"
 
 namespace quorlin::llrp {
 namespace {
