@@ -5,7 +5,8 @@
 //                   is given; an EPC already there is left as it is)
 //   remove EPC      the tag leaves the field
 //   clear           every Gen2 tag leaves
-//   count           answers "ok N", the Gen2 tags in the field
+//   count           answers "ok N", the Gen2 tags in the field as of the
+//                   last reply sent (a tag killed is gone once that says so)
 // Changes wait in a queue until the server thread applies them, before it
 // answers the next request, so the model stays the server thread's alone.
 #ifndef QUORLIN_TOOLS_SIM_FIELD_CONTROL_H_
@@ -40,7 +41,8 @@ class FieldControl {
   // Listens on 127.0.0.1:port (0: any free port). False with *error set.
   bool open(std::uint16_t port, std::string* error);
   std::uint16_t port() const { return port_; }
-  // Applies what has come in; on the server thread.
+  // Applies what has come in and notes what the field holds; on the server
+  // thread, before and after each turn.
   void apply(TagField& field);
 
  private:

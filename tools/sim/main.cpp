@@ -228,7 +228,7 @@ int serve(const Arguments& a, sim::ReaderModel& model, sim::ServerOptions option
       std::cerr << "quorlin-sim: " << error << "\n";
       return kExitCannotServe;
     }
-    options.before_turn = [&control](sim::ReaderModel& m) { control.apply(m.field()); };
+    options.on_turn = [&control](sim::ReaderModel& m) { control.apply(m.field()); };
   }
   sim::SimServer server(model, options);
   if (!server.open(&error)) {

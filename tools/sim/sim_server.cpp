@@ -305,7 +305,7 @@ void SimServer::run() {
     for (const auto& [fd, connection] : connections_) fds.push_back({fd, POLLIN, 0});
     poll(fds.data(), fds.size(), poll_timeout(now_ms()));
     if ((fds[0].revents & POLLIN) != 0) return;
-    if (options_.before_turn) options_.before_turn(model_);
+    if (options_.on_turn) options_.on_turn(model_);
     for (const pollfd& entry : fds) {
       if (entry.fd == wake_[0] || entry.revents == 0) continue;
       if (entry.fd == listener_) {
@@ -322,6 +322,7 @@ void SimServer::run() {
         drop(entry.fd);
       }
     }
+    if (options_.on_turn) options_.on_turn(model_);
     flush_due(now_ms());
     send_autonomous(now_ms());
   }

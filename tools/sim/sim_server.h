@@ -28,9 +28,11 @@ struct ServerOptions {
   std::string usb;    // folder for reader interface sockets
   int usb_count = 1;  // readers published there
   std::map<std::uint32_t, UsbFault> usb_faults;
-  // Called on the server thread each time it wakes, before it answers:
-  // where a change of the field from outside is applied.
-  std::function<void(ReaderModel&)> before_turn;
+  // Called on the server thread each time it wakes, before it answers, and
+  // again once it has answered but before the replies go out: where a change
+  // of the field from outside is applied, and where what a request did to the
+  // field (a kill) is known outside before its reply is.
+  std::function<void(ReaderModel&)> on_turn;
 };
 
 class SimServer {
