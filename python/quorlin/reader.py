@@ -6,6 +6,7 @@ import functools
 import inspect
 import ipaddress
 import socket
+import threading
 from dataclasses import dataclass
 from typing import Any, Callable, Optional, Union
 
@@ -33,8 +34,10 @@ LAST_TCP_PORT = 65535
 LAST_COM = 255
 # What GetLastOpenError gives room for.
 OPEN_ERROR_TEXT = 256
-# COM numbers this module maps device paths to, counted down from the top.
+# COM numbers this module maps device paths to, counted down from the top,
+# one at a time: two threads opening two paths at once get two numbers.
 _mapped_coms: dict[str, int] = {}
+_mapping = threading.Lock()
 
 
 @dataclass(frozen=True)
@@ -101,14 +104,18 @@ def _open_failure(function: str, result: int) -> QuorlinError:
 
 def _com_for(path: str) -> int:
     """A COM number mapped to a device path (Linux)."""
-    if path in _mapped_coms:
-        return _mapped_coms[path]
-    com = LAST_COM - len(_mapped_coms)
-    result = native().SetComPortDevice(com, path.encode())
-    if result != 0:
-        raise error_for("SetComPortDevice", result)
-    _mapped_coms[path] = com
-    return com
+    with _mapping:
+        if path in _mapped_coms:
+            return _mapped_coms[path]
+        if len(_mapped_coms) >= LAST_COM:
+            raise ValueError(f"device: {LAST_COM} device paths are mapped already, "
+                             f"no COM number is left for {path!r}")
+        com = LAST_COM - len(_mapped_coms)
+        result = native().SetComPortDevice(com, path.encode())
+        if result != 0:
+            raise error_for("SetComPortDevice", result)
+        _mapped_coms[path] = com
+        return com
 
 
 def _ipv4(host: str) -> str:

@@ -137,3 +137,41 @@ def test_a_bad_open_is_refused_before_anything_is_tried(trace, what, call, kind,
                               "colon hex", "0x hex"])
 def test_bytes_go_in_in_every_form(reader, epc):
     assert reader.read(epc, quorlin.Bank.TID, 0, 2) == bytes.fromhex("E2801105")
+
+
+class _SlowMapping:
+    """A library whose SetComPortDevice takes its time, as a loaded machine's
+    does, so that threads mapping paths at once overlap."""
+
+    def __init__(self):
+        self.mapped = {}
+
+    def SetComPortDevice(self, com, path):
+        import time
+        time.sleep(0.001)
+        self.mapped[com] = path
+        return 0
+
+
+def test_device_paths_opened_at_once_get_a_com_number_each(monkeypatch):
+    import threading
+    from quorlin import reader as module
+    library = _SlowMapping()
+    monkeypatch.setattr(module, "native", lambda: library)
+    monkeypatch.setattr(module, "_mapped_coms", {})
+    paths = [f"/dev/ttyUSB{n}" for n in range(16)]
+    numbers = {}
+    threads = [threading.Thread(target=lambda p=p: numbers.update({p: module._com_for(p)}))
+               for p in paths]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert len(set(numbers.values())) == len(paths)
+    assert {library.mapped[numbers[p]] for p in paths} == {p.encode() for p in paths}
+    # Every number from the top down is taken once; then none is left.
+    for n in range(len(paths), module.LAST_COM):
+        module._com_for(f"/dev/ttyS{n}")
+    with pytest.raises(ValueError, match="no COM number is left"):
+        module._com_for("/dev/ttyACM0")
+    assert min(library.mapped) == 1

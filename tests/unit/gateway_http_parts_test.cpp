@@ -41,7 +41,7 @@ TEST(GatewayHttpRequest, SettingsBodiesAreTakenOrRefusedByTheirField) {
   check_rows(
       {
           {R"({"power":0})", ""},
-          {R"({"power":33,"scan_time_ms":300,"address":254,"baud":115200,"work_mode":1,)"
+          {R"({"power":30,"scan_time_ms":300,"address":254,"baud":115200,"work_mode":1,)"
            R"("region":[49,3]})",
            ""},
           {R"({"scan_time_ms":25500})", ""},
@@ -49,7 +49,7 @@ TEST(GatewayHttpRequest, SettingsBodiesAreTakenOrRefusedByTheirField) {
           {"[]", "body"},
           {R"({"power":)", "body"},
           {"{}", "body"},
-          {R"({"power":34})", "power"},
+          {R"({"power":31})", "power"},
           {R"({"power":-1})", "power"},
           {R"({"power":"20"})", "power"},
           {R"({"power":20.5})", "power"},

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tools/common/reader_information.h"
 #include "tools/gateway/config_parse.h"
 
 namespace quorlin::gateway {
@@ -13,7 +14,6 @@ using nlohmann::json;
 
 constexpr std::size_t kHexPerWord = 4;
 constexpr std::size_t kMaxEpcWords = 31;
-constexpr int kMaxPower = 33;
 constexpr int kMinScanTimeMs = 300;
 constexpr int kMaxScanTimeMs = 255 * kScanTimeUnitMs;
 constexpr int kMaxAddress = 254;  // 0xFF is the broadcast address
@@ -246,7 +246,7 @@ std::optional<SettingsChange> parse_settings(std::string_view body, BadField* ba
       object_body(body, {"power", "scan_time_ms", "address", "baud", "work_mode", "region"}, bad);
   if (!parsed) return std::nullopt;
   SettingsChange change;
-  if (!integer(*parsed, "power", 0, kMaxPower, &change.power, bad) ||
+  if (!integer(*parsed, "power", 0, tools::kMaxPowerDbm, &change.power, bad) ||
       !integer(*parsed, "scan_time_ms", kMinScanTimeMs, kMaxScanTimeMs, &change.scan_time_ms,
                bad) ||
       !integer(*parsed, "address", 0, kMaxAddress, &change.address, bad) ||
