@@ -180,7 +180,8 @@ bool library_information(int index) {
 bool library_inventory(int index, int tags) {
   unsigned char address = 0x00;
   unsigned char none[2] = {};
-  static std::vector<unsigned char> records(6000);
+  // One per thread: the threads section calls this from eight at once.
+  thread_local std::vector<unsigned char> records(6000);
   unsigned char first = 0;
   int bytes = 0;
   int count = 0;

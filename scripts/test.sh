@@ -15,12 +15,18 @@ cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.c
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON >/dev/null
 cmake --build build-win
 stage build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
+# Debug information of lines only in the builds that are tested and not
+# shipped: enough for a sanitizer's or a debugger's backtrace, and a third
+# less time to build than full (the packages strip it anyway).
+lines_only=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON "${lines_only[@]}" \
   -DQUORLIN_WINDOWS_BUILD_DIR="$PWD/build-win" >/dev/null
 cmake --build build
 stage asan-build
 # The unit and end-to-end tests once more under ASan and UBSan.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
   -DCMAKE_C_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
@@ -28,11 +34,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_WERROR=ON \
 cmake --build build-asan --target quorlin_unit_tests quorlin_e2e_tests quorlin_sim
 stage asan-tests
 build-asan/bin/quorlin_unit_tests --gtest_brief=1
-build-asan/bin/quorlin_e2e_tests --gtest_brief=1
+# The end-to-end tests one process each, side by side: they mostly wait on
+# the simulator, the CLI and the gateway they start.
+sanitized_e2e() { ctest --test-dir "$1" -L e2e -j "$(nproc)" --output-on-failure; }
+sanitized_e2e build-asan
 stage tsan-build
 # The unit and end-to-end tests, and a quick bench run with its readers in
-# threads, under ThreadSanitizer: any race fails the run.
+# threads, under ThreadSanitizer: any race fails the run. At -O1, which
+# builds in half the time of -O2 and runs the tests as fast.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
@@ -40,15 +51,14 @@ cmake --build build-tsan --target quorlin_unit_tests quorlin_e2e_tests quorlin_s
 stage tsan-tests
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$PWD/tests/tsan.supp"
 build-tsan/bin/quorlin_unit_tests --gtest_brief=1
-build-tsan/bin/quorlin_e2e_tests --gtest_brief=1
+sanitized_e2e build-tsan
 build-tsan/bin/quorlin-bench --quick >/dev/null
 unset TSAN_OPTIONS
-stage notests-build
-# The library, the CLI and the simulator build without GoogleTest when the
-# tests are off.
+stage notests-configure
+# With the tests off the tree needs no GoogleTest; the README stage at the
+# end builds the library and every tool that way, as its install says.
 cmake -S . -B build-notests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_WERROR=ON \
   -DQUORLIN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
-cmake --build build-notests --target quorlin_shared quorlin_cli quorlin_sim
 # aarch64 and armhf (a Raspberry Pi on a 64-bit or a 32-bit OS): cross-built
 # with -Werror, only what their tests need (the gateway's libraries of the
 # target come from scripts/cross-libs.sh, run by install-deps), then the

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/emulator.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
@@ -89,6 +91,21 @@ TEST_F(CliForPeople, WatchEndsWhenItsPipeCloses) {
   }
   ASSERT_TRUE(ended) << "the watch outlived the reader of its output";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A watch runs until it is stopped: Ctrl-C, or the SIGTERM of a service
+// manager, ends it as itself, through its summary and exit 0.
+TEST_F(CliForPeople, WatchEndsCleanlyOnCtrlCAndOnTerm) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    quorlin::test::ChildProcess watch;
+    ASSERT_TRUE(watch.start_built(QUORLIN_CLI_PATH, {"--tcp", tcp(), "inventory", "--watch"}));
+    // Its first line comes after it has taken the signals over.
+    ASSERT_TRUE(quorlin::test::wait_until([&] { return !watch.out_lines().empty(); }));
+    const int status = watch.stop(signal_number);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
+                                                               << watch.err_text();
+  }
 }
 
 TEST_F(CliForPeople, WatchLinesCarryReadsAndLastSeen) {

@@ -158,10 +158,8 @@ int connect_loopback(int port) {
 }
 
 Bytes request(std::uint8_t command, Bytes data = {}) {
-  Bytes frame(data.size() + 5);
-  frame[0] = static_cast<std::uint8_t>(4 + data.size());
-  frame[1] = 0xFF;
-  frame[2] = command;
+  Bytes frame = {static_cast<std::uint8_t>(4 + data.size()), 0xFF, command};
+  frame.resize(frame.size() + data.size() + 2);
   std::copy(data.begin(), data.end(), frame.begin() + 3);
   quorlin::store_crc(frame.data() + frame.size() - 2,
                      quorlin::crc16(frame.data(), frame.size() - 2));

@@ -24,7 +24,7 @@ using frame::kScanTimeUnitMs;
 constexpr std::size_t kInformationSize = frame::kReaderInformationSize;
 
 // One getter: its label, its JSON key, and the call that fills its bytes.
-struct Reading {
+struct Getter {
   const char* label;
   const char* key;
   std::size_t size;
@@ -32,7 +32,7 @@ struct Reading {
   bool holds_scan_time = false;
 };
 
-int read_information(Connection& c, std::uint8_t* b) {
+int read_information_bytes(Connection& c, std::uint8_t* b) {
   return GetReaderInformation(c.address(), &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8],
                               &b[9], &b[10], &b[11], c.port_index());
 }
@@ -44,9 +44,9 @@ int read_system_parameters(Connection& c, std::uint8_t* b) {
                             &b[9], &b[10], &b[42], &b[43], &b[44], c.port_index());
 }
 
-const std::vector<Reading>& readings() {
-  static const std::vector<Reading> all = {
-      {"information", "information", kInformationSize, read_information, true},
+const std::vector<Getter>& readings() {
+  static const std::vector<Getter> all = {
+      {"information", "information", kInformationSize, read_information_bytes, true},
       {"serial number", "serial_number", 4,
        [](Connection& c, std::uint8_t* b) { return GetSeriaNo(c.address(), b, c.port_index()); }},
       {"work time", "work_time", 2,
@@ -94,7 +94,7 @@ int print_configuration(Connection& connection, const OutputOptions& output) {
   int first_failure = ResultOk;
   nlohmann::json all{{"address", *connection.address()}};
   std::string text;
-  for (const Reading& reading : readings()) {
+  for (const Getter& reading : readings()) {
     Bytes bytes(reading.size);
     const int result = reading.read(connection, bytes.data());
     if (result != ResultOk) {

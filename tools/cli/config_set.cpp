@@ -5,17 +5,16 @@
 #include <string>
 
 #include "api/quorlin.h"
+#include "frame/reader_information.h"
 #include "tools/cli/config_commands.h"
 #include "tools/cli/config_keys.h"
+#include "tools/cli/port_index.h"
 
 namespace quorlin::cli {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Reader-information data byte 7: the scan time in units of 100 ms.
-constexpr int kScanTimeUnitMs = 100;
-constexpr int kLastSerialIndex = 255;
 // Baud-rate codes that the reader takes but the host does not follow.
 constexpr std::uint8_t kReaderOnlyCode3 = 3;
 constexpr std::uint8_t kReaderOnlyCode4 = 4;
@@ -53,7 +52,7 @@ int after_scan_time(Connection& connection, SettingNotes* notes) {
       GetReaderInformation(connection.address(), &b[0], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7],
                            &b[8], &b[9], &b[10], &b[11], connection.port_index());
   if (result != ResultOk) return result;
-  const int scan_ms = b[7] * kScanTimeUnitMs;
+  const int scan_ms = b[frame::kScanTimeByte] * frame::kScanTimeUnitMs;
   notes->lines.push_back("scan time now " + std::to_string(scan_ms) + " ms");
   notes->data["scan_time_ms"] = scan_ms;
   return ResultOk;

@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "api/quorlin.h"
+#include "tools/cli/port_index.h"
 #include "tools/common/utc_time.h"
 
 namespace quorlin::cli {
 namespace {
 
-constexpr int kLastSerialIndex = 255;
-constexpr int kLastUsbIndex = 1023;
 // The library masks secrets as 0x00 and says so.
 constexpr char kMaskedNote[] = " (secrets masked)";
 

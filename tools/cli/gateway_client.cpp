@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tools/cli/trimmed.h"
+
 namespace quorlin::cli {
 namespace {
 
@@ -13,13 +15,6 @@ constexpr int kForbidden = 403;
 // How long an event stream may be silent: the gateway sends a keep-alive
 // every second, so this long without one means it has gone.
 constexpr int kStreamSilenceS = 15;
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // What went wrong on the way, as a person reads it.
 std::string error_text(httplib::Error error) {

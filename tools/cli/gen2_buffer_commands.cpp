@@ -10,6 +10,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/frame_log.h"
 #include "tools/cli/gen2_verbs.h"
+#include "tools/cli/inventory_request.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/progress.h"
 
@@ -18,11 +19,8 @@ namespace {
 
 // A buffer read ends with a frame of Status 1.
 constexpr int kBufferReadDone = 1;
-constexpr std::size_t kRecordBufferSize = 6000;
 constexpr std::uint8_t kMaskOn = 1;
 // The inventory's two parameter bytes, as `inventory` sends them.
-constexpr std::uint8_t kInventoryParam0 = 0x04;
-constexpr std::uint8_t kInventoryParam1 = 0x00;
 
 int run_buffer_inventory(Connection& connection, const TagArguments& mask, bool masked,
                          const OutputOptions& output) {

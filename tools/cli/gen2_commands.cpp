@@ -9,6 +9,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/field_inventory.h"
 #include "tools/cli/gen2_verbs.h"
+#include "tools/cli/inventory_request.h"
 #include "tools/cli/inventory_watch.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
@@ -20,12 +21,8 @@ namespace {
 // The reader answers a whole inventory with 1 (or 2) on its last frame.
 constexpr int kInventoryDone = 1;
 constexpr int kInventoryDoneFull = 2;
-constexpr std::size_t kRecordBufferSize = 6000;
 constexpr std::size_t kReadBufferSize = 250;
 constexpr std::uint8_t kMaskSwitchOn = 1;
-// The inventory's two parameter bytes.
-constexpr std::uint8_t kInventoryParam0 = 0x04;
-constexpr std::uint8_t kInventoryParam1 = 0x00;
 
 bool inventory_done(int result) {
   return result == kInventoryDone || result == kInventoryDoneFull;

@@ -1,5 +1,4 @@
 // quorlin lock, kill, blocklock, privacy, eas and monza4qt.
-#include <signal.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -11,6 +10,7 @@
 
 #include "api/quorlin.h"
 #include "tools/cli/gen2_verbs.h"
+#include "tools/cli/interrupt.h"
 #include "tools/cli/open_reader.h"
 
 namespace quorlin::cli {
@@ -25,11 +25,6 @@ const std::map<std::string, std::uint8_t> kLockActions = {
 constexpr std::uint8_t kEasArm = 1;
 constexpr std::uint8_t kEasDisarm = 0;
 constexpr auto kAlarmPollInterval = std::chrono::milliseconds(200);
-
-volatile sig_atomic_t interrupted = 0;
-void on_interrupt(int) {
-  interrupted = 1;
-}
 
 struct LockOptions {
   TagOptions tag;
@@ -173,8 +168,8 @@ void print_alarm(const OutputOptions& output, bool alarm) {
 }
 
 int watch_alarm(Connection& connection, const OutputOptions& output, bool alarm) {
-  signal(SIGINT, on_interrupt);
-  while (interrupted == 0) {
+  stop_on_interrupt();
+  while (!interrupted()) {
     std::this_thread::sleep_for(kAlarmPollInterval);
     bool now = false;
     const int result = poll_alarm(connection, &now);

@@ -13,6 +13,7 @@
 #include "api/quorlin.h"
 #include "tools/cli/field_inventory.h"
 #include "tools/cli/frame_log.h"
+#include "tools/cli/interrupt.h"
 #include "tools/common/hex.h"
 #include "tools/common/utc_time.h"
 
@@ -24,11 +25,6 @@ using Clock = std::chrono::steady_clock;
 // read again since their last line get a new one this often.
 constexpr auto kStatusEvery = std::chrono::milliseconds(100);
 constexpr auto kSummaryEvery = std::chrono::seconds(1);
-
-volatile sig_atomic_t interrupted = 0;
-void on_interrupt(int) {
-  interrupted = 1;
-}
 
 struct Seen {
   bool is_epc = true;  // else a record that held no EPC
@@ -52,7 +48,7 @@ class Watch {
       : options_(options), output_(output), live_(!output.json && isatty(STDOUT_FILENO) != 0) {}
 
   bool done() const {
-    if (interrupted != 0 || closed_) return true;
+    if (interrupted() || closed_) return true;
     if (options_.count > 0 && rounds_ >= options_.count) return true;
     return options_.duration > 0 && seconds() >= options_.duration;
   }
@@ -170,10 +166,7 @@ std::string inventory_failure(int result, const tools::SplitSummary& split) {
 
 int run_watch(Connection& connection, const InventoryTarget& target, const WatchOptions& options,
               const OutputOptions& output) {
-  struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  stop_on_interrupt(/*and_terminate=*/true);
   // A closed pipe ends the watch through a failed write, not a signal.
   signal(SIGPIPE, SIG_IGN);
   Watch watch(options, output);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tools/cli/interrupt.h"
+#include "tools/cli/port_index.h"
 #include "tools/common/active_frame.h"
 #include "tools/common/frame_stream.h"
 #include "tools/common/hex.h"
@@ -26,19 +28,13 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 // The most one ReadActiveModeData hands over (TCP; serial takes 1000).
-constexpr std::size_t kReadBufferSize = 8000;
-constexpr int kLastSerialIndex = 255;
+constexpr std::size_t kListenBufferSize = 8000;
 // On a serial link with nothing waiting, the next look comes this much later.
 constexpr auto kSerialIdle = std::chrono::milliseconds(1);
 // TCP gives ResultNoData when the peer has closed; so many in a row end it.
 constexpr int kClosedAfterNoData = 3;
 constexpr auto kWatchEvery = std::chrono::milliseconds(250);
 constexpr int kWorkModeTries = 3;
-
-volatile sig_atomic_t interrupted = 0;
-void on_interrupt(int) {
-  interrupted = 1;
-}
 
 class Listener {
  public:
@@ -156,7 +152,7 @@ bool read_once(Connection& connection, Listener& listener, Bytes& buffer, int* n
 }  // namespace
 
 int set_work_mode(Connection& connection, std::uint8_t mode) {
-  Bytes buffer(kReadBufferSize);
+  Bytes buffer(kListenBufferSize);
   int result = ResultOk;
   for (int attempt = 0; attempt < kWorkModeTries; ++attempt) {
     // Take in what waits first, so the reply comes clear of it.
@@ -174,15 +170,14 @@ int listen(Connection& connection, const ListenOptions& options, std::FILE* out,
     const int started = set_work_mode(connection, kActiveWorkMode);
     if (started != ResultOk) return started;
   }
-  interrupted = 0;
-  signal(SIGINT, on_interrupt);
+  stop_on_interrupt();
   Listener listener(options, out);
-  Bytes buffer(kReadBufferSize);
+  Bytes buffer(kListenBufferSize);
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(options.seconds));
   int result = ResultOk;
   int no_data_in_row = 0;
-  while (interrupted == 0 && !listener.enough() && (options.seconds <= 0 || Clock::now() < until)) {
+  while (!interrupted() && !listener.enough() && (options.seconds <= 0 || Clock::now() < until)) {
     if (!read_once(connection, listener, buffer, &no_data_in_row, &result)) break;
     listener.show_live(false);
   }

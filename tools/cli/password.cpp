@@ -8,17 +8,11 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/cli/trimmed.h"
 #include "tools/common/hex.h"
 
 namespace quorlin::cli {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-  const auto first = std::find_if_not(text.begin(), text.end(), space);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), space).base();
-  return first < last ? std::string(first, last) : std::string();
-}
 
 bool parse_password(const std::string& text, const char* source, std::uint8_t out[kPasswordSize],
                     std::string* error) {

@@ -114,8 +114,8 @@ bool probe(const ConnectionOptions& options, Found* found) {
 
 class Scan {
  public:
-  Scan(const ScanOptions& options, const ConnectionOptions& connection, bool json)
-      : options_(options), connection_(connection), progress_("scan", json) {}
+  Scan(const ScanOptions& options, const ConnectionOptions& connection, bool as_json)
+      : options_(options), connection_(connection), progress_("scan", as_json) {}
 
   int run(const OutputOptions& output) {
     std::vector<int> baud_codes;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "api/quorlin.h"
+#include "tools/cli/inventory_request.h"
 #include "tools/cli/listen_command.h"
 #include "tools/common/hex.h"
 
@@ -12,7 +13,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Records: eleven leading bytes, a count c, then c bytes.
-constexpr std::size_t kRecordBufferSize = 6000;
 constexpr std::size_t kRecordHead = 11;
 
 struct Record {
