@@ -10,9 +10,9 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/frame_log.h"
 #include "tools/cli/gen2_verbs.h"
-#include "tools/cli/inventory_request.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/progress.h"
+#include "tools/common/inventory_request.h"
 
 namespace quorlin::cli {
 namespace {
@@ -29,10 +29,10 @@ int run_buffer_inventory(Connection& connection, const TagArguments& mask, bool 
   std::uint8_t mask_address[2] = {mask.mask_address[0], mask.mask_address[1]};
   int first = 0;
   int second = 0;
-  const int result =
-      InventoryBuffer_G2(connection.address(), kInventoryParam0, kInventoryParam1, mask.mask_bank,
-                         mask_address, mask.mask_bits, mask_data.data(), masked ? kMaskOn : 0, 0, 0,
-                         0, 0, 0, 0, 0, &first, &second, connection.port_index());
+  const int result = InventoryBuffer_G2(connection.address(), tools::kInventoryParam0,
+                                        tools::kInventoryParam1, mask.mask_bank, mask_address,
+                                        mask.mask_bits, mask_data.data(), masked ? kMaskOn : 0, 0,
+                                        0, 0, 0, 0, 0, 0, &first, &second, connection.port_index());
   if (result != ResultOk) return fail_result("buffer inventory", result);
   print(output, {{"first_count", first}, {"second_count", second}},
         [&](std::FILE* out) { std::fprintf(out, "counts %d %d\n", first, second); });
@@ -41,7 +41,7 @@ int run_buffer_inventory(Connection& connection, const TagArguments& mask, bool 
 
 // Reads the buffered records into *tags; the exit code.
 int read_records(Connection& connection, std::vector<TagRecord>* tags) {
-  std::vector<unsigned char> records(kRecordBufferSize);
+  std::vector<unsigned char> records(tools::kRecordBufferSize);
   int record_bytes = 0;
   int record_count = 0;
   const int result = ReadBuffer_G2(connection.address(), &record_bytes, &record_count,

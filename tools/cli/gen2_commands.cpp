@@ -9,23 +9,19 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/field_inventory.h"
 #include "tools/cli/gen2_verbs.h"
-#include "tools/cli/inventory_request.h"
 #include "tools/cli/inventory_watch.h"
 #include "tools/cli/open_reader.h"
 #include "tools/cli/verbs.h"
 #include "tools/common/hex.h"
+#include "tools/common/inventory_request.h"
 
 namespace quorlin::cli {
 namespace {
 
-// The reader answers a whole inventory with 1 (or 2) on its last frame.
-constexpr int kInventoryDone = 1;
-constexpr int kInventoryDoneFull = 2;
 constexpr std::size_t kReadBufferSize = 250;
-constexpr std::uint8_t kMaskSwitchOn = 1;
 
 bool inventory_done(int result) {
-  return result == kInventoryDone || result == kInventoryDoneFull;
+  return result == tools::kInventoryDone || result == tools::kInventoryDoneAtLimit;
 }
 
 struct InventoryOptions {
@@ -52,17 +48,18 @@ std::vector<TagRecord> split_records(const std::uint8_t* records, std::size_t si
 
 int inventory_once(Connection& connection, std::vector<TagRecord>* tags,
                    const InventoryTarget& target) {
-  std::vector<unsigned char> records(kRecordBufferSize);
+  std::vector<unsigned char> records(tools::kRecordBufferSize);
   std::vector<unsigned char> mask_data = target.mask_data;
   mask_data.push_back(0);  // never an empty buffer
   unsigned char mask_address[2] = {target.mask_address[0], target.mask_address[1]};
   unsigned char first_byte = 0;
   int record_bytes = 0;
   int tag_count = 0;
-  const int result = Inventory_G2(
-      connection.address(), kInventoryParam0, kInventoryParam1, target.mask_bank, mask_address,
-      target.mask_bits, mask_data.data(), target.masked ? kMaskSwitchOn : 0, 0, 0, 0, 0, 0, 0, 0,
-      records.data(), &first_byte, &record_bytes, &tag_count, connection.port_index());
+  const int result =
+      Inventory_G2(connection.address(), tools::kInventoryParam0, tools::kInventoryParam1,
+                   target.mask_bank, mask_address, target.mask_bits, mask_data.data(),
+                   target.masked ? tools::kSwitchOn : 0, 0, 0, 0, 0, 0, 0, 0, records.data(),
+                   &first_byte, &record_bytes, &tag_count, connection.port_index());
   if (!inventory_done(result)) return result;
   *tags = split_records(records.data(), static_cast<std::size_t>(record_bytes));
   return ResultOk;

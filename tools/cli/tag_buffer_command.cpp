@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "api/quorlin.h"
-#include "tools/cli/inventory_request.h"
 #include "tools/cli/listen_command.h"
 #include "tools/common/hex.h"
+#include "tools/common/inventory_request.h"
 
 namespace quorlin::cli {
 namespace {
@@ -38,7 +38,7 @@ std::vector<Record> split(const Bytes& bytes) {
 }  // namespace
 
 int print_tag_buffer(Connection& connection, bool clear, const OutputOptions& output) {
-  Bytes bytes(kRecordBufferSize);
+  Bytes bytes(tools::kRecordBufferSize);
   int count = 0;
   const int read =
       GetTagBufferInfo(connection.address(), bytes.data(), &count, connection.port_index());

@@ -26,12 +26,9 @@ struct BaudRate {
 constexpr BaudRate kBaudRates[] = {{9600, 0}, {19200, 1}, {38400, 2}, {57600, 5}, {115200, 6}};
 constexpr std::int64_t kMaxBaud = 115200;
 constexpr int kMaxAddress = 0xFF;
-constexpr int kMaxQ = 15;
-constexpr int kMaxSession = 3;
 constexpr int kMaxAntennaMask = 0xFF;
 constexpr int kMaxTidWords = 32;
 constexpr int kMaxUsbIndex = 767;  // slots 256 to 1023
-constexpr int kMaxBank = 3;
 constexpr int kMaxMaskBits = 255;
 constexpr std::int64_t kMaxTableCapacity = 100'000'000;
 constexpr std::int64_t kMaxQueue = 100'000'000;

@@ -23,6 +23,12 @@ ParsedConfig parse_config(std::string_view text, const std::string& file_name);
 // Reads and parses a file.
 ParsedConfig load_config(const std::string& path);
 
+// Gen2's ranges, as the file and the web face take them: the inventory's
+// Q and session, and the memory banks (0 reserved to 3 user).
+inline constexpr int kMaxQ = 15;
+inline constexpr int kMaxSession = 3;
+inline constexpr int kMaxBank = 3;
+
 // The library's code for a serial baud rate the file may name.
 std::optional<int> baud_code(int baud);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "api/quorlin.h"
+#include "tools/common/inventory_request.h"
 #include "tools/gateway/event_json.h"
 #include "tools/gateway/http_reply.h"
 #include "tools/gateway/http_routes.h"
@@ -17,10 +18,6 @@ namespace quorlin::gateway {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::size_t kInventoryBufferSize = 6000;
-constexpr int kInventoryDone = 1;
-constexpr int kInventoryDoneAtLimit = 2;
 
 json reader_json(const ReaderView& view) {
   json out = to_json(view.status);
@@ -34,7 +31,7 @@ json reader_json(const ReaderView& view) {
 }
 
 int inventory(const InventoryRequest& request, int port, unsigned char* address, json* out) {
-  std::vector<unsigned char> records(kInventoryBufferSize);
+  std::vector<unsigned char> records(tools::kRecordBufferSize);
   unsigned char mask_address[2] = {};
   unsigned char mask_data[1] = {};
   unsigned char antenna = 0;
@@ -44,7 +41,7 @@ int inventory(const InventoryRequest& request, int port, unsigned char* address,
       Inventory_G2(address, static_cast<unsigned char>(request.q),
                    static_cast<unsigned char>(request.session), 0, mask_address, 0, mask_data, 0, 0,
                    0, 0, 0, 0, 0, 0, records.data(), &antenna, &bytes, &count, port);
-  if (result != kInventoryDone && result != kInventoryDoneAtLimit) return result;
+  if (result != tools::kInventoryDone && result != tools::kInventoryDoneAtLimit) return result;
   const Records split = split_records(
       records.data(),
       std::min<std::size_t>(static_cast<std::size_t>(std::max(bytes, 0)), records.size()), antenna);

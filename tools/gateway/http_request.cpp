@@ -16,11 +16,8 @@ constexpr std::size_t kHexPerWord = 4;
 constexpr std::size_t kMaxEpcWords = 31;
 constexpr int kMinScanTimeMs = 300;
 constexpr int kMaxScanTimeMs = 255 * kScanTimeUnitMs;
-constexpr int kMaxAddress = 254;  // 0xFF is the broadcast address
+constexpr int kMaxNewAddress = 254;  // 0xFF is the broadcast address
 constexpr int kMaxByte = 255;
-constexpr int kMaxQ = 15;
-constexpr int kMaxSession = 3;
-constexpr int kMaxBank = 3;
 // A reply carries at most 250 data bytes; writes as many words as one frame holds.
 constexpr int kMaxReadWords = 120;
 constexpr std::size_t kMaxWriteWords = 32;
@@ -249,7 +246,7 @@ std::optional<SettingsChange> parse_settings(std::string_view body, BadField* ba
   if (!integer(*parsed, "power", 0, tools::kMaxPowerDbm, &change.power, bad) ||
       !integer(*parsed, "scan_time_ms", kMinScanTimeMs, kMaxScanTimeMs, &change.scan_time_ms,
                bad) ||
-      !integer(*parsed, "address", 0, kMaxAddress, &change.address, bad) ||
+      !integer(*parsed, "address", 0, kMaxNewAddress, &change.address, bad) ||
       !integer(*parsed, "work_mode", 0, kMaxByte, &change.work_mode, bad)) {
     return std::nullopt;
   }

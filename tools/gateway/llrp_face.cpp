@@ -5,6 +5,7 @@
 
 #include "api/quorlin.h"
 #include "tools/common/hex.h"
+#include "tools/common/inventory_request.h"
 #include "tools/common/reader_information.h"
 #include "tools/gateway/log.h"
 #include "tools/gateway/tag_reads.h"
@@ -12,10 +13,6 @@
 namespace quorlin::gateway {
 namespace {
 
-constexpr std::size_t kRecordBufferSize = 6000;
-constexpr int kInventoryDone = 1;
-constexpr int kInventoryDoneAtLimit = 2;
-constexpr unsigned char kSwitchOn = 1;
 constexpr int kStatusTagError = 0xFC;
 // An inventory of the face rests the worker's own this long after it.
 constexpr std::chrono::seconds kWorkerRest{1};
@@ -75,7 +72,7 @@ class LibraryReader : public llrp::ReaderAccess {
 
   bool inventory(const llrp::InventoryRound& round, std::vector<llrp::TagRead>& reads) override {
     worker_.rest_until(std::chrono::steady_clock::now() + kWorkerRest);
-    std::vector<unsigned char> records(kRecordBufferSize);
+    std::vector<unsigned char> records(tools::kRecordBufferSize);
     unsigned char mask_address[2] = {};
     std::vector<unsigned char> mask_data(32);
     unsigned char mask_bits = 0;
@@ -94,11 +91,11 @@ class LibraryReader : public llrp::ReaderAccess {
     int tag_count = 0;
     const int result = worker_.on_link([&](int port, unsigned char* address) {
       return Inventory_G2(address, round.q, round.session.value_or(0), mask_bank, mask_address,
-                          mask_bits, mask_data.data(), round.mask ? kSwitchOn : 0, 0,
-                          round.antenna_mask, round.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0,
-                          records.data(), &antenna, &record_bytes, &tag_count, port);
+                          mask_bits, mask_data.data(), round.mask ? tools::kSwitchOn : 0, 0,
+                          round.antenna_mask, round.antenna_mask != 0 ? tools::kSwitchOn : 0, 0, 0,
+                          0, 0, records.data(), &antenna, &record_bytes, &tag_count, port);
     });
-    if (result != kInventoryDone && result != kInventoryDoneAtLimit) return false;
+    if (result != tools::kInventoryDone && result != tools::kInventoryDoneAtLimit) return false;
     const std::size_t size =
         std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());
     const Records split = split_records(records.data(), size, antenna);

@@ -7,6 +7,7 @@
 #include "api/quorlin.h"
 #include "tools/common/frame_stream.h"
 #include "tools/common/hex.h"
+#include "tools/common/inventory_request.h"
 #include "tools/gateway/backoff.h"
 #include "tools/gateway/log.h"
 #include "tools/gateway/overflow_watch.h"
@@ -15,14 +16,8 @@
 namespace quorlin::gateway {
 namespace {
 
-// An inventory's record buffer, and the most one ReadActiveModeData hands
-// over (TCP; serial takes 1000).
-constexpr std::size_t kRecordBufferSize = 6000;
+// The most one ReadActiveModeData hands over (TCP; serial takes 1000).
 constexpr std::size_t kActiveBufferSize = 8000;
-// Inventory Status of a complete reply.
-constexpr int kInventoryDone = 1;
-constexpr int kInventoryDoneAtLimit = 2;
-constexpr unsigned char kSwitchOn = 1;
 // The reader's Status when no tag answered an inventory.
 constexpr int kStatusNoTag = 0xFB;
 // Link results in a row that count as a lost link.
@@ -256,7 +251,7 @@ int ReaderWorker::inventory(std::vector<TagRead>* reads) {
 int ReaderWorker::inventory_part(const tools::InventoryMask& mask, bool masked,
                                  std::vector<TagRead>* reads) {
   const PollConfig& poll = config_.poll;
-  std::vector<unsigned char> records(kRecordBufferSize);
+  std::vector<unsigned char> records(tools::kRecordBufferSize);
   std::vector<unsigned char> mask_data = mask.bits;
   mask_data.push_back(0);  // never an empty buffer
   unsigned char mask_address[2] = {static_cast<unsigned char>(mask.bit_address >> 8),
@@ -268,11 +263,11 @@ int ReaderWorker::inventory_part(const tools::InventoryMask& mask, bool masked,
   const int result = Inventory_G2(
       link_.address(), static_cast<unsigned char>(poll.q), static_cast<unsigned char>(poll.session),
       mask.bank, mask_address, static_cast<unsigned char>(mask.bit_count), mask_data.data(),
-      masked ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
-      poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, records.data(), &antenna, &record_bytes,
-      &tag_count, link_.port());
+      masked ? tools::kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
+      poll.antenna_mask != 0 ? tools::kSwitchOn : 0, 0, 0, 0, 0, records.data(), &antenna,
+      &record_bytes, &tag_count, link_.port());
   time_exchange(began);
-  if (result != kInventoryDone && result != kInventoryDoneAtLimit) return result;
+  if (result != tools::kInventoryDone && result != tools::kInventoryDoneAtLimit) return result;
   const std::size_t size =
       std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());
   const Records split = split_records(records.data(), size, antenna);
@@ -448,15 +443,15 @@ std::string ReaderWorker::buffer_loop() {
         static_cast<unsigned char>(poll.session),
         static_cast<unsigned char>(poll.mask ? poll.mask->bank : 0), mask_address,
         static_cast<unsigned char>(poll.mask ? poll.mask->bit_length : 0), mask_data.data(),
-        poll.mask ? kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
-        poll.antenna_mask != 0 ? kSwitchOn : 0, 0, 0, 0, 0, &first, &second, link_.port());
+        poll.mask ? tools::kSwitchOn : 0, 0, static_cast<unsigned char>(poll.antenna_mask),
+        poll.antenna_mask != 0 ? tools::kSwitchOn : 0, 0, 0, 0, 0, &first, &second, link_.port());
     if (result == ResultOk) {
-      std::vector<unsigned char> records(kRecordBufferSize);
+      std::vector<unsigned char> records(tools::kRecordBufferSize);
       int record_bytes = 0;
       int record_count = 0;
       result = ReadBuffer_G2(link_.address(), &record_bytes, &record_count, records.data(),
                              link_.port());
-      if (result == kInventoryDone) {
+      if (result == tools::kInventoryDone) {
         const std::size_t size =
             std::min(static_cast<std::size_t>(std::max(record_bytes, 0)), records.size());
         const Records split = split_records(records.data(), size, 0);

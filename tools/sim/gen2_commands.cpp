@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "gen2/command_codes.h"
+#include "tools/sim/reader_settings.h"
 #include "tools/sim/tag_access.h"
 
 namespace quorlin::sim {
@@ -23,7 +24,6 @@ using gen2::kCmdWriteEpc;
 
 using gen2::kStatusLastFrame;
 using gen2::kStatusMoreFrames;
-constexpr std::uint8_t kAntenna = 0x01;
 // Records per frame: a reply carries at most 250 data bytes, two of them
 // the antenna and count bytes.
 constexpr std::size_t kMaxRecordBytes = 248;
@@ -56,7 +56,7 @@ class Gen2 {
   std::vector<Answer> single_tag() {
     const auto tag = std::find_if(field_.tags.begin(), field_.tags.end(), answers);
     if (tag == field_.tags.end()) return one(kStatusNoTag);
-    Bytes data{kAntenna};
+    Bytes data{kReplyAntenna};
     const Bytes record = inventory_record(tag->epc());
     data.insert(data.end(), record.begin(), record.end());
     return one(kStatusLastFrame, data);
@@ -108,7 +108,7 @@ class Gen2 {
 
  private:
   static Answer frame(std::uint8_t status, std::uint8_t count, const Bytes& records) {
-    Bytes data{kAntenna, count};
+    Bytes data{kReplyAntenna, count};
     data.insert(data.end(), records.begin(), records.end());
     return {status, data};
   }

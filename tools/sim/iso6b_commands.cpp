@@ -6,6 +6,7 @@
 #include "frame/layout.h"
 #include "frame/status.h"
 #include "iso6b/command_codes.h"
+#include "tools/sim/reader_settings.h"
 
 namespace quorlin::sim {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 using iso6b::kCompareDataSize;
 using iso6b::kUidSize;
 
-// The first data byte of both inventories' replies.
-constexpr std::uint8_t kAntenna = 0x01;
 // A single inventory gives the tag's first ten bytes: its UID and two more.
 constexpr std::size_t kSingleTagBytes = 10;
 // A selective inventory gives as many UIDs as one reply holds.
@@ -79,7 +78,7 @@ class Iso6B {
     if (!request.data.empty()) return one(kStatusBadRequest);
     if (tags().empty()) return one(kStatusNoTag);
     const Bytes& memory = tags().front().memory;
-    Bytes data{kAntenna};
+    Bytes data{kReplyAntenna};
     data.insert(data.end(), memory.begin(), memory.begin() + kSingleTagBytes);
     return one(frame::kStatusOk, data);
   }
@@ -96,7 +95,7 @@ class Iso6B {
       uids.insert(uids.end(), uid.begin(), uid.end());
       ++count;
     }
-    Bytes data{kAntenna, count};
+    Bytes data{kReplyAntenna, count};
     data.insert(data.end(), uids.begin(), uids.end());
     return one(frame::kStatusOk, data);
   }

@@ -21,6 +21,9 @@ inline constexpr std::size_t kInfoScanTime = 7;
 inline constexpr std::size_t kInfoAntenna = 8;
 inline constexpr std::size_t kInfoCheckAnt = 11;
 
+// The antenna byte of the inventories' replies: the reader's antenna 1.
+inline constexpr std::uint8_t kReplyAntenna = 0x01;
+
 // The baud-rate code the reader starts with: 57600.
 inline constexpr std::uint8_t kDefaultBaudCode = 5;
 
