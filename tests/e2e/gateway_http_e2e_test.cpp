@@ -23,6 +23,7 @@
 #include "tests/support/gateway_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/web_certificate.h"
 #include "tools/gateway/http_routes.h"
 
 namespace {
@@ -649,20 +650,9 @@ TEST_F(GatewayHttpE2E, AReaderThatIsOfflineGets503WithItsReason) {
   conforms(openapi(), "put", "/api/v1/readers/door/settings", result);
 }
 
-// A self-signed certificate for 127.0.0.1, made with openssl in dir.
-bool make_certificate(const std::string& dir) {
-  return quorlin::test::run_program(QUORLIN_OPENSSL_PATH,
-                                    {"req", "-x509", "-days", "2", "-subj", "/CN=127.0.0.1",
-                                     "-addext", "subjectAltName=IP:127.0.0.1", "-newkey", "ec",
-                                     "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                     "-keyout", dir + "/web.key", "-out", dir + "/web.crt"},
-                                    30000)
-             .exit_code == 0;
-}
-
 TEST_F(GatewayHttpE2E, TlsListedOriginsAndTheHistoryOfAStateFile) {
   gateway_.stop();
-  ASSERT_TRUE(make_certificate(folder_));
+  ASSERT_TRUE(quorlin::test::make_web_certificate(folder_));
   GatewayProcess gateway;
   const std::string file = gateway_file() + "[store]\npath = \"" + folder_ + "/state.db\"\n";
   const std::string http = "[http]\n";

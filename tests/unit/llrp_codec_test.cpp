@@ -26,7 +26,7 @@ void tlv(WireWriter& out, std::uint16_t type, const std::function<void(WireWrite
 }
 
 // ADD_ROSPEC's ROSpec as a client sends it: start and stop triggers, one
-// AISpec on antenna 1 with a C1G2 inventory, and a report spec.
+// AISpec on antenna 1 with a C1G2 inventory, and a report selector.
 ByteVector rospec(std::uint32_t id, std::uint8_t start, std::uint8_t stop, std::uint32_t duration,
                   std::uint8_t protocol = kProtocolC1G2) {
   WireWriter out;
@@ -142,21 +142,21 @@ TEST(LlrpView, SplitterGivesWholeMessagesFromPiecesAndRefusesABrokenLength) {
 
 TEST(LlrpDecode, AddRoSpecGivesItsTriggersAntennasAndReport) {
   const ByteVector body = rospec(42, trigger::kImmediate, trigger::kDuration, 1500);
-  RoSpec spec;
-  const Status status = decode_add_rospec(body, spec);
+  RoSpec decoded;
+  const Status status = decode_add_rospec(body, decoded);
   ASSERT_TRUE(status.ok()) << status.description;
-  EXPECT_EQ(spec.id, 42u);
-  EXPECT_EQ(spec.start_type, trigger::kImmediate);
-  EXPECT_EQ(spec.stop_type, trigger::kDuration);
-  EXPECT_EQ(spec.duration_ms, 1500u);
-  ASSERT_EQ(spec.ai_specs.size(), 1u);
-  EXPECT_EQ(spec.ai_specs[0].antennas, (std::vector<std::uint16_t>{1}));
-  ASSERT_EQ(spec.ai_specs[0].inventories.size(), 1u);
-  EXPECT_EQ(spec.ai_specs[0].inventories[0].id, 7);
-  ASSERT_TRUE(spec.report);
-  EXPECT_EQ(spec.report->content,
+  EXPECT_EQ(decoded.id, 42u);
+  EXPECT_EQ(decoded.start_type, trigger::kImmediate);
+  EXPECT_EQ(decoded.stop_type, trigger::kDuration);
+  EXPECT_EQ(decoded.duration_ms, 1500u);
+  ASSERT_EQ(decoded.ai_specs.size(), 1u);
+  EXPECT_EQ(decoded.ai_specs[0].antennas, (std::vector<std::uint16_t>{1}));
+  ASSERT_EQ(decoded.ai_specs[0].inventories.size(), 1u);
+  EXPECT_EQ(decoded.ai_specs[0].inventories[0].id, 7);
+  ASSERT_TRUE(decoded.report);
+  EXPECT_EQ(decoded.report->content,
             content::kAntennaId | content::kTagSeenCount | content::kRoSpecId);
-  EXPECT_EQ(spec.encoded, body);
+  EXPECT_EQ(decoded.encoded, body);
 }
 
 TEST(LlrpDecode, AccessSpecGivesItsTargetAndOperations) {
@@ -200,23 +200,23 @@ TEST(LlrpDecode, AccessSpecGivesItsTargetAndOperations) {
     });
   });
   const ByteVector body = out.take();
-  AccessSpec spec;
-  const Status status = decode_add_access_spec(body, spec);
+  AccessSpec access;
+  const Status status = decode_add_access_spec(body, access);
   ASSERT_TRUE(status.ok()) << status.description;
-  EXPECT_EQ(spec.id, 3u);
-  EXPECT_EQ(spec.operation_count, 2);
-  ASSERT_EQ(spec.targets.size(), 1u);
-  EXPECT_EQ(spec.targets[0].bank, 1);
-  EXPECT_TRUE(spec.targets[0].match);
-  EXPECT_EQ(spec.targets[0].pointer, 32);
-  EXPECT_EQ(spec.targets[0].data.bits, (ByteVector{0xE2, 0x00}));
-  ASSERT_EQ(spec.ops.size(), 2u);
-  EXPECT_EQ(spec.ops[0].kind, OpKind::kRead);
-  EXPECT_EQ(spec.ops[0].bank, 2);
-  EXPECT_EQ(spec.ops[0].word_count, 4);
-  EXPECT_EQ(spec.ops[1].kind, OpKind::kWrite);
-  EXPECT_EQ(spec.ops[1].password, 0x11223344u);
-  EXPECT_EQ(spec.ops[1].data, (std::vector<std::uint16_t>{0xBEEF, 0xCAFE}));
+  EXPECT_EQ(access.id, 3u);
+  EXPECT_EQ(access.operation_count, 2);
+  ASSERT_EQ(access.targets.size(), 1u);
+  EXPECT_EQ(access.targets[0].bank, 1);
+  EXPECT_TRUE(access.targets[0].match);
+  EXPECT_EQ(access.targets[0].pointer, 32);
+  EXPECT_EQ(access.targets[0].data.bits, (ByteVector{0xE2, 0x00}));
+  ASSERT_EQ(access.ops.size(), 2u);
+  EXPECT_EQ(access.ops[0].kind, OpKind::kRead);
+  EXPECT_EQ(access.ops[0].bank, 2);
+  EXPECT_EQ(access.ops[0].word_count, 4);
+  EXPECT_EQ(access.ops[1].kind, OpKind::kWrite);
+  EXPECT_EQ(access.ops[1].password, 0x11223344u);
+  EXPECT_EQ(access.ops[1].data, (std::vector<std::uint16_t>{0xBEEF, 0xCAFE}));
 }
 
 TEST(LlrpDecode, MalformedAndUnsupportedInputGetsTheRightStatus) {
@@ -250,8 +250,8 @@ TEST(LlrpDecode, MalformedAndUnsupportedInputGetsTheRightStatus) {
       {"no ROSpec at all", {}, status::kMissingParameter, std::nullopt},
   };
   for (const Case& c : cases) {
-    RoSpec spec;
-    const Status status = decode_add_rospec(c.body, spec);
+    RoSpec decoded;
+    const Status status = decode_add_rospec(c.body, decoded);
     EXPECT_EQ(status.code, c.code) << c.name << ": " << status.description;
     EXPECT_EQ(status.parameter_type, c.parameter) << c.name;
     EXPECT_FALSE(status.description.empty()) << c.name;
